@@ -1,0 +1,150 @@
+#include "storage/LocalStore.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace storage {
+
+LocalStore& LocalStore::instance() {
+    static LocalStore store;
+    return store;
+}
+
+void LocalStore::setFileName(const QString& path) {
+    m_fileName = path;
+    m_settings.reset();
+}
+
+QString LocalStore::fileName() const {
+    return settings().fileName();
+}
+
+QSettings& LocalStore::settings() const {
+    if (!m_settings) {
+        QString path = m_fileName;
+        if (path.isEmpty())
+            path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/settings.ini";
+        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    return *m_settings;
+}
+
+void LocalStore::flush() {
+    settings().sync();
+}
+
+bool LocalStore::contains(const QString& key) const {
+    auto& s = settings();
+    return s.contains(key) || s.childGroups().contains(key);
+}
+
+std::optional<QString> LocalStore::text(const QString& key) const {
+    const QVariant v = settings().value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<bool> LocalStore::boolean(const QString& key) const {
+    const QVariant v = settings().value(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    // INI files keep every plain value as text.
+    const QString t = v.toString();
+    if (t == QLatin1String("true"))
+        return true;
+    if (t == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<double> LocalStore::number(const QString& key) const {
+    const QVariant v = settings().value(key);
+    if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Int &&
+        v.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QVariantMap> LocalStore::record(const QString& key) const {
+    auto& s = settings();
+    if (!s.childGroups().contains(key))
+        return std::nullopt;
+    QVariantMap out;
+    s.beginGroup(key);
+    for (const QString& k : s.childKeys())
+        out.insert(k, s.value(k));
+    s.endGroup();
+    return out;
+}
+
+std::optional<QList<QVariantMap>> LocalStore::records(const QString& key, const QStringList& fields) const {
+    auto& s = settings();
+    if (!s.childGroups().contains(key))
+        return std::nullopt;
+    s.beginGroup(key);
+    const bool isArray = s.contains("size");
+    s.endGroup();
+    if (!isArray)
+        return std::nullopt;
+    QList<QVariantMap> out;
+    const int n = s.beginReadArray(key);
+    for (int i = 0; i < n; ++i) {
+        s.setArrayIndex(i);
+        QVariantMap rec;
+        for (const QString& f : fields)
+            if (s.contains(f))
+                rec.insert(f, s.value(f));
+        out.append(rec);
+    }
+    s.endArray();
+    return out;
+}
+
+void LocalStore::setValue(const QString& key, const QVariant& value) {
+    auto& s = settings();
+    s.remove(key);
+    s.setValue(key, value);
+    flush();
+}
+
+void LocalStore::setRecord(const QString& key, const QVariantMap& record) {
+    auto& s = settings();
+    s.remove(key);
+    s.beginGroup(key);
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        s.setValue(it.key(), it.value());
+    s.endGroup();
+    flush();
+}
+
+void LocalStore::setRecords(const QString& key, const QList<QVariantMap>& records) {
+    auto& s = settings();
+    s.remove(key);
+    s.beginWriteArray(key, int(records.size()));
+    for (int i = 0; i < records.size(); ++i) {
+        s.setArrayIndex(i);
+        for (auto it = records[i].cbegin(); it != records[i].cend(); ++it)
+            s.setValue(it.key(), it.value());
+    }
+    s.endArray();
+    flush();
+}
+
+void LocalStore::remove(const QString& key) {
+    settings().remove(key);
+    flush();
+}
+
+QSettings::Status LocalStore::status() const {
+    return settings().status();
+}
+
+} // namespace storage

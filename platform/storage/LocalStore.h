@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+namespace storage {
+
+// The local key-value store: one INI file under the platform's config location. Every write is flushed
+// at once. Records are groups, lists of records are arrays, so the file stays readable.
+// Readers return nothing when a key is missing or holds a value of another type.
+class LocalStore {
+public:
+    static LocalStore& instance();
+    // Points the store at another file (tests); the next access opens it.
+    void setFileName(const QString& path);
+    QString fileName() const;
+
+    bool contains(const QString& key) const;
+    std::optional<QString> text(const QString& key) const;
+    std::optional<bool> boolean(const QString& key) const;
+    std::optional<double> number(const QString& key) const;
+    // A record: the keys of a group. Missing when the key is no group.
+    std::optional<QVariantMap> record(const QString& key) const;
+    // A list of records, each with the given fields. Missing when the key is no array.
+    std::optional<QList<QVariantMap>> records(const QString& key, const QStringList& fields) const;
+
+    void setValue(const QString& key, const QVariant& value);
+    void setRecord(const QString& key, const QVariantMap& record);
+    void setRecords(const QString& key, const QList<QVariantMap>& records);
+    void remove(const QString& key);
+    // Status of the last flush; a store that cannot write says so instead of pretending.
+    QSettings::Status status() const;
+
+private:
+    LocalStore() = default;
+    QSettings& settings() const;
+    void flush();
+
+    QString m_fileName;
+    mutable std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace storage

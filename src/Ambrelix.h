@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <memory>
+
+class SpectrumController;
+class SpectrumROService;
+
+// The application: wires the front controller and the remote-object registry, then opens the view
+// stack on the sign-in screen.
+class Ambrelix : public QObject {
+    Q_OBJECT
+
+public:
+    // Every layout is given in units of this density class.
+    static constexpr int applicationDPI = 240;
+
+    explicit Ambrelix(QObject* parent = nullptr);
+    ~Ambrelix() override;
+
+    // Loads the main window. False when the QML could not be loaded.
+    bool start();
+
+    SpectrumController* controller() const { return m_controller.get(); }
+    SpectrumROService* remoteObjectService() const { return m_remoteObjectService.get(); }
+    QQmlApplicationEngine& engine() { return m_engine; }
+
+private:
+    std::unique_ptr<SpectrumController> m_controller;
+    std::unique_ptr<SpectrumROService> m_remoteObjectService;
+    QQmlApplicationEngine m_engine;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "commands/StartMonitoringCommand.h"
+#include "vo/FrequencyLineChartPointVO.h"
+
+// Fetches line A's latest sweep; when both lines watch one modem it serves line B too. Combines each
+// sweep with the line's trace for minimum and maximum hold.
+class FetchDataCommand : public StartMonitoringCommand {
+public:
+    void executeCommand(const std::shared_ptr<BaseEvent>& event) override;
+    void resultHandler(const RemoteResult& reply) override;
+    void fault(const RemoteFault& info) override;
+
+    // The hold rule: `fresh` combined with `current` under `mode`; live when either is empty or the
+    // sweep's first frequency moved. Works on `fresh` in place and returns it.
+    static SharedPointList setDataMode(SharedPointList fresh, const PointList& current, const QString& mode);
+    static void convertList(PointList& fresh, const PointList& current, const QString& mode);
+
+protected:
+    // The reply's points, or null when the reply holds no list.
+    static SharedPointList pointsOf(const RemoteResult& reply);
+    void raiseFetchEvent(bool success, qint32 line);
+    void startFetch(const std::shared_ptr<BaseEvent>& event);
+};

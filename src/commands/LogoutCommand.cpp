@@ -1,0 +1,25 @@
+#include "commands/LogoutCommand.h"
+
+#include "business/SpectrumDelegate.h"
+#include "events/ShowAlertEvent.h"
+#include "events/security/LogoutEvent.h"
+#include "utils/FaultEventHandler.h"
+#include "utils/Truthy.h"
+
+LogoutCommand::LogoutCommand() = default;
+LogoutCommand::~LogoutCommand() = default;
+
+void LogoutCommand::executeCommand(const std::shared_ptr<BaseEvent>&) {
+    m_delegate = std::make_unique<SpectrumDelegate>(shared_from_this());
+    m_delegate->logout();
+}
+
+void LogoutCommand::resultHandler(const RemoteResult& reply) {
+    cEventDispatcher().dispatchEvent(
+        std::make_shared<LogoutEvent>(isTruthy(reply.result) ? LogoutEvent::SUCCESS : LogoutEvent::FAILURE));
+}
+
+void LogoutCommand::fault(const RemoteFault& info) {
+    cEventDispatcher().dispatchEvent(std::make_shared<ShowAlertEvent>(
+        QStringLiteral("Error: ") + FaultEventHandler::faultText(info), QStringLiteral("LogoutCommand")));
+}

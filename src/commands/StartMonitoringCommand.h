@@ -1,0 +1,50 @@
+#pragma once
+
+#include "commands/BaseCommand.h"
+
+#include <QString>
+#include <memory>
+
+class ModemOptionsVO;
+class SpectrumDelegate;
+class SpectrumModel;
+
+// Starts monitoring a modem for one line. Base of the other monitoring commands, which share its
+// state (address, line) and its fault handling.
+class StartMonitoringCommand : public BaseCommand {
+public:
+    static inline const QString LOCK_UNAVAILABLE =
+        QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable");
+    static inline const QString GENERIC_START_ERROR =
+        QStringLiteral("Error occurred while trying to start monitoring.");
+
+    StartMonitoringCommand();
+    ~StartMonitoringCommand() override;
+
+    void executeCommand(const std::shared_ptr<BaseEvent>& event) override;
+    void resultHandler(const RemoteResult& reply) override;
+    void fault(const RemoteFault& info) override;
+
+    QString ip;
+    qint32 lineIdx = 0;
+    SpectrumModel* appModel;
+
+protected:
+    // Requests are tracked per class and line, so the two lines never supersede each other.
+    QString trackingKey(const BaseEvent& event) const override;
+
+    ModemOptionsVO* thisLine() const;
+    ModemOptionsVO* otherLine() const;
+    // The other line watches this request's modem.
+    bool otherLineShares() const;
+    // A late reply may only touch a line that is on and still runs this request's address.
+    bool lineStillRuns(const ModemOptionsVO* line) const;
+    SpectrumDelegate& delegate();
+
+    // Clears the started flag and raises the failure and its alert, unless the line has moved on.
+    void handleStartFault(const RemoteFault& info, bool clearStartedFlag);
+    void raiseMonitoringResult(const QString& type);
+
+private:
+    std::unique_ptr<SpectrumDelegate> m_delegate;
+};

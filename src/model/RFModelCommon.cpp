@@ -1,0 +1,128 @@
+#include "model/RFModelCommon.h"
+
+RFModelCommon::RFModelCommon(QObject* parent)
+    : QObject(parent), m_modemAOption(new ModemOptionsVO(ModemOptionsVO::MODEM_A, this)),
+      m_modemBOption(new ModemOptionsVO(ModemOptionsVO::MODEM_B, this)) {}
+
+void RFModelCommon::setDeviceType(const QString& v) {
+    if (m_deviceType == v && m_deviceType.isNull() == v.isNull())
+        return;
+    m_deviceType = v;
+    emit deviceTypeChanged();
+}
+
+void RFModelCommon::setIsLogin(bool v) {
+    if (m_isLogin == v)
+        return;
+    m_isLogin = v;
+    emit isLoginChanged();
+}
+
+void RFModelCommon::setHUnit(double v) {
+    if (m_hUnit == v)
+        return;
+    m_hUnit = v;
+    emit hUnitChanged();
+}
+
+void RFModelCommon::setVUnit(double v) {
+    if (m_vUnit == v)
+        return;
+    m_vUnit = v;
+    emit vUnitChanged();
+}
+
+void RFModelCommon::setVCenter(double v) {
+    if (m_vCenter == v)
+        return;
+    m_vCenter = v;
+    emit vCenterChanged();
+}
+
+void RFModelCommon::setCenterFrequency(double v) {
+    if (m_centerFrequency == v)
+        return;
+    m_centerFrequency = v;
+    emit centerFrequencyChanged();
+}
+
+void RFModelCommon::setRefreshTime(double v) {
+    if (m_refreshTime == v)
+        return;
+    m_refreshTime = v;
+    emit refreshTimeChanged();
+}
+
+void RFModelCommon::setHost(const QString& v) {
+    if (m_host == v && m_host.isNull() == v.isNull())
+        return;
+    m_host = v;
+    emit hostChanged();
+}
+
+void RFModelCommon::setIsHttps(bool v) {
+    if (m_isHttps == v)
+        return;
+    m_isHttps = v;
+    emit isHttpsChanged();
+}
+
+void RFModelCommon::setPort(const QString& v) {
+    if (m_port == v && m_port.isNull() == v.isNull())
+        return;
+    m_port = v;
+    emit portChanged();
+}
+
+void RFModelCommon::setUserName(const QString& v) {
+    if (m_userName == v && m_userName.isNull() == v.isNull())
+        return;
+    m_userName = v;
+    emit userNameChanged();
+}
+
+void RFModelCommon::setPassword(const QString& v) {
+    if (m_password == v && m_password.isNull() == v.isNull())
+        return;
+    m_password = v;
+    emit passwordChanged();
+}
+
+void RFModelCommon::setDisplayMode(const QString& v) {
+    if (m_displayMode == v && m_displayMode.isNull() == v.isNull())
+        return;
+    m_displayMode = v;
+    emit displayModeChanged();
+}
+
+void RFModelCommon::setModemAOption(ModemOptionsVO* v) {
+    if (m_modemAOption == v)
+        return;
+    m_modemAOption = v;
+    emit modemAOptionChanged();
+}
+
+void RFModelCommon::setModemBOption(ModemOptionsVO* v) {
+    if (m_modemBOption == v)
+        return;
+    m_modemBOption = v;
+    emit modemBOptionChanged();
+}
+
+void RFModelCommon::setLineDP(int lineIdx, SharedPointList list) {
+    const int i = lineIdx == 1 ? 1 : 0;
+    m_lineDPList[i] = list ? std::move(list) : std::make_shared<PointList>();
+    emit lineDPListChanged(i);
+}
+
+void RFModelCommon::setPastModemIP(const QVariantList& v) {
+    m_pastModemIP = v;
+    emit pastModemIPChanged();
+}
+
+void RFModelCommon::setCredentialStoreNotice(const QString& v) {
+    if (m_credentialStoreNotice == v)
+        return;
+    m_credentialStoreNotice = v;
+    emit credentialStoreNoticeChanged();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Shared constants of monitoring: storage keys of the chart scale and the analyser's frequency range.
+class Constants {
+public:
+    Constants() = delete;
+
+    static inline const QString HUNIT = QStringLiteral("hUnit");
+    static inline const QString HCENTER = QStringLiteral("hCenter");
+    static inline const QString VUNIT = QStringLiteral("vUnit");
+    static inline const QString VCENTER = QStringLiteral("vCenter");
+    static constexpr int minFrequency = 50;
+    static constexpr int maxFrequency = 990;
+};

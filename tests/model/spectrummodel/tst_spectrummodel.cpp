@@ -1,0 +1,188 @@
+#include "model/SpectrumModel.h"
+#include "storage/LocalStore.h"
+#include "storage/SecretStore.h"
+#include "vo/SpectrumAnalysisProfile.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using storage::LocalStore;
+using storage::SecretStore;
+
+class TstSpectrumModel : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    SpectrumModel* m = nullptr;
+
+    QString iniPath() const { return m_dir.filePath("settings.ini"); }
+    QString iniText() const {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        m = SpectrumModel::getInstance();
+        const auto probe = SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY);
+        if (probe != SecretStore::Outcome::Ok)
+            QFAIL("No Secret Service: run the tests through scripts/test.sh (or scripts/with-keyring.sh).");
+    }
+
+    void init() {
+        QFile::remove(iniPath());
+        LocalStore::instance().setFileName(iniPath());
+        QCOMPARE(SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY), SecretStore::Outcome::Ok);
+    }
+
+    void defaultsTitlesAndSingleInstance() {
+        QCOMPARE(SpectrumModel::getInstance(), m);
+        QCOMPARE(m->hUnit(), 6.0);
+        QCOMPARE(m->vUnit(), 0.5);
+        QCOMPARE(m->vCenter(), 2.0);
+        QCOMPARE(m->centerFrequency(), 603.0);
+        QCOMPARE(m->refreshTime(), 1000.0);
+        QCOMPARE(m->displayMode(), QString("live"));
+        QVERIFY(!m->isLogin());
+        QCOMPARE(m->modemAOption()->modemName(), QString("modemA"));
+        QCOMPARE(m->modemBOption()->lineIdx(), 1);
+        QVERIFY(m->lineDP(0)->empty() && m->lineDP(1)->empty() && m->lineDP(0) != m->lineDP(1));
+        const QVariantMap expected{{"hUnit", "H. Unit"},
+                                   {"centerFrequency", "H. Center"},
+                                   {"vUnit", "V. Unit"},
+                                   {"vCenter", "V. Center"},
+                                   {"refreshTime", "Refresh Time"}};
+        QCOMPARE(m->itemTitles(), expected);
+        try {
+            SpectrumModel second;
+            QFAIL("a second model was made");
+        } catch (const std::logic_error& e) {
+            QCOMPARE(QString(e.what()), QString("Only one SpectrumModel instance should be instantiated"));
+        }
+        QCOMPARE(SpectrumModel::getInstance(), m);
+    }
+
+    void profileClampsEachBound_data() {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("expectedMin");
+        QTest::addColumn<int>("expectedMax");
+        QTest::newRow("low end") << 47 << 67 << 50 << 67;
+        QTest::newRow("high end") << 873 << 999 << 873 << 990;
+        QTest::newRow("inside") << 50 << 990 << 50 << 990;
+        QTest::newRow("inverted is kept") << 900 << 60 << 900 << 60;
+    }
+    void profileClampsEachBound() {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        const SpectrumAnalysisProfile p(min, max, 6, 120);
+        QTEST(p.minimumFrequency, "expectedMin");
+        QTEST(p.maximumFrequency, "expectedMax");
+        QCOMPARE(p.segmentFrequencySpan, 6);
+        QCOMPARE(p.binsPerSegment, 120);
+    }
+
+    void runningIpFollowsTheSwitch() {
+        ModemOptionsVO a(ModemOptionsVO::MODEM_A), b(ModemOptionsVO::MODEM_B), other("other");
+        QCOMPARE(other.lineIdx(), 0);
+        a.setIp("10.0.0.1");
+        b.setIp("10.0.0.2");
+        QCOMPARE(a.runningIP(), QString(""));
+        QCOMPARE(a.runningIP(), b.runningIP());
+        a.setIsTurnOn(true);
+        QCOMPARE(a.runningIP(), QString("10.0.0.1"));
+        a.setIsTurnOn(false);
+        QCOMPARE(a.runningIP(), QString(""));
+    }
+
+    void loadFromEmptyStorageOnlyEmptiesHost() {
+        m->setHost("h");
+        m->setPort("8080");
+        m->setUserName("u");
+        m->setPassword("p");
+        m->setIsHttps(true);
+        m->setPastModemIP({QVariantMap{{"modemIP", "1.2.3.4"}}});
+        m->setLocalSOtoModel();
+        QCOMPARE(m->host(), QString(""));
+        QCOMPARE(m->port(), QString("8080"));
+        QCOMPARE(m->userName(), QString("u"));
+        QCOMPARE(m->password(), QString("p"));
+        QVERIFY(m->isHttps());
+        QCOMPARE(m->pastModemIP().size(), 1);
+    }
+
+    void loadFromFilledStorage() {
+        auto& s = LocalStore::instance();
+        s.setValue("host", "analyzer.example");
+        s.setValue("port", "8443");
+        s.setValue("isHttps", true);
+        s.setRecord("loginObject", {{"userName", "tech"}});
+        s.setRecords("pastModemIP", {{{"modemIP", "10.1.1.1"}}, {{"modemIP", "10.1.1.2"}}});
+        s.setValue("hCenter", 609);
+        s.setValue("vUnit", 1.5);
+        QCOMPARE(SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "s3cret"),
+                 SecretStore::Outcome::Ok);
+        m->setIsHttps(false);
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->host(), QString("analyzer.example"));
+        QCOMPARE(m->port(), QString("8443"));
+        QVERIFY(m->isHttps());
+        QCOMPARE(m->userName(), QString("tech"));
+        QCOMPARE(m->password(), QString("s3cret"));
+        QCOMPARE(m->pastModemIP(),
+                 (QVariantList{QVariantMap{{"modemIP", "10.1.1.1"}}, QVariantMap{{"modemIP", "10.1.1.2"}}}));
+        QCOMPARE(m->centerFrequency(), 609.0);
+        QCOMPARE(m->vUnit(), 1.5);
+        QVERIFY(!iniText().contains("s3cret"));
+        m->setCenterFrequency(603);
+        m->setVUnit(0.5);
+    }
+
+    void legacyPasswordMovesToTheKeychain() {
+        LocalStore::instance().setRecord("loginObject", {{"userName", "tech"}, {"password", "old-secret"}});
+        m->setPassword("");
+        m->setLocalSOtoModel();
+        QCOMPARE(m->password(), QString("old-secret"));
+        const auto stored = SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY);
+        QCOMPARE(int(stored.outcome), int(SecretStore::Outcome::Ok));
+        QCOMPARE(stored.secret, QString("old-secret"));
+        QVERIFY(!iniText().contains("old-secret"));
+        QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(), QString("tech"));
+    }
+
+    void passwordNotRememberedIsCleared() {
+        LocalStore::instance().setRecord("loginObject", {{"userName", ""}});
+        m->setPassword("typed earlier");
+        m->setLocalSOtoModel();
+        QCOMPARE(m->password(), QString(""));
+        QVERIFY(m->credentialStoreNotice().isEmpty());
+    }
+
+    void valuesOfUnexpectedTypeAreIgnored() {
+        {
+            QSettings raw(iniPath(), QSettings::IniFormat);
+            raw.setValue("port", QPoint(1, 2));
+            raw.setValue("isHttps", "maybe");
+            raw.setValue("hUnit", "wide");
+            raw.setValue("host/nested", "x"); // a group where a text belongs
+            raw.setValue("pastModemIP", "not a list");
+        }
+        m->setPort("80");
+        m->setIsHttps(true);
+        m->setHUnit(6);
+        m->setPastModemIP({QVariantMap{{"modemIP", "1.1.1.1"}}});
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->port(), QString("80"));
+        QVERIFY(m->isHttps());
+        QCOMPARE(m->hUnit(), 6.0);
+        QCOMPARE(m->host(), QString(""));
+        QCOMPARE(m->pastModemIP().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSpectrumModel)
+#include "tst_spectrummodel.moc"

@@ -1,0 +1,77 @@
+#include "Ambrelix.h"
+#include "model/SpectrumModel.h"
+#include "storage/LocalStore.h"
+#include "utils/CustomDPIProvider.h"
+#include "views/LoginView.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+void collect(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << msg;
+    g_previous(type, ctx, msg);
+}
+} // namespace
+
+class TstLoginView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deviceProfile_data() {
+        QTest::addColumn<QSizeF>("screen");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("stage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("9.43in landscape") << QSizeF(960, 600) << 120.0 << 960.0 << "tablet";
+        QTest::newRow("9.43in upright") << QSizeF(960, 600) << 120.0 << 600.0 << "phone";
+        QTest::newRow("4.59in wide stage") << QSizeF(540, 960) << 240.0 << 1920.0 << "phone";
+        QTest::newRow("exactly 5in") << QSizeF(300, 400) << 100.0 << 1000.0 << "phone";
+        QTest::newRow("stage exactly 900") << QSizeF(1280, 800) << 160.0 << 900.0 << "tablet";
+        QTest::newRow("stage 899") << QSizeF(1280, 800) << 160.0 << 899.0 << "phone";
+        QTest::newRow("no density reported") << QSizeF(1280, 800) << 0.0 << 1280.0 << "phone";
+    }
+    void deviceProfile() {
+        QFETCH(QSizeF, screen);
+        QFETCH(double, dpi);
+        QFETCH(double, stage);
+        QTEST(LoginView::deviceTypeFor(screen, dpi, stage), "expected");
+    }
+
+    void densityIsAlways240() { QCOMPARE(CustomDPIProvider::runtimeDPI(), 240); }
+
+    void applicationOpensOnTheSignInView() {
+        QStandardPaths::setTestModeEnabled(true);
+        QTemporaryDir dir;
+        storage::LocalStore::instance().setFileName(dir.filePath("settings.ini"));
+        g_previous = qInstallMessageHandler(collect);
+        Ambrelix app;
+        QVERIFY(app.start());
+        auto* window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* stack = window->findChild<QQuickItem*>("viewStack");
+        QVERIFY(stack);
+        QTRY_VERIFY(stack->property("currentItem").value<QQuickItem*>() != nullptr);
+        auto* current = stack->property("currentItem").value<QQuickItem*>();
+        QVERIFY(qobject_cast<LoginView*>(current));
+        QVERIFY(current->isVisible());
+        const QString type = SpectrumModel::getInstance()->deviceType();
+        QVERIFY(type == SpectrumModel::PHONE || type == SpectrumModel::TABLET);
+        // The Back key must not leave the sign-in screen.
+        QTest::keyClick(window, Qt::Key_Back);
+        QCOMPARE(stack->property("depth").toInt(), 1);
+        qInstallMessageHandler(g_previous);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TstLoginView)
+#include "tst_loginview.moc"
