@@ -1,0 +1,42 @@
+// The hold rule over two 100,000-point sweeps, per display mode. Reports ns per point.
+#include "commands/FetchDataCommand.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+PointList sweep(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> level(-0.5, 4.5);
+    PointList list;
+    list.reserve(100000);
+    const QString ok = QStringLiteral("OK");
+    for (int i = 0; i < 100000; ++i)
+        list.emplace_back(50.0 + i * 0.0094, level(rng), ok);
+    return list;
+}
+
+void holdRule(benchmark::State& state, const char* mode) {
+    const PointList current = sweep(1);
+    const PointList fresh = sweep(2);
+    const QString m = QString::fromLatin1(mode);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_shared<PointList>(fresh);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FetchDataCommand::setDataMode(list, current, m));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(fresh.size()));
+    state.counters["ns_per_point"] =
+        benchmark::Counter(double(state.iterations()) * double(fresh.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(holdRule, live, "live")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(holdRule, min, "min")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(holdRule, max, "max")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "business/AppServiceLocator.h"
+#include "business/IServiceLocatorStrategy.h"
+#include "commands/BaseCommand.h"
+
+#include <QStringList>
+
+// A remote service the test answers by hand: it records every call with its responder.
+struct ScriptedCall {
+    QString operation;
+    QVariantList args;
+    std::shared_ptr<BaseCommand> responder;
+    void answer(const QVariant& result) const {
+        if (responder)
+            responder->result({result});
+    }
+    void fail(const QString& code) const {
+        if (responder)
+            responder->fault({Fault{code, "string of " + code, "detail"}});
+    }
+    void failWithoutRecord() const {
+        if (responder)
+            responder->fault({});
+    }
+};
+
+class ScriptedRemote : public RemoteObjectClient, public IServiceLocatorStrategy {
+public:
+    QList<ScriptedCall> calls;
+
+    QString destination() const override { return "scripted"; }
+    void call(const QString& operation, const QVariantList& args, std::shared_ptr<BaseCommand> responder,
+              ResultShape) override {
+        calls.append({operation, args, std::move(responder)});
+    }
+    void login(const QString& user, const QString& password,
+               std::shared_ptr<BaseCommand> responder) override {
+        calls.append({"login", {user, password}, std::move(responder)});
+    }
+    void logout(std::shared_ptr<BaseCommand> responder) override {
+        calls.append({"logout", {}, std::move(responder)});
+    }
+
+    std::shared_ptr<RemoteObjectClient> getRemoteObject(const QString&) override {
+        return std::shared_ptr<RemoteObjectClient>(std::shared_ptr<RemoteObjectClient>{}, this);
+    }
+};

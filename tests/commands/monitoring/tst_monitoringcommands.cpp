@@ -1,0 +1,328 @@
+#include "ScriptedRemote.h"
+#include "bus/EventBus.h"
+#include "commands/FetchDataCommand.h"
+#include "controller/SpectrumController.h"
+#include "events/ShowAlertEvent.h"
+#include "events/getData/FetchDataEvent.h"
+#include "events/getData/FetchFailEvent.h"
+#include "events/getData/FetchSuccessEvent.h"
+#include "events/getData/MonitoringResultEvent.h"
+#include "events/getData/StartMonitoringEvent.h"
+#include "events/getData/StopMonitoringEvent.h"
+#include "events/getData/UpdateProfileEvent.h"
+#include "model/SpectrumModel.h"
+
+#include <QTest>
+#include <cmath>
+
+namespace {
+const QString X = "10.0.0.1";
+const QString Y = "10.0.0.2";
+const QString LOCK = "Application.SpectrumAnalyzer.LockUnavailable";
+
+SharedPointList points(const QList<double>& amplitudes, double firstFrequency = 600) {
+    auto list = std::make_shared<PointList>();
+    for (int i = 0; i < amplitudes.size(); ++i)
+        list->emplace_back(firstFrequency + i, amplitudes[i], "OK");
+    return list;
+}
+QList<double> amplitudesOf(const PointList& list) {
+    QList<double> out;
+    for (const auto& p : list)
+        out << p.amplitude;
+    return out;
+}
+} // namespace
+
+class TstMonitoringCommands : public QObject {
+    Q_OBJECT
+
+    SpectrumModel* m = nullptr;
+    std::unique_ptr<SpectrumController> m_controller;
+    std::shared_ptr<ScriptedRemote> m_remote;
+    QStringList m_events;
+
+    ModemOptionsVO* line(int i) const { return m->modemOption(i); }
+    void run(const std::shared_ptr<bus::Event>& e) { bus::EventBus::instance().dispatchEvent(e); }
+    void setLine(int i, const QString& ip, bool on, bool started = false, bool hold = false) {
+        line(i)->setIp(ip);
+        line(i)->setIsTurnOn(on);
+        line(i)->setMonitorSuccess(started);
+        line(i)->setIsHold(hold);
+    }
+    static SpectrumAnalysisProfile profile() { return SpectrumAnalysisProfile(573, 633, 6, 120); }
+
+private slots:
+    void initTestCase() { m = SpectrumModel::getInstance(); }
+
+    void init() {
+        auto& b = bus::EventBus::instance();
+        b.reset();
+        BaseCommand::resetRequestTables();
+        m_controller = std::make_unique<SpectrumController>();
+        m_remote = std::make_shared<ScriptedRemote>();
+        AppServiceLocator::getInstance()->setServiceLocatorStrategy(
+            std::shared_ptr<IServiceLocatorStrategy>(m_remote, m_remote.get()));
+        m_events.clear();
+        for (const QString& t : {MonitoringResultEvent::SUCCESS, MonitoringResultEvent::FAIL,
+                                 MonitoringResultEvent::STOP_SUCCESS}) {
+            b.addEventListener(t, [this](const bus::EventPtr& e) {
+                auto* r = static_cast<MonitoringResultEvent*>(e.get());
+                m_events << QString("%1:%2:%3%4")
+                                .arg(r->type(), r->ip)
+                                .arg(r->lineIdx)
+                                .arg(r->msg.isEmpty() ? "" : ":" + r->msg);
+            });
+        }
+        b.addEventListener(FetchSuccessEvent::EVENT_TYPE, [this](const bus::EventPtr& e) {
+            m_events << QString("FetchSuccess:%1").arg(static_cast<FetchSuccessEvent*>(e.get())->lineIdx);
+        });
+        b.addEventListener(FetchFailEvent::EVENT_TYPE, [this](const bus::EventPtr& e) {
+            m_events << QString("FetchFail:%1").arg(static_cast<FetchFailEvent*>(e.get())->lineIdx);
+        });
+        b.addEventListener(ShowAlertEvent::EVENT_TYPE, [this](const bus::EventPtr& e) {
+            auto* a = static_cast<ShowAlertEvent*>(e.get());
+            m_events << "alert:" + a->title + ":" + a->message;
+        });
+        setLine(0, "", false);
+        setLine(1, "", false);
+        m->setLineDP(0, nullptr);
+        m->setLineDP(1, nullptr);
+        m->setDisplayMode("live");
+    }
+
+    void startSendsAddressAndProfileOnce() {
+        setLine(0, X, true);
+        run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 0));
+        QCOMPARE(m_remote->calls.size(), 1);
+        QCOMPARE(m_remote->calls[0].operation, QString("startMonitoring"));
+        const QVariantMap wire = m_remote->calls[0].args.value(1).toMap();
+        QCOMPARE(m_remote->calls[0].args.value(0).toString(), X);
+        QCOMPARE(wire.value("minimumFrequency").toInt(), 573);
+        QCOMPARE(wire.value("binsPerSegment").typeId(), int(QMetaType::Int));
+        m_remote->calls[0].answer(true);
+        QVERIFY(line(0)->monitorSuccess());
+        QCOMPARE(m_events, QStringList{"startMonitorSuccess:10.0.0.1:0"});
+    }
+
+    void startResultFalseSetsFlagAndRaisesNothing() {
+        setLine(0, X, true);
+        run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 0));
+        m_remote->calls[0].answer(false);
+        QVERIFY(line(0)->monitorSuccess());
+        QVERIFY(m_events.isEmpty());
+    }
+
+    void sharingStartAndStopMakeNoRemoteCall() {
+        setLine(0, X, true, true);
+        setLine(1, X, true);
+        run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 1));
+        QVERIFY(m_remote->calls.isEmpty());
+        QVERIFY(line(1)->monitorSuccess());
+        QCOMPARE(m_events, QStringList{"startMonitorSuccess:10.0.0.1:1"});
+        m_events.clear();
+        // Line B keeps running X: stopping line A leaves the monitor to it.
+        line(0)->setIsTurnOn(false);
+        run(std::make_shared<StopMonitoringEvent>(X, 0));
+        QVERIFY(m_remote->calls.isEmpty());
+        QVERIFY(!line(0)->monitorSuccess());
+        QVERIFY(m_events.isEmpty());
+    }
+
+    void startsOfBothLinesAtOnceAreBothAccepted() {
+        setLine(0, X, true);
+        setLine(1, Y, true);
+        run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 0));
+        run(std::make_shared<StartMonitoringEvent>(Y, profile(), 60, 1));
+        QCOMPARE(m_remote->calls.size(), 2);
+        m_remote->calls[0].answer(true);
+        m_remote->calls[1].answer(true);
+        QVERIFY(line(0)->monitorSuccess() && line(1)->monitorSuccess());
+        QCOMPARE(m_events.size(), 2);
+    }
+
+    void lateRepliesForAnOldAddressChangeNothing() {
+        setLine(0, X, true);
+        run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 0));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        // The user moves line A to another modem before the replies come.
+        setLine(0, Y, true, true);
+        m_remote->calls[0].answer(true);
+        m_remote->calls[1].answer(QVariant::fromValue(points({1, 2})));
+        QVERIFY(m_events.isEmpty());
+        QVERIFY(m->lineDP(0)->empty());
+        // A late start fault for X must not stop the healthy monitor of Y.
+        run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 0));
+        setLine(0, Y, true, true);
+        m_remote->calls[2].fail("Server.Processing");
+        QVERIFY(line(0)->monitorSuccess());
+        QVERIFY(m_events.isEmpty());
+    }
+
+    void sharedFetchServesBothLines() {
+        setLine(0, X, true, true);
+        setLine(1, X, true, true);
+        run(std::make_shared<FetchDataEvent>(X, 57, 1)); // declined: line A's fetch serves both
+        QVERIFY(m_remote->calls.isEmpty());
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        QCOMPARE(m_remote->calls.size(), 1);
+        QCOMPARE(m_remote->calls[0].operation, QString("fetchAnalysisData"));
+        QCOMPARE(m_remote->calls[0].args, (QVariantList{X, 57}));
+        m_remote->calls[0].answer(QVariant::fromValue(points({1, 2, 3})));
+        QCOMPARE(m_events, QStringList({"FetchSuccess:1", "FetchSuccess:0"}));
+        QCOMPARE(amplitudesOf(*m->lineDP(0)), (QList<double>{1, 2, 3}));
+        QCOMPARE(amplitudesOf(*m->lineDP(1)), (QList<double>{1, 2, 3}));
+        // Each line owns its list: emptying B's must leave A's trace.
+        QVERIFY(m->lineDP(0) != m->lineDP(1));
+        m->lineDP(1)->clear();
+        QCOMPARE(m->lineDP(0)->size(), size_t(3));
+    }
+
+    void holdSwitchedOnBeforeTheReplyKeepsTheTrace() {
+        setLine(0, X, true, true);
+        m->setLineDP(0, points({5, 5}));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        line(0)->setIsHold(true);
+        m_remote->calls[0].answer(QVariant::fromValue(points({1, 1})));
+        QCOMPARE(amplitudesOf(*m->lineDP(0)), (QList<double>{5, 5}));
+        QCOMPARE(m_events, QStringList{"FetchSuccess:0"});
+        // A held line is not fetched at all.
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        QCOMPARE(m_remote->calls.size(), 1);
+    }
+
+    void holdRule_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<double>>("current");
+        QTest::addColumn<double>("currentStart");
+        QTest::addColumn<QList<double>>("fresh");
+        QTest::addColumn<QList<double>>("expected");
+        const double nan = std::nan("");
+        QTest::newRow("max") << "max" << QList<double>{1, 3} << 600.0 << QList<double>{2, 2}
+                             << QList<double>{2, 3};
+        QTest::newRow("min") << "min" << QList<double>{1, 3} << 600.0 << QList<double>{2, 2}
+                             << QList<double>{1, 2};
+        QTest::newRow("live") << "live" << QList<double>{1, 3} << 600.0 << QList<double>{2, 2}
+                              << QList<double>{2, 2};
+        QTest::newRow("first frequency moved")
+            << "max" << QList<double>{9, 9} << 606.0 << QList<double>{2, 2} << QList<double>{2, 2};
+        QTest::newRow("empty current trace")
+            << "min" << QList<double>{} << 600.0 << QList<double>{2, 2} << QList<double>{2, 2};
+        QTest::newRow("missing amplitude stays missing")
+            << "max" << QList<double>{nan, 1} << 600.0 << QList<double>{2, nan} << QList<double>{nan, nan};
+        QTest::newRow("live keeps a missing amplitude as it came")
+            << "live" << QList<double>{nan, 1} << 600.0 << QList<double>{2, nan} << QList<double>{2, nan};
+        QTest::newRow("longer list: unpaired points live")
+            << "max" << QList<double>{4} << 600.0 << QList<double>{1, 7} << QList<double>{4, 7};
+    }
+    void holdRule() {
+        QFETCH(QString, mode);
+        QFETCH(QList<double>, current);
+        QFETCH(double, currentStart);
+        QFETCH(QList<double>, fresh);
+        QFETCH(QList<double>, expected);
+        setLine(0, X, true, true);
+        m->setDisplayMode(mode);
+        m->setLineDP(0, points(current, currentStart));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        const SharedPointList reply = points(fresh);
+        m_remote->calls[0].answer(QVariant::fromValue(reply));
+        const QList<double> got = amplitudesOf(*m->lineDP(0));
+        QCOMPARE(got.size(), expected.size());
+        for (int i = 0; i < got.size(); ++i) {
+            if (std::isnan(expected[i]))
+                QVERIFY2(std::isnan(got[i]), qPrintable(QString("point %1").arg(i)));
+            else
+                QCOMPARE(got[i], expected[i]);
+        }
+        QCOMPARE(m->lineDP(0)->front().frequency, 600.0);
+    }
+
+    void absentOrNonListFetchResultIsAFailedFetch() {
+        setLine(0, X, true, true);
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        m_remote->calls[0].answer(QVariant());
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        m_remote->calls[1].answer(QString("not a list"));
+        QCOMPARE(m_events, QStringList({"FetchFail:0", "FetchFail:0"}));
+    }
+
+    void lockLossOnLineB_data() {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("on") << true
+                            << QStringList{
+                                   "monitoringFail:10.0.0.2:1:" + LOCK,
+                                   "alert:Error for Line2:The analyser lost its lock on this modem. Switch "
+                                   "the line on again to restart it."};
+        QTest::newRow("off") << false << QStringList{"FetchFail:1"};
+    }
+    void lockLossOnLineB() {
+        QFETCH(bool, on);
+        setLine(1, Y, true, true);
+        run(std::make_shared<FetchDataEvent>(Y, 57, 1));
+        line(1)->setIsTurnOn(on);
+        m_remote->calls[0].fail(LOCK);
+        QTEST(m_events, "expected");
+        QCOMPARE(line(1)->monitorSuccess(), !on);
+    }
+
+    void otherFetchFaultIsOneFailedFetch() {
+        setLine(0, X, true, true);
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        m_remote->calls[0].fail("Channel.Call.Failed");
+        QCOMPARE(m_events, QStringList{"FetchFail:0"});
+        QVERIFY(line(0)->monitorSuccess());
+    }
+
+    void startFaults_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("bundle text")
+            << "Application.SpectrumAnalyzer.ModemUnreachable"
+            << "alert:Error for Line1:The modem does not answer. Check its IP address and "
+               "that it is online.";
+        QTest::newRow("code itself") << "Odd.Code"
+                                     << "alert:Error for Line1:Odd.Code";
+        QTest::newRow("no fault record")
+            << ""
+            << "alert:Error for Line1:Error occurred while trying to start monitoring.";
+    }
+    void startFaults() {
+        QFETCH(QString, code);
+        QFETCH(QString, alert);
+        setLine(0, X, true, true);
+        run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 0));
+        run(std::make_shared<UpdateProfileEvent>(X, profile(), 0));
+        if (code.isEmpty()) {
+            m_remote->calls[1].failWithoutRecord();
+            QVERIFY(line(0)->monitorSuccess()); // an update fault keeps the started flag
+            m_remote->calls[0].failWithoutRecord();
+            QCOMPARE(m_events, QStringList({alert, alert}));
+        } else {
+            m_remote->calls[1].fail(code);
+            QVERIFY(line(0)->monitorSuccess());
+            m_remote->calls[0].fail(code);
+            const QString fail = "monitoringFail:10.0.0.1:0:" + code;
+            QCOMPARE(m_events, QStringList({fail, alert, fail, alert}));
+        }
+        QVERIFY(!line(0)->monitorSuccess());
+    }
+
+    void updateSuccessAndStopOutcomes() {
+        setLine(0, X, true, true);
+        run(std::make_shared<UpdateProfileEvent>(X, profile(), 0));
+        QCOMPARE(m_remote->calls[0].operation, QString("updateSpectrumAnalysisProfile"));
+        m_remote->calls[0].answer(true);
+        line(0)->setIsTurnOn(false);
+        run(std::make_shared<StopMonitoringEvent>(X, 0));
+        run(std::make_shared<StopMonitoringEvent>(Y, 1));
+        m_remote->calls[1].answer(true);
+        m_remote->calls[2].fail("Server.Processing"); // a failed stop counts as stopped
+        QCOMPARE(m_events, QStringList({"startMonitorSuccess:10.0.0.1:0", "stopMonitorSuccess:10.0.0.1:0",
+                                        "stopMonitorSuccess:10.0.0.2:1"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMonitoringCommands)
+#include "tst_monitoringcommands.moc"
