@@ -12,6 +12,8 @@ Ambrelix::Ambrelix(QObject* parent)
 Ambrelix::~Ambrelix() = default;
 
 bool Ambrelix::start() {
+    // The module's qmldir sits at the resource root (qrc:/Ambrelix/qmldir).
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.load(QUrl(QStringLiteral("qrc:/Ambrelix/views/Main.qml")));
     return !m_engine.rootObjects().isEmpty();
 }

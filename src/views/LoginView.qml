@@ -3,14 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ambrelix
 
-// The sign-in screen: an image and the server-settings form; its title group goes to the action bar.
+// The sign-in screen: the logo and the server-settings form; its title group goes to the action bar.
 LoginViewBase {
     id: view
     objectName: "loginView"
 
+    property Item navigator: null
     property Component titleContent: Component {
         Label {
-            text: qsTr("Spectrum Analyzer")
+            text: qsTr("Spectrum Analyzer — Server")
             font.pixelSize: 20
             font.bold: true
             verticalAlignment: Text.AlignVCenter
@@ -23,22 +24,46 @@ LoginViewBase {
         color: "#1b2430"
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 16
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Cable modem spectrum analysis")
-            color: "#e8eef5"
-            font.pixelSize: 22
-        }
-        Label {
-            objectName: "credentialNotice"
-            Layout.alignment: Qt.AlignHCenter
-            visible: text.length > 0
-            text: view.appModel.credentialStoreNotice
-            color: "#ffb74d"
-            wrapMode: Text.WordWrap
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: content
+            width: Math.min(scroller.width - 32, 520)
+            x: (scroller.width - width) / 2
+            y: 24
+            spacing: 20
+
+            Image {
+                Layout.alignment: Qt.AlignHCenter
+                source: "qrc:/Ambrelix/assets/actionbar/logo.svg"
+                sourceSize: Qt.size(96, 96)
+                Layout.preferredWidth: 96
+                Layout.preferredHeight: 96
+            }
+
+            ServerSettingCompV {
+                id: form
+                objectName: "serverSettings"
+                Layout.fillWidth: true
+                onReplaceStackWithHome: function (homeScreen) {
+                    if (view.navigator)
+                        view.navigator.replace(null, homeScreen, { navigator: view.navigator })
+                }
+                onReturnToHome: function (homeScreen) {
+                    if (view.navigator)
+                        view.navigator.pop(homeScreen)
+                }
+                // Keeps the focused field in sight when the on-screen keyboard narrows the view.
+                onFocusedFieldChanged: if (focusedField) scroller.contentY = Math.max(0, Math.min(
+                    focusedField.mapToItem(content, 0, 0).y + content.y - 24,
+                    scroller.contentHeight - scroller.height))
+            }
         }
     }
 }

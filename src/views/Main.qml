@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Ambrelix
 
 // The application window: an action bar over one stack of views, starting on the sign-in screen.
 ApplicationWindow {
@@ -9,19 +10,28 @@ ApplicationWindow {
     height: 700
     visible: true
     title: qsTr("Ambrelix Spectrum")
+    color: "#1b2430"
 
     header: ToolBar {
         id: actionBar
         height: 56
+        background: Rectangle { color: "#0f1620" }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 12
-            anchors.rightMargin: 8
+            spacing: 8
             Loader {
                 id: titleGroup
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 sourceComponent: stack.currentItem && stack.currentItem.titleContent ? stack.currentItem.titleContent : null
+            }
+            ActionContentComp {
+                id: actionContent
+                objectName: "actionContent"
+                Layout.fillHeight: true
+                activeView: stack.currentItem
+                onLoginViewRequested: stack.push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
             }
         }
     }
@@ -32,6 +42,6 @@ ApplicationWindow {
         anchors.fill: parent
         // Keeps the focused field above the on-screen keyboard.
         anchors.bottomMargin: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
-        initialItem: "qrc:/Ambrelix/views/LoginView.qml"
+        Component.onCompleted: push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
     }
 }

@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ambrelix
+
+// The look of the server-settings form: touch-sized fields bound both ways to the model.
+ServerSettingCompVBase {
+    id: form
+    implicitHeight: column.implicitHeight
+
+    // The field that has the keyboard focus, for the screen to keep in sight.
+    readonly property Item focusedField: {
+        for (const f of [hostInput, portInput, userName, pwd])
+            if (f.activeFocus) return f
+        return null
+    }
+
+    component FieldLabel: Label {
+        color: "#aab7c6"
+        font.pixelSize: 14
+    }
+    component Field: TextField {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 52
+        font.pixelSize: 18
+        color: "#e8eef5"
+        placeholderTextColor: "#6b7a8c"
+        selectByMouse: true
+        enabled: !form.busy
+        background: Rectangle {
+            radius: 6
+            color: "#243041"
+            border.width: parent.activeFocus ? 2 : 1
+            border.color: parent.activeFocus ? "#4fc3f7" : "#3a4a5e"
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 8
+
+        FieldLabel { text: qsTr("Server host") }
+        Field {
+            id: hostInput
+            objectName: "hostInput"
+            placeholderText: qsTr("analyzer.example.net or 10.0.0.5")
+            inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText
+            text: form.appModel.host
+            onTextEdited: form.appModel.host = text
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 16
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                FieldLabel { text: qsTr("Port") }
+                Field {
+                    id: portInput
+                    objectName: "portInput"
+                    placeholderText: qsTr("8080")
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    text: form.appModel.port
+                    onTextEdited: form.appModel.port = text
+                }
+            }
+            CheckBox {
+                id: httpsBox
+                objectName: "httpsBox"
+                Layout.alignment: Qt.AlignBottom
+                Layout.preferredHeight: 52
+                text: qsTr("HTTPS")
+                font.pixelSize: 18
+                enabled: !form.busy
+                checked: form.appModel.isHttps
+                onToggled: form.appModel.isHttps = checked
+                palette.windowText: "#e8eef5"
+            }
+        }
+
+        FieldLabel { text: qsTr("User name") }
+        Field {
+            id: userName
+            objectName: "userName"
+            inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            text: form.appModel.userName
+            onTextEdited: form.appModel.userName = text
+        }
+
+        FieldLabel { text: qsTr("Password") }
+        Field {
+            id: pwd
+            objectName: "pwd"
+            echoMode: TextInput.Password
+            passwordCharacter: "\u2022"
+            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            text: form.appModel.password
+            onTextEdited: form.appModel.password = text
+            onAccepted: if (form.okBtnEnabled) form.ok()
+        }
+
+        CheckBox {
+            id: savePwd
+            objectName: "savePwd"
+            Layout.preferredHeight: 48
+            text: qsTr("Remember these settings on this device")
+            font.pixelSize: 16
+            enabled: !form.busy
+            checked: form.savePwd
+            onToggled: form.savePwd = checked
+            palette.windowText: "#e8eef5"
+        }
+
+        Label {
+            objectName: "credentialNotice"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: form.appModel.credentialStoreNotice
+            color: "#ffb74d"
+            wrapMode: Text.WordWrap
+            font.pixelSize: 14
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            spacing: 12
+            Button {
+                id: cancelBtn
+                objectName: "cancelBtn"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 56
+                text: qsTr("Cancel")
+                font.pixelSize: 18
+                onClicked: form.cancel()
+            }
+            Button {
+                id: okBtn
+                objectName: "okBtn"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 56
+                text: qsTr("OK")
+                font.pixelSize: 18
+                font.bold: true
+                highlighted: true
+                enabled: form.okBtnEnabled
+                onClicked: form.ok()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.minimumHeight: 40
+            spacing: 10
+            BusyIndicator {
+                objectName: "busyIndicator"
+                running: form.busy
+                visible: running
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 32
+            }
+            Label {
+                id: disp
+                objectName: "disp"
+                Layout.fillWidth: true
+                text: form.disp
+                color: "#e8eef5"
+                font.pixelSize: 16
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+}
