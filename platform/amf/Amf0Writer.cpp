@@ -1,0 +1,198 @@
+#include "amf/Amf0Writer.h"
+
+#include "amf/Value.h"
+
+#include <cstring>
+
+namespace amf {
+
+namespace {
+
+void appendU16(QByteArray& out, quint16 v) {
+    const char b[2] = {char(v >> 8), char(v)};
+    out.append(b, 2);
+}
+
+void appendU32(QByteArray& out, quint32 v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(b, 4);
+}
+
+void appendDouble(QByteArray& out, double value) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, 8);
+    char b[8];
+    for (int i = 7; i >= 0; --i, bits >>= 8)
+        b[i] = char(bits & 0xFF);
+    out.append(b, 8);
+}
+
+} // namespace
+
+Amf0Writer::Amf0Writer(QByteArray& out) : out_(out) {}
+
+Amf0Writer::~Amf0Writer() = default;
+
+void Amf0Writer::writeUtf(const QString& value) {
+    QByteArray utf8 = value.toUtf8();
+    Q_ASSERT_X(utf8.size() <= 0xFFFF, "Amf0Writer", "name longer than 65535 bytes");
+    utf8.truncate(0xFFFF);
+    appendU16(out_, quint16(utf8.size()));
+    out_.append(utf8);
+}
+
+void Amf0Writer::writeNumber(double value) {
+    out_.append(char(0x00));
+    appendDouble(out_, value);
+}
+
+void Amf0Writer::writeBool(bool value) {
+    out_.append(char(0x01));
+    out_.append(char(value ? 1 : 0));
+}
+
+void Amf0Writer::writeString(const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    if (utf8.size() > 0xFFFF) {
+        out_.append(char(0x0C));
+        appendU32(out_, quint32(utf8.size()));
+    } else {
+        out_.append(char(0x02));
+        appendU16(out_, quint16(utf8.size()));
+    }
+    out_.append(utf8);
+}
+
+void Amf0Writer::writeNull() { out_.append(char(0x05)); }
+void Amf0Writer::writeUndefined() { out_.append(char(0x06)); }
+
+void Amf0Writer::writeDate(double msSinceEpoch) {
+    out_.append(char(0x0B));
+    appendDouble(out_, msSinceEpoch);
+    appendU16(out_, 0);
+}
+
+void Amf0Writer::writeXmlDocument(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    out_.append(char(0x0F));
+    appendU32(out_, quint32(utf8.size()));
+    out_.append(utf8);
+}
+
+void Amf0Writer::beginObject() {
+    out_.append(char(0x03));
+    ++objectCount_;
+}
+
+void Amf0Writer::beginTypedObject(const QString& className) {
+    out_.append(char(0x10));
+    ++objectCount_;
+    writeUtf(className);
+}
+
+void Amf0Writer::beginEcmaArray(quint32 countHint) {
+    out_.append(char(0x08));
+    ++objectCount_;
+    appendU32(out_, countHint);
+}
+
+void Amf0Writer::writeMemberName(const QString& name) {
+    Q_ASSERT_X(!name.isEmpty(), "Amf0Writer", "a member name cannot be empty");
+    writeUtf(name);
+}
+
+void Amf0Writer::endObject() {
+    const char end[3] = {0, 0, 0x09};
+    out_.append(end, 3);
+}
+
+void Amf0Writer::beginStrictArray(quint32 count) {
+    out_.append(char(0x0A));
+    ++objectCount_;
+    appendU32(out_, count);
+}
+
+Amf3Writer& Amf0Writer::switchToAmf3() {
+    out_.append(char(0x11));
+    if (!amf3_)
+        amf3_ = std::make_unique<Amf3Writer>(out_);
+    return *amf3_;
+}
+
+void Amf0Writer::write(const Value& value) { writeDocumentValue(value); }
+
+void Amf0Writer::writeDocumentValue(const Value& v) {
+    switch (v.type()) {
+    case Type::Undefined:
+        writeUndefined();
+        return;
+    case Type::Null:
+        writeNull();
+        return;
+    case Type::Boolean:
+        writeBool(v.toBool());
+        return;
+    case Type::Integer:
+    case Type::Double:
+        writeNumber(v.toDouble());
+        return;
+    case Type::String:
+        writeString(v.toString());
+        return;
+    case Type::Date:
+        writeDate(v.toDateMs());
+        return;
+    case Type::XmlDocument:
+        writeXmlDocument(v.toString());
+        return;
+    case Type::Array:
+    case Type::Object:
+        if (v.isAmf0())
+            break;
+        [[fallthrough]];
+    default:
+        switchToAmf3().write(v);
+        return;
+    }
+
+    if (v.document() != identityDocument_) {
+        objects_.clear();
+        identityDocument_ = v.document();
+    }
+    const quint64 id = quint64(reinterpret_cast<quintptr>(v.node_.container));
+    const auto found = objects_.constFind(id);
+    if (found != objects_.constEnd()) {
+        out_.append(char(0x07));
+        appendU16(out_, *found);
+        return;
+    }
+    if (objectCount_ > 0xFFFF) {
+        // Past what an AMF0 reference can index; AMF3 can still reference it.
+        switchToAmf3().write(v);
+        return;
+    }
+    objects_.insert(id, quint16(objectCount_));
+
+    if (v.isArray() && !v.isEcmaArray()) {
+        beginStrictArray(quint32(v.size()));
+        for (qsizetype i = 0; i < v.size(); ++i)
+            writeDocumentValue(v.at(i));
+        return;
+    }
+    if (v.isArray())
+        beginEcmaArray(v.container().traits);
+    else if (v.className().isEmpty())
+        beginObject();
+    else
+        beginTypedObject(v.className());
+    for (qsizetype i = 0; i < v.memberCount(); ++i) {
+        const QString name = v.memberName(i);
+        if (name.isEmpty())
+            continue;
+        writeMemberName(name);
+        writeDocumentValue(v.memberValue(i));
+    }
+    endObject();
+}
+
+} // namespace amf

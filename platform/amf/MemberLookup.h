@@ -1,0 +1,51 @@
+#pragma once
+
+#include "amf/Value.h"
+
+#include <QString>
+
+namespace amf {
+
+// Reads one named member from many objects. The member's position is resolved once per traits (sealed
+// members) or remembered by key string and position (dynamic members), so walking a list of objects of
+// one shape costs no search by name per object. Works for typed and anonymous, sealed and dynamic
+// objects, and AMF0 objects. Not thread-safe: it caches.
+//
+//     amf::MemberLookup frequency(u"frequency"_s);
+//     for (qsizetype i = 0; i < list.size(); ++i) f = frequency(list.at(i)).toDouble();
+class MemberLookup {
+public:
+    explicit MemberLookup(QString name) : name_(std::move(name)) {}
+
+    const QString& name() const { return name_; }
+    // The member of `object`; undefined when it has none (or is not an object).
+    Value operator()(const Value& object) const;
+
+private:
+    Value lookupSlow(const Value& object) const;
+
+    QString name_;
+    mutable const Document* doc_ = nullptr;
+    mutable quint32 traits_ = ~0u;    // traits record the sealed position was resolved for
+    mutable qint32 sealedAt_ = -1;    // -1: not a sealed member of that traits
+    mutable quint32 keyString_ = ~0u; // string index of the name as a dynamic key
+    mutable quint32 pairAt_ = 0;      // where the key was last found among the pairs
+};
+
+inline Value MemberLookup::operator()(const Value& object) const {
+    if (object.node_.type == Type::Object && object.doc_ == doc_) {
+        const detail::Container& c = *object.node_.container;
+        if (c.traits == traits_) {
+            if (sealedAt_ >= 0)
+                return Value(doc_, c.items[sealedAt_]);
+            if (pairAt_ < c.pairs) {
+                const detail::Node* key = c.pairAt(pairAt_);
+                if (key->index == keyString_ && key->type == Type::String)
+                    return Value(doc_, key[1]);
+            }
+        }
+    }
+    return lookupSlow(object);
+}
+
+} // namespace amf

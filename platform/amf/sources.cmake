@@ -1,0 +1,19 @@
+# The codec's sources, relative to this folder; shared with the fuzzing build in fuzz/.
+set(platform_amf_sources
+  Type.h Traits.h ClassNames.h DecodeError.h Result.h Limits.h
+  Arena.h Arena.cpp
+  Document.h Document.cpp
+  Value.h Value.cpp
+  MemberLookup.h MemberLookup.cpp
+  Packet.h
+  Decode.h Decode.cpp
+  Reader.h Reader.cpp
+  Amf3Writer.h Amf3Writer.cpp
+  Amf0Writer.h Amf0Writer.cpp
+  PacketWriter.h PacketWriter.cpp
+  SmallAcknowledge.h TypedObject.h
+  Json.h Json.cpp
+  Utf8.h Utf8.cpp
+  Interned.h Interned.cpp
+  Uuid.h Uuid.cpp
+)

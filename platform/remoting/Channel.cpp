@@ -1,0 +1,257 @@
+#include "remoting/Channel.h"
+
+#include "remoting/AcknowledgeMessage.h"
+#include "remoting/AsyncToken.h"
+#include "remoting/CommandMessage.h"
+#include "remoting/ErrorMessage.h"
+#include "remoting/Fault.h"
+#include "remoting/FaultCode.h"
+#include "remoting/HttpExchange.h"
+#include "remoting/HttpTransport.h"
+#include "remoting/ReplyPacket.h"
+#include "remoting/RequestPacket.h"
+
+#include <algorithm>
+
+namespace remoting {
+
+namespace {
+const QString nilClientId = QStringLiteral("nil");
+}
+
+Channel::Channel(QString id, QString endpoint, QObject* parent)
+    : QObject(parent), m_id(std::move(id)), m_endpoint(std::move(endpoint)) {}
+
+Channel::~Channel() {
+    for (auto& [serial, pending] : m_pending) {
+        if (pending->exchange)
+            pending->exchange->abort();
+        if (pending->token)
+            pending->token->completeWithFault(
+                Fault(QString::fromLatin1(FaultCode::CallFailed), QStringLiteral("Channel closed"),
+                      QStringLiteral("the channel was closed before the reply: url: '%1'").arg(shownUrl())));
+    }
+}
+
+QUrl Channel::url() const {
+    QUrl url(m_endpoint);
+    if (!m_appendToGatewayUrl.isEmpty())
+        url.setPath(url.path(QUrl::FullyEncoded) + m_appendToGatewayUrl, QUrl::TolerantMode);
+    return url;
+}
+
+QString Channel::shownUrl() const {
+    // Without the session suffix: a fault detail may be shown to the user.
+    return QUrl(m_endpoint).toDisplayString(QUrl::RemoveUserInfo);
+}
+
+QString Channel::endpointProblem() const {
+    if (m_endpoint.contains(QLatin1String("{server.")))
+        return QStringLiteral(
+            "the endpoint names the server the application was loaded from, which it has not");
+    const QUrl url(m_endpoint, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return QStringLiteral("invalid endpoint URL");
+    if (url.scheme().compare(protocol(), Qt::CaseInsensitive) != 0)
+        return isSecure() ? QStringLiteral("a secure channel needs an https endpoint")
+                          : QStringLiteral("a plain channel needs an http endpoint");
+    if (!m_transport)
+        return QStringLiteral("the channel belongs to no channel set");
+    return {};
+}
+
+Fault Channel::connectFault(const QString& cause) const {
+    return Fault(QString::fromLatin1(FaultCode::MessageSend), QStringLiteral("Send failed"),
+                 QStringLiteral("%1 error %2: url: '%3'")
+                     .arg(QString::fromLatin1(FaultCode::ConnectFailed), cause, shownUrl()));
+}
+
+void Channel::send(std::shared_ptr<AbstractMessage> message, std::shared_ptr<AsyncToken> token,
+                   int timeoutMs) {
+    if (const QString problem = endpointProblem(); !problem.isEmpty()) {
+        token->completeWithFault(connectFault(problem));
+        return;
+    }
+    const auto* command = dynamic_cast<const CommandMessage*>(message.get());
+    const bool isPing = command && command->operation == CommandMessage::ClientPing;
+    const quint64 serial = add(std::move(message), std::move(token), timeoutMs);
+    if (m_state == State::Connected) {
+        transmit(serial);
+    } else if (m_state == State::Disconnected && isPing) {
+        // A ping of the caller's own is the connect ping.
+        startConnect(serial);
+    } else {
+        m_waiting.push_back(serial);
+        if (m_state == State::Disconnected)
+            startConnect(0);
+    }
+}
+
+quint64 Channel::add(std::shared_ptr<AbstractMessage> message, std::shared_ptr<AsyncToken> token,
+                     int timeoutMs) {
+    const quint64 serial = m_nextSerial++;
+    auto pending = std::make_unique<Pending>();
+    pending->message = std::move(message);
+    pending->token = std::move(token);
+    pending->timeoutMs = timeoutMs;
+    pending->timer.setSingleShot(true);
+    connect(&pending->timer, &QTimer::timeout, this, [this, serial] { onTimeout(serial); });
+    if (timeoutMs > 0)
+        pending->timer.start(timeoutMs);
+    m_pending.emplace(serial, std::move(pending));
+    return serial;
+}
+
+void Channel::startConnect(quint64 pingSerial) {
+    m_state = State::Connecting;
+    if (pingSerial == 0) {
+        auto ping = std::make_shared<CommandMessage>(CommandMessage::ClientPing);
+        ping->messageId = AbstractMessage::createMessageId();
+        ping->body = Payload::fromVariant(QVariantMap());
+        pingSerial = add(std::move(ping), nullptr, m_connectTimeoutMs);
+    }
+    m_pingSerial = pingSerial;
+    m_pending.at(pingSerial)->message->setHeader(QString::fromLatin1(AbstractMessage::DSMessagingVersion), 1);
+    transmit(pingSerial);
+}
+
+void Channel::transmit(quint64 serial) {
+    Pending& pending = *m_pending.at(serial);
+    pending.responseUri = QStringLiteral("/%1").arg(++m_requestCounter);
+    AbstractMessage& message = *pending.message;
+    message.setHeader(QString::fromLatin1(AbstractMessage::DSId),
+                      m_clientId.isEmpty() ? nilClientId : m_clientId);
+    if (!m_id.isEmpty())
+        message.setHeader(QString::fromLatin1(AbstractMessage::DSEndpoint), m_id);
+    pending.exchange =
+        m_transport->post(url(), RequestPacket::encode(message, pending.responseUri), m_httpIdleTimeoutMs);
+    connect(pending.exchange, &HttpExchange::finished, this,
+            [this, serial](const HttpOutcome& outcome) { onOutcome(serial, outcome); });
+}
+
+std::unique_ptr<Channel::Pending> Channel::take(quint64 serial) {
+    auto it = m_pending.find(serial);
+    if (it == m_pending.end())
+        return nullptr;
+    std::unique_ptr<Pending> pending = std::move(it->second);
+    m_pending.erase(it);
+    pending->timer.stop();
+    m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), serial), m_waiting.end());
+    if (serial == m_pingSerial)
+        m_pingSerial = 0;
+    return pending;
+}
+
+void Channel::onOutcome(quint64 serial, const HttpOutcome& outcome) {
+    const bool isPing = serial == m_pingSerial;
+    std::unique_ptr<Pending> pending = take(serial);
+    if (!pending)
+        return;
+    if (!outcome.delivered()) {
+        fail(std::move(pending), isPing, outcome.cause, outcome.status == HttpOutcome::Status::Unreachable);
+        return;
+    }
+    handleReply(std::move(pending), isPing, outcome.body);
+}
+
+void Channel::handleReply(std::unique_ptr<Pending> pending, bool isPing, const QByteArray& body) {
+    amf::Result<ReplyPacket> reply = ReplyPacket::decode(body);
+    if (!reply.ok()) {
+        fail(std::move(pending), isPing,
+             QStringLiteral("AMF: undecodable reply: %1").arg(reply.error().toString()), false);
+        return;
+    }
+    if (!reply->appendToGatewayUrl.isEmpty())
+        m_appendToGatewayUrl = reply->appendToGatewayUrl;
+    const ReplyPacket::Body* answer = reply->answerTo(pending->responseUri);
+    if (!answer) {
+        fail(std::move(pending), isPing,
+             QStringLiteral("AMF: the reply answers no %1").arg(pending->responseUri), false);
+        return;
+    }
+    if (std::optional<ErrorMessage> error = ErrorMessage::fromAmf(answer->message, reply->document)) {
+        const Fault fault = Fault::fromErrorMessage(*error);
+        if (pending->token)
+            pending->token->completeWithFault(fault, error);
+        if (isPing)
+            connectFailed(fault, error);
+        return;
+    }
+    std::optional<AcknowledgeMessage> ack = AcknowledgeMessage::fromAmf(answer->message, reply->document);
+    if (!ack || answer->isStatus()) {
+        fail(std::move(pending), isPing, QStringLiteral("AMF: the reply is not an acknowledge message"),
+             false);
+        return;
+    }
+    learnClientId(*ack);
+    if (pending->token)
+        pending->token->completeWithResult(std::move(*ack));
+    if (isPing) {
+        m_state = State::Connected;
+        const std::deque<quint64> waiting = std::exchange(m_waiting, {});
+        for (quint64 serial : waiting)
+            transmit(serial);
+    }
+}
+
+void Channel::learnClientId(const AcknowledgeMessage& ack) {
+    const QString id = ack.header(QString::fromLatin1(AbstractMessage::DSId)).toString();
+    if (!id.isEmpty() && id != nilClientId)
+        m_clientId = id;
+}
+
+void Channel::fail(std::unique_ptr<Pending> pending, bool isPing, const QString& cause, bool unreachable) {
+    if (isPing) {
+        const Fault fault = connectFault(cause);
+        if (pending->token)
+            pending->token->completeWithFault(fault);
+        connectFailed(fault, std::nullopt);
+        return;
+    }
+    // A server that cannot be reached any more may come back as a new one: connect again next time.
+    if (unreachable && m_state == State::Connected)
+        m_state = State::Disconnected;
+    pending->token->completeWithFault(Fault(QString::fromLatin1(FaultCode::CallFailed),
+                                            QStringLiteral("Channel call failed"),
+                                            QStringLiteral("%1: url: '%2'").arg(cause, shownUrl())));
+}
+
+void Channel::connectFailed(const Fault& fault, const std::optional<ErrorMessage>& message) {
+    m_state = State::Disconnected;
+    const std::deque<quint64> waiting = std::exchange(m_waiting, {});
+    for (quint64 serial : waiting) {
+        if (std::unique_ptr<Pending> pending = take(serial))
+            pending->token->completeWithFault(fault, message);
+    }
+}
+
+void Channel::onTimeout(quint64 serial) {
+    const bool isPing = serial == m_pingSerial;
+    std::unique_ptr<Pending> pending = take(serial);
+    if (!pending)
+        return;
+    if (pending->exchange)
+        pending->exchange->abort();
+    if (isPing) {
+        const Fault fault =
+            connectFault(QStringLiteral("no reply to the connect ping within %1 ms").arg(pending->timeoutMs));
+        if (pending->token)
+            pending->token->completeWithFault(fault);
+        connectFailed(fault, std::nullopt);
+        return;
+    }
+    pending->token->completeWithFault(
+        Fault(QString::fromLatin1(FaultCode::RequestTimeout), QStringLiteral("Request timed out"),
+              QStringLiteral("no reply within the request time-out of %1 ms: url: '%2'")
+                  .arg(pending->timeoutMs)
+                  .arg(shownUrl())));
+}
+
+void Channel::resetSession() {
+    m_clientId.clear();
+    m_appendToGatewayUrl.clear();
+    if (m_state == State::Connected)
+        m_state = State::Disconnected;
+}
+
+} // namespace remoting

@@ -1,0 +1,332 @@
+#include "RecordedReplyServer.h"
+#include "TestCertificates.h"
+#include "TestFixtures.h"
+#include "remoting/CommandMessage.h"
+#include "remoting/RemotingMessage.h"
+#include "remoting/RequestPacket.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+#include <unistd.h>
+
+using testsupport::RecordedReplyServer;
+using testsupport::ScriptedReply;
+using testsupport::TestFixtures;
+
+namespace {
+
+const QString amfPath = QStringLiteral("/ambrelix/messagebroker/amf");
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+// Runs amfcall without a terminal (so it can never prompt) while the event loop serves the test server.
+Run amfcall(const QStringList& arguments, const QByteArray& password = QByteArray()) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("AMFCALL_PASSWORD"));
+    if (!password.isNull())
+        environment.insert(QStringLiteral("AMFCALL_PASSWORD"), QString::fromUtf8(password));
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start(QStringLiteral(AMFCALL_PATH), arguments);
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    process.closeWriteChannel();
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+std::optional<remoting::RemotingMessage> sentCall(const testsupport::RecordedRequest& request) {
+    amf::Result<remoting::RequestPacket> packet = remoting::RequestPacket::decode(request.body);
+    if (!packet.ok() || packet->bodies.empty())
+        return std::nullopt;
+    return remoting::RemotingMessage::fromAmf(packet->bodies.front().message, packet->document);
+}
+
+std::optional<remoting::CommandMessage> sentCommand(const testsupport::RecordedRequest& request) {
+    amf::Result<remoting::RequestPacket> packet = remoting::RequestPacket::decode(request.body);
+    if (!packet.ok() || packet->bodies.empty())
+        return std::nullopt;
+    return remoting::CommandMessage::fromAmf(packet->bodies.front().message, packet->document);
+}
+
+} // namespace
+
+class tst_amfcall : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decodeFixtures_data();
+    void decodeFixtures();
+    void decodeBareAmf3();
+    void decodeRefusesGarbage();
+    void callPrintsResultAndMapsArguments();
+    void callFaultExitsNonZero();
+    void callWithUserLogsInFirst();
+    void loginAndPing_data();
+    void loginAndPing();
+    void trustsOnlyTheGivenCa();
+    void badInput_data();
+    void badInput();
+};
+
+void tst_amfcall::decodeFixtures_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("messageClass");
+    QTest::addColumn<QString>("member");
+    QTest::newRow("fetch") << "fetch-100-points.amf"
+                           << "/6/onResult"
+                           << "DSK"
+                           << "body";
+    QTest::newRow("fault") << "fault-invalid-login.amf"
+                           << "/3/onStatus"
+                           << "flex.messaging.messages.ErrorMessage"
+                           << "faultCode";
+    QTest::newRow("full ack") << "logout-ack.amf"
+                              << "/8/onResult"
+                              << "flex.messaging.messages.AcknowledgeMessage"
+                              << "body";
+}
+
+void tst_amfcall::decodeFixtures() {
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    QFETCH(QString, messageClass);
+    QFETCH(QString, member);
+
+    const Run run = amfcall({QStringLiteral("decode"), TestFixtures::javaServerPath(file)});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject packet = run.json();
+    QCOMPARE(packet.value(QStringLiteral("version")).toInt(), 3);
+    const QJsonObject body = packet.value(QStringLiteral("bodies")).toArray().at(0).toObject();
+    QCOMPARE(body.value(QStringLiteral("target")).toString(), target);
+    const QJsonObject message = body.value(QStringLiteral("value")).toObject();
+    QCOMPARE(message.value(QStringLiteral("$class")).toString(), messageClass);
+    QVERIFY(message.value(QStringLiteral("$sealed")).toArray().contains(member));
+    if (file == QLatin1String("fetch-100-points.amf")) {
+        const QJsonObject list = message.value(QStringLiteral("body")).toObject();
+        QCOMPARE(list.value(QStringLiteral("$class")).toString(),
+                 QStringLiteral("flex.messaging.io.ArrayCollection"));
+        QVERIFY(list.value(QStringLiteral("$externalizable")).toBool());
+    }
+}
+
+void tst_amfcall::decodeBareAmf3() {
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    // A dynamic anonymous object {a: 1} followed by the integer 5.
+    file.write(QByteArray("\x0A\x0B\x01\x03"
+                          "a"
+                          "\x04\x01\x01\x04\x05",
+                          10));
+    file.close();
+    const Run run = amfcall({QStringLiteral("decode"), QStringLiteral("--amf3"), file.fileName()});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray values = run.json().value(QStringLiteral("amf3")).toArray();
+    QCOMPARE(values.size(), 2);
+    const QJsonObject object = values.at(0).toObject();
+    QVERIFY(object.value(QStringLiteral("$dynamic")).toBool());
+    QCOMPARE(object.value(QStringLiteral("a")).toInt(), 1);
+    QCOMPARE(values.at(1).toInt(), 5);
+}
+
+void tst_amfcall::decodeRefusesGarbage() {
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("\x0A\x07\x07"
+               "XYZ"
+               "\x01",
+               7);
+    file.close();
+    const Run run = amfcall({QStringLiteral("decode"), file.fileName()});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.contains("neither an AMF0 packet"));
+}
+
+void tst_amfcall::callPrintsResultAndMapsArguments() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("ping-ack-small.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("start-ack.amf")));
+    const Run run =
+        amfcall({QStringLiteral("call"), QStringLiteral("spectrum"), QStringLiteral("startMonitoring"),
+                 QStringLiteral(R"(["10.20.30.40", {"minimumFrequency": 597, "binsPerSegment": 10},
+                                              57, 2.5, 268435455, 268435456, -268435456, [1, "x"], null, true])"),
+                 QStringLiteral("--endpoint"), server.url(amfPath).toString()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.json(), QJsonObject({{QStringLiteral("result"), true}}));
+
+    QCOMPARE(server.requestCount(), 2);
+    QVERIFY(sentCommand(server.request(0)));
+    const std::optional<remoting::RemotingMessage> call = sentCall(server.request(1));
+    QVERIFY(call);
+    QCOMPARE(call->destination, QStringLiteral("spectrum"));
+    QCOMPARE(call->operation, QStringLiteral("startMonitoring"));
+    QCOMPARE(call->header(QStringLiteral("DSEndpoint")).toString(), QStringLiteral("my-amf"));
+    const amf::Value args = call->body.value();
+    QCOMPARE(args.size(), 10);
+    QCOMPARE(args.at(0).toString(), QStringLiteral("10.20.30.40"));
+    QVERIFY(args.at(1).isObject() && args.at(1).traits().isAnonymous() && args.at(1).traits().dynamic);
+    QCOMPARE(args.at(1).member(u"minimumFrequency").type(), amf::Type::Integer);
+    QCOMPARE(args.at(2).type(), amf::Type::Integer);
+    QCOMPARE(args.at(3).type(), amf::Type::Double);
+    QCOMPARE(args.at(4).type(), amf::Type::Integer);
+    QCOMPARE(args.at(5).type(), amf::Type::Double);
+    QCOMPARE(args.at(6).type(), amf::Type::Integer);
+    QCOMPARE(args.at(6).toInteger(), -268435456);
+    QVERIFY(args.at(7).isArray() && args.at(7).size() == 2);
+    QVERIFY(args.at(8).isNull());
+    QCOMPARE(args.at(9).toBool(), true);
+}
+
+void tst_amfcall::callFaultExitsNonZero() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("ping-ack-small.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fault-lock-unavailable.amf")));
+    const Run run = amfcall({QStringLiteral("call"), QStringLiteral("spectrum"),
+                             QStringLiteral("fetchAnalysisData"), QStringLiteral(R"(["10.20.30.13", 57])"),
+                             QStringLiteral("--endpoint"), server.url(amfPath).toString()});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject fault = run.json().value(QStringLiteral("fault")).toObject();
+    QCOMPARE(fault.value(QStringLiteral("faultCode")).toString(),
+             QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable"));
+    QCOMPARE(fault.value(QStringLiteral("faultDetail")).toString(),
+             QStringLiteral("monitor of 10.20.30.13 lost its lock"));
+}
+
+void tst_amfcall::callWithUserLogsInFirst() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("ping-ack-small.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("login-ack-small.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")));
+    const QByteArray password = "s3cr3t-passw0rd";
+    const Run run =
+        amfcall({QStringLiteral("call"), QStringLiteral("spectrum"), QStringLiteral("fetchAnalysisData"),
+                 QStringLiteral(R"(["10.20.30.40", 57])"), QStringLiteral("--endpoint"),
+                 server.url(amfPath).toString(), QStringLiteral("--user"), QStringLiteral("operator")},
+                password);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject result = run.json().value(QStringLiteral("result")).toObject();
+    QCOMPARE(result.value(QStringLiteral("$class")).toString(),
+             QStringLiteral("flex.messaging.io.ArrayCollection"));
+    QVERIFY(!run.out.contains(password) && !run.err.contains(password));
+
+    QCOMPARE(server.requestCount(), 3);
+    const std::optional<remoting::CommandMessage> login = sentCommand(server.request(1));
+    QVERIFY(login);
+    QCOMPARE(login->operation, int(remoting::CommandMessage::Login));
+    QCOMPARE(login->body.value().toString().toLatin1(), QByteArray("operator:" + password).toBase64());
+    QVERIFY(sentCall(server.request(2)));
+}
+
+void tst_amfcall::loginAndPing_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("requests");
+    const QStringList login{QStringLiteral("login"), QStringLiteral("--user"), QStringLiteral("operator")};
+    QTest::newRow("ping") << QStringList{QStringLiteral("ping")} << "ping-ack-small.amf" << 0 << 1;
+    QTest::newRow("login") << login << "login-ack-small.amf" << 0 << 2;
+    QTest::newRow("invalid login") << login << "fault-invalid-login.amf" << 1 << 2;
+}
+
+void tst_amfcall::loginAndPing() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reply);
+    QFETCH(int, exitCode);
+    QFETCH(int, requests);
+
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    if (requests == 2)
+        server.enqueue(ScriptedReply::fixture(QStringLiteral("ping-ack-small.amf")));
+    server.enqueue(ScriptedReply::fixture(reply));
+    const Run run =
+        amfcall(arguments + QStringList{QStringLiteral("--endpoint"), server.url(amfPath).toString()}, "pw");
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.json().contains(exitCode == 0 ? QStringLiteral("result") : QStringLiteral("fault")), true);
+    QCOMPARE(server.requestCount(), requests);
+    const std::optional<remoting::CommandMessage> ping = sentCommand(server.request(0));
+    QVERIFY(ping);
+    QCOMPARE(ping->operation, int(remoting::CommandMessage::ClientPing));
+    QCOMPARE(ping->header(QStringLiteral("DSMessagingVersion")).toInt(), 1);
+    QCOMPARE(ping->header(QStringLiteral("DSId")).toString(), QStringLiteral("nil"));
+}
+
+void tst_amfcall::trustsOnlyTheGivenCa() {
+    testsupport::TestCertificates certs;
+    QVERIFY2(certs.create(), qPrintable(certs.errorString()));
+    RecordedReplyServer server;
+    QVERIFY(server.listenSecure(certs.serverConfiguration()));
+    server.setFallback(ScriptedReply::fixture(QStringLiteral("ping-ack-small.amf")));
+    const QStringList ping{QStringLiteral("ping"), QStringLiteral("--endpoint"),
+                           server.url(amfPath).toString()};
+
+    const Run refused = amfcall(ping);
+    QCOMPARE(refused.exitCode, 1);
+    const QJsonObject fault = refused.json().value(QStringLiteral("fault")).toObject();
+    QCOMPARE(fault.value(QStringLiteral("faultCode")).toString(), QStringLiteral("Client.Error.MessageSend"));
+    QVERIFY(fault.value(QStringLiteral("faultDetail")).toString().contains(QStringLiteral("TLS: ")));
+    QCOMPARE(server.requestCount(), 0);
+
+    const Run trusted = amfcall(ping + QStringList{QStringLiteral("--cacert"), certs.caCertificatePath()});
+    QCOMPARE(trusted.exitCode, 0);
+    QCOMPARE(server.requestCount(), 1);
+}
+
+void tst_amfcall::badInput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("message");
+    const QString endpoint = QStringLiteral("--endpoint=http://127.0.0.1:1/amf");
+    QTest::newRow("no command") << QStringList() << QByteArray() << QByteArray("no command given");
+    QTest::newRow("arguments not JSON") << QStringList{QStringLiteral("call"), QStringLiteral("d"),
+                                                       QStringLiteral("op"), QStringLiteral("[1,"), endpoint}
+                                        << QByteArray() << QByteArray("not JSON");
+    QTest::newRow("arguments not an array")
+        << QStringList{QStringLiteral("call"), QStringLiteral("d"), QStringLiteral("op"),
+                       QStringLiteral("{}"), endpoint}
+        << QByteArray() << QByteArray("must be a JSON array");
+    QTest::newRow("no endpoint") << QStringList{QStringLiteral("ping")} << QByteArray()
+                                 << QByteArray("--endpoint");
+    QTest::newRow("no password") << QStringList{QStringLiteral("login"), QStringLiteral("--user=u"), endpoint}
+                                 << QByteArray() << QByteArray("no password");
+    QTest::newRow("login without user")
+        << QStringList{QStringLiteral("login"), endpoint} << QByteArray("pw") << QByteArray("--user");
+    QTest::newRow("missing CA file") << QStringList{QStringLiteral("ping"), endpoint,
+                                                    QStringLiteral("--cacert=/nonexistent.pem")}
+                                     << QByteArray() << QByteArray("no PEM certificate");
+}
+
+void tst_amfcall::badInput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, message);
+    const Run run = amfcall(arguments, password);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_amfcall)
+#include "tst_amfcall.moc"
