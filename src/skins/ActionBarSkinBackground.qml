@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Layouts
+import Ambrelix
+
+// The look of the action bar: a background image behind the navigation group (left), the title
+// (centre) and the action group (right). The title is either the custom `titleContent` or the text
+// `title`. The state follows which groups have content; every state has the same look.
+Item {
+    id: skin
+
+    property string title
+
+    property alias navigationGroup: navigationRow
+    property alias titleGroup: titleItem
+    property alias actionGroup: actionRow
+    property alias titleDisplay: titleText
+    property alias navigationContent: navigationRow.data
+    property alias titleContent: titleItem.data
+    property alias actionContent: actionRow.data
+
+    implicitWidth: 480
+    implicitHeight: 56
+
+    state: SkinStates.actionBarState(titleItem.children.length > 0, actionRow.children.length > 0,
+                                     navigationRow.children.length > 0)
+
+    Image {
+        anchors.fill: parent
+        source: "../assets/images/actionBarBackground.svg"
+        sourceSize: Qt.size(Math.max(1, width), Math.max(1, height))
+        fillMode: Image.Stretch
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.bottomMargin: 2
+        spacing: 8
+
+        Row {
+            id: navigationRow
+            Layout.fillHeight: true
+            spacing: 4
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Item {
+                id: titleItem
+                anchors.fill: parent
+                visible: false
+            }
+
+            Text {
+                id: titleText
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                text: skin.title
+                color: "#ffffff"
+                font.pixelSize: 20
+                font.bold: true
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
+
+        Row {
+            id: actionRow
+            Layout.fillHeight: true
+            spacing: 4
+        }
+    }
+
+    // Custom title content replaces the title text; an empty group takes no room.
+    states: [
+        State {
+            name: "titleContentWithActionAndNavigation"
+            PropertyChanges { target: titleItem; visible: true }
+            PropertyChanges { target: titleText; visible: false }
+        },
+        State {
+            name: "titleContentWithNavigation"
+            extend: "titleContentWithActionAndNavigation"
+            PropertyChanges { target: actionRow; visible: false }
+        },
+        State {
+            name: "titleContentWithAction"
+            extend: "titleContentWithActionAndNavigation"
+            PropertyChanges { target: navigationRow; visible: false }
+        },
+        State {
+            name: "titleContent"
+            extend: "titleContentWithNavigation"
+            PropertyChanges { target: navigationRow; visible: false }
+        },
+        State { name: "titleWithActionAndNavigation" },
+        State {
+            name: "titleWithNavigation"
+            PropertyChanges { target: actionRow; visible: false }
+        },
+        State {
+            name: "titleWithAction"
+            PropertyChanges { target: navigationRow; visible: false }
+        },
+        State {
+            name: "title"
+            extend: "titleWithNavigation"
+            PropertyChanges { target: navigationRow; visible: false }
+        }
+    ]
+}

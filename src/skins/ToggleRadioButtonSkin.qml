@@ -1,0 +1,90 @@
+import QtQuick
+import Ambrelix
+
+// The look of toggle and radio buttons: a gradient face, an outline and a centred label. Every
+// selected state marks the selection in orange; the unselected states look alike. The host binds
+// `text`, `selected`, `down` and `over` (typically `checked`, `down`, `hovered` of a button);
+// `enabled` is inherited.
+Item {
+    id: skin
+    objectName: "ToggleRadioButtonSkin"
+
+    property string text
+    property bool selected: false
+    property bool down: false
+    property bool over: false
+    property bool focusRingVisible: false
+    // Tints the face and the outline; the label keeps its colour.
+    property color chromeColor: "transparent"
+    property real cornerRadius: 4
+
+    property alias labelDisplay: label
+    property alias outline: outlineRect
+    property alias grad: faceGradient
+
+    implicitWidth: Math.max(88, label.implicitWidth + 28)
+    implicitHeight: 44
+
+    state: SkinStates.toggleState(enabled, down, over, selected)
+
+    Rectangle {
+        id: face
+        anchors.fill: parent
+        radius: skin.cornerRadius
+        gradient: Gradient {
+            id: faceGradient
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.tint("#ffffff", skin.chromeColor) }
+            GradientStop { id: secondStop; position: 1; color: Qt.tint("#e4e8ed", skin.chromeColor) }
+        }
+    }
+
+    Rectangle {
+        id: outlineRect
+        anchors.fill: parent
+        radius: skin.cornerRadius
+        color: "transparent"
+        border.color: Qt.tint("#8a97a6", skin.chromeColor)
+        border.width: 1
+    }
+
+    Text {
+        id: label
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        text: skin.text
+        font.pixelSize: 16
+        color: "#2a3440"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: skin.focusRingVisible
+        radius: skin.cornerRadius + 3
+        color: "transparent"
+        border.color: "#3d8bd9"
+        border.width: 2
+    }
+
+    states: [
+        State { name: "up" },
+        State { name: "over" },
+        State { name: "down" },
+        State { name: "disabled" },
+        State {
+            name: "upAndSelected"
+            PropertyChanges { target: outlineRect; border.color: "#ff9900"; border.width: 3 }
+            PropertyChanges { target: label; color: "#ff9900" }
+            PropertyChanges { target: faceGradient; orientation: Gradient.Vertical }
+            PropertyChanges { target: secondStop; color: "#f4f2f5"; position: 0.7 }
+        },
+        State { name: "overAndSelected"; extend: "upAndSelected" },
+        State { name: "downAndSelected"; extend: "upAndSelected" },
+        State { name: "disabledAndSelected"; extend: "upAndSelected" }
+    ]
+}
