@@ -10,19 +10,30 @@ LoginViewBase {
 
     property Item navigator: null
     property Component titleContent: Component {
-        Label {
-            text: qsTr("Spectrum Analyzer — Server")
-            font.pixelSize: 20
-            font.bold: true
-            verticalAlignment: Text.AlignVCenter
-            color: "white"
+        Row {
+            spacing: 10
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: ImageAssets.logoClass48
+                sourceSize: Qt.size(32, 32)
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Spectrum Analyzer — Server")
+                font.pixelSize: 20
+                font.bold: true
+                color: "white"
+            }
         }
     }
 
-    Rectangle {
+    MyPopupSkin {
+        id: skin
+        objectName: "loginSkin"
         anchors.fill: parent
-        color: "#1b2430"
-    }
+        cornerRadius: 0
+        dropShadowVisible: false
+        enabled: view.enabled
 
     Flickable {
         id: scroller
@@ -41,7 +52,7 @@ LoginViewBase {
 
             Image {
                 Layout.alignment: Qt.AlignHCenter
-                source: "qrc:/Ambrelix/assets/actionbar/logo.svg"
+                source: ImageAssets.logoClass
                 sourceSize: Qt.size(96, 96)
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 96
@@ -65,5 +76,6 @@ LoginViewBase {
                     scroller.contentHeight - scroller.height))
             }
         }
+    }
     }
 }

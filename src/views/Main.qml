@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Ambrelix
 
 // The application window: an action bar over one stack of views, starting on the sign-in screen.
@@ -12,27 +11,19 @@ ApplicationWindow {
     title: qsTr("Ambrelix Spectrum")
     color: "#1b2430"
 
-    header: ToolBar {
+    header: ActionBarSkinBackground {
         id: actionBar
         height: 56
-        background: Rectangle { color: "#0f1620" }
-        RowLayout {
+        titleContent: Loader {
             anchors.fill: parent
-            anchors.leftMargin: 12
-            spacing: 8
-            Loader {
-                id: titleGroup
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: stack.currentItem && stack.currentItem.titleContent ? stack.currentItem.titleContent : null
-            }
-            ActionContentComp {
-                id: actionContent
-                objectName: "actionContent"
-                Layout.fillHeight: true
-                activeView: stack.currentItem
-                onLoginViewRequested: stack.push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
-            }
+            sourceComponent: stack.currentItem && stack.currentItem.titleContent ? stack.currentItem.titleContent : null
+        }
+        actionContent: ActionContentComp {
+            id: actionContent
+            objectName: "actionContent"
+            height: 56
+            activeView: stack.currentItem
+            onLoginViewRequested: stack.push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
         }
     }
 

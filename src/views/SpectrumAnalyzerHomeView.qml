@@ -8,12 +8,20 @@ HomeViewHelperBase {
     objectName: "SpectrumAnalyzerHomeView"
     property Item navigator: null
     property Component titleContent: Component {
-        Label {
-            text: qsTr("Spectrum Analyzer")
-            font.pixelSize: 20
-            font.bold: true
-            verticalAlignment: Text.AlignVCenter
-            color: "white"
+        Row {
+            spacing: 10
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: ImageAssets.logoClass48
+                sourceSize: Qt.size(32, 32)
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Spectrum Analyzer")
+                font.pixelSize: 20
+                font.bold: true
+                color: "white"
+            }
         }
     }
 

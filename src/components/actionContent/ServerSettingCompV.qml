@@ -26,12 +26,40 @@ ServerSettingCompVBase {
         color: "#e8eef5"
         placeholderTextColor: "#6b7a8c"
         selectByMouse: true
+        leftPadding: 12
+        rightPadding: 12
         enabled: !form.busy
         background: Rectangle {
             radius: 6
             color: "#243041"
             border.width: parent.activeFocus ? 2 : 1
             border.color: parent.activeFocus ? "#4fc3f7" : "#3a4a5e"
+        }
+    }
+
+    component FormButton: Button {
+        id: control
+        property bool primary: false
+        Layout.fillWidth: true
+        // Equal shares of the row, whatever the captions.
+        Layout.preferredWidth: 1
+        Layout.preferredHeight: 56
+        font.pixelSize: 18
+        font.bold: primary
+        contentItem: Text {
+            text: control.text
+            font: control.font
+            color: control.primary ? "white" : "#e8eef5"
+            opacity: control.enabled ? 1 : 0.45
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 6
+            color: control.primary ? (control.down ? "#2f6fae" : "#3d8bd9") : (control.down ? "#2c3a4d" : "transparent")
+            border.width: control.primary ? 0 : 1
+            border.color: "#4b5f77"
+            opacity: control.enabled ? 1 : 0.45
         }
     }
 
@@ -127,24 +155,17 @@ ServerSettingCompVBase {
             Layout.fillWidth: true
             Layout.topMargin: 8
             spacing: 12
-            Button {
+            FormButton {
                 id: cancelBtn
                 objectName: "cancelBtn"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 56
                 text: qsTr("Cancel")
-                font.pixelSize: 18
                 onClicked: form.cancel()
             }
-            Button {
+            FormButton {
                 id: okBtn
                 objectName: "okBtn"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 56
+                primary: true
                 text: qsTr("OK")
-                font.pixelSize: 18
-                font.bold: true
-                highlighted: true
                 enabled: form.okBtnEnabled
                 onClicked: form.ok()
             }
