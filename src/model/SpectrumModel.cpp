@@ -8,7 +8,7 @@
 
 SpectrumModel* SpectrumModel::s_instance = nullptr;
 
-SpectrumModel::SpectrumModel() {
+SpectrumModel::SpectrumModel(CreationKey) {
     if (s_instance)
         throw std::logic_error("Only one SpectrumModel instance should be instantiated");
     s_instance = this;
@@ -26,7 +26,7 @@ SpectrumModel::~SpectrumModel() {
 
 SpectrumModel* SpectrumModel::getInstance() {
     if (!s_instance)
-        new SpectrumModel();
+        new SpectrumModel(CreationKey{});
     return s_instance;
 }
 

@@ -21,7 +21,11 @@ public:
     // Where the remembered password lives in the keychain.
     static inline const QString PASSWORD_KEY = QStringLiteral("loginObject/password");
 
-    SpectrumModel();
+    // Only getInstance() makes the model: the key keeps QML from default-constructing a second one.
+    struct CreationKey {
+        explicit CreationKey() = default;
+    };
+    explicit SpectrumModel(CreationKey);
     ~SpectrumModel() override;
 
     static SpectrumModel* getInstance();

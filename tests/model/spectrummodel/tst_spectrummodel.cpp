@@ -58,7 +58,7 @@ private slots:
                                    {"refreshTime", "Refresh Time"}};
         QCOMPARE(m->itemTitles(), expected);
         try {
-            SpectrumModel second;
+            SpectrumModel second{SpectrumModel::CreationKey{}};
             QFAIL("a second model was made");
         } catch (const std::logic_error& e) {
             QCOMPARE(QString(e.what()), QString("Only one SpectrumModel instance should be instantiated"));

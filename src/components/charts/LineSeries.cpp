@@ -1,0 +1,99 @@
+#include "LineSeries.h"
+
+#include "AlertLevelCircle.h"
+#include "MLPath.h"
+#include "StrokePath.h"
+
+#include <cmath>
+
+LineSeries::LineSeries(int lineIdx, int strokeWidth, double opacity, QQuickItem* parent)
+    : QQuickItem(parent), m_lineIdx(lineIdx), m_strokeWidth(strokeWidth),
+      m_lineColor(lineIdx == 1 ? 0x009592u : 0x0000FFu) {
+    setOpacity(opacity);
+    makeChildren();
+}
+
+void LineSeries::makeChildren() {
+    m_path = new StrokePath(this);
+    m_path->setStrokeColor(QColor::fromRgb(QRgb(m_lineColor)));
+    m_path->setStrokeWidth(m_strokeWidth);
+    m_path->setStrokeOpacity(opacity());
+    m_dotHolder = new QQuickItem(this);
+    emit pathChanged();
+}
+
+void LineSeries::setDataProvider(SharedPointList list) {
+    m_dataProvider = std::move(list);
+}
+
+void LineSeries::setXField(const QString& f) {
+    if (m_xField == f)
+        return;
+    m_xField = f;
+    emit xFieldChanged();
+}
+
+void LineSeries::setYField(const QString& f) {
+    if (m_yField == f)
+        return;
+    m_yField = f;
+    emit yFieldChanged();
+}
+
+double LineSeries::fieldValue(const FrequencyLineChartPointVO& point, const QString& field) {
+    if (field == QLatin1String("frequency"))
+        return point.frequency;
+    if (field == QLatin1String("amplitude"))
+        return point.amplitude;
+    return qQNaN();
+}
+
+void LineSeries::setShowDot(bool on) {
+    if (m_showDot == on)
+        return;
+    m_showDot = on;
+    emit showDotChanged();
+}
+
+QString LineSeries::pathText() const {
+    return m_path->path();
+}
+
+void LineSeries::drawLine(const SharedChartDotList& dots, double plotWidth) {
+    if (!dots || dots->empty())
+        clear();
+    qDeleteAll(m_dotHolder->childItems());
+    m_dotPositionProvider = dots ? dots : std::make_shared<const ChartDotList>();
+
+    MLPath path;
+    path.reserve(m_dotPositionProvider->size());
+    bool gap = false;
+    for (const ChartDotVO& dot : *m_dotPositionProvider) {
+        if (!(dot.x >= 0 && dot.x <= plotWidth))
+            continue;
+        if (std::isnan(dot.y)) {
+            gap = true;
+            continue;
+        }
+        if (path.isEmpty() || gap)
+            path.moveTo(dot.x, dot.y);
+        else
+            path.lineTo(dot.x, dot.y);
+        gap = false;
+        if (m_showDot) {
+            auto* circle = new AlertLevelCircle(dot.alertLevel, m_dotHolder);
+            circle->setPosition(QPointF(dot.x, dot.y));
+        }
+    }
+    m_path->setPathData(std::move(path));
+    emit pathChanged();
+}
+
+void LineSeries::clear() {
+    delete m_path;
+    delete m_dotHolder;
+    m_dotPositionProvider = std::make_shared<const ChartDotList>();
+    if (m_dataProvider)
+        m_dataProvider->clear();
+    makeChildren();
+}

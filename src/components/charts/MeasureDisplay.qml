@@ -1,0 +1,52 @@
+import QtQuick
+import Ambrelix
+
+// Read-out: frequency, then line 1 and line 2 with their captions.
+MeasureDisplayBase {
+    id: readout
+
+    property color textColor: "#1d2125"
+
+    implicitHeight: 30
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        Text {
+            id: fDisplay
+            width: readout.fontSize * 5.2
+            horizontalAlignment: Text.AlignRight
+            text: readout.frequencyText
+            font.pixelSize: readout.fontSize
+            font.bold: true
+            color: readout.textColor
+        }
+        Text {
+            id: captionA
+            text: "1:"
+            font.pixelSize: readout.fontSize
+            color: "#0000FF"
+        }
+        Text {
+            id: lineA
+            width: readout.fontSize * 4
+            text: readout.lineAText
+            font.pixelSize: readout.fontSize
+            color: readout.textColor
+        }
+        Text {
+            id: captionB
+            text: "2:"
+            font.pixelSize: readout.fontSize
+            color: "#009592"
+        }
+        Text {
+            id: lineB
+            width: readout.fontSize * 4
+            text: readout.lineBText
+            font.pixelSize: readout.fontSize
+            color: readout.textColor
+        }
+    }
+}

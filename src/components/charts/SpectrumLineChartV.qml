@@ -1,0 +1,231 @@
+import QtQuick
+import Ambrelix
+
+// Spectrum chart of the phone layout, in a vertical column: status line and pull-down button, the two
+// marker buttons beside their read-outs, the main read-out, then the plot area with the value labels
+// and the frequencies of its edges and centre. Texts are sized to be read on a five-inch screen.
+SpectrumLineChartHelper {
+    id: root
+
+    property real leftMargin: 40
+    property real rightMargin: 10
+    property int topBarHeight: 60
+    readonly property int markerSize: 60
+    property bool usePullBtn: true
+    property url pullDownClass: "qrc:/Ambrelix/assets/chart/pullDownV.svg"
+    readonly property int labelBarWidth: 50
+    readonly property int bottomBarHeight: 34
+
+    chart: plotArea
+    seriesHolder: seriesHolderItem
+    highlightBox: highlight
+    grid: gridItem
+    vLabelBar: labelBar
+    vLabelComponent: Component { ChartVLabel { styleFontSize: 16 } }
+    lineA: markerLineA
+    lineB: markerLineB
+    measureDisp: mainReadout
+    dispA: readoutA
+    dispB: readoutB
+    pullDownBtn: pullDownPicture
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#eef0f3"
+    }
+
+    Item {
+        id: wapper
+        anchors.fill: parent
+
+        Column {
+            id: canvas
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 6
+
+            Item {
+                id: topBar
+                width: parent.width
+                height: root.topBarHeight
+
+                ChartTitleBar {}
+
+                Text {
+                    id: statusLine
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.right: pullDownPicture.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.chartTitle
+                    elide: Text.ElideRight
+                    font.pixelSize: 18
+                    color: "#2c333a"
+                }
+                Image {
+                    id: pullDownPicture
+                    anchors.right: parent.right
+                    anchors.rightMargin: root.rightMargin
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 48
+                    height: 48
+                    source: root.pullDownClass
+                    sourceSize.width: 48
+                    sourceSize.height: 48
+                    visible: root.usePullBtn
+                    TapHandler { onTapped: root.onPulldown() }
+                }
+            }
+
+            Row {
+                id: markerRow
+                x: 12
+                height: root.markerSize
+                spacing: 10
+
+                BackgoundColorBtn {
+                    id: markerA
+                    width: root.markerSize
+                    height: root.markerSize
+                    label: "A"
+                    fontSize: 22
+                    backgroundColor: 0xA9C1FF
+                    onClicked: root.setBtnAPosition()
+                }
+                BackgoundColorBtn {
+                    id: markerB
+                    width: root.markerSize
+                    height: root.markerSize
+                    label: "B"
+                    fontSize: 22
+                    backgroundColor: 0x9FE0DC
+                    onClicked: root.setBtnBPosition()
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    MeasureDisplayV {
+                        id: readoutA
+                        state: "phone"
+                        fontSize: 16
+                        visible: false
+                    }
+                    MeasureDisplayV {
+                        id: readoutB
+                        state: "phone"
+                        fontSize: 16
+                        visible: false
+                    }
+                }
+            }
+
+            MeasureDisplayV {
+                id: mainReadout
+                x: 12
+                state: "phone"
+                fontSize: 18
+            }
+        }
+
+        Item {
+            id: labelBar
+            anchors.top: plotArea.top
+            anchors.bottom: plotArea.bottom
+            anchors.right: plotArea.left
+            anchors.rightMargin: 4
+            width: root.labelBarWidth
+        }
+
+        ChartPlotArea {
+            id: plotArea
+            anchors.top: canvas.bottom
+            anchors.topMargin: 18
+            anchors.left: parent.left
+            anchors.leftMargin: root.leftMargin + root.labelBarWidth - 30
+            anchors.right: parent.right
+            anchors.rightMargin: root.rightMargin + 8
+            anchors.bottom: bottomBar.top
+
+            Rectangle {
+                anchors.fill: parent
+                color: "#ffffff"
+                border.color: "#b9c0c8"
+                border.width: 1
+            }
+            Item {
+                id: gridItem
+                anchors.fill: parent
+            }
+            Item {
+                id: maskGroup
+                anchors.fill: parent
+                clip: true
+
+                Rectangle {
+                    id: maskRect
+                    anchors.fill: parent
+                    color: "transparent"
+                }
+                Item {
+                    id: seriesHolderItem
+                    anchors.fill: parent
+                }
+            }
+            Rectangle {
+                id: markerLineA
+                width: 2
+                height: parent.height
+                color: "#3a5bd9"
+                opacity: 0.9
+                visible: root.showLineA
+            }
+            Rectangle {
+                id: markerLineB
+                width: 2
+                height: parent.height
+                color: "#00a39e"
+                opacity: 0.9
+                visible: root.showLineB
+            }
+            Rectangle {
+                id: highlight
+                width: 3
+                height: parent.height
+                color: "#ff8c00"
+                opacity: 0.85
+                visible: false
+            }
+        }
+
+        Item {
+            id: bottomBar
+            anchors.left: plotArea.left
+            anchors.right: plotArea.right
+            anchors.bottom: parent.bottom
+            height: root.bottomBarHeight
+
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.leftFrequencyText
+                font.pixelSize: 16
+                color: "#3b4046"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.centerFrequencyText.length > 0 ? root.centerFrequencyText + " MHz" : ""
+                font.pixelSize: 16
+                font.bold: true
+                color: "#3b4046"
+            }
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.rightFrequencyText
+                font.pixelSize: 16
+                color: "#3b4046"
+            }
+        }
+    }
+}

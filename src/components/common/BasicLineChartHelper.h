@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ChartDotVO.h"
+#include "ChartPlotArea.h"
+#include "LineSeries.h"
+#include "model/SpectrumModel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace bus {
+class EventBus;
+}
+
+// The base of the line charts: the plot area (`chart`), the scales read from the model at every
+// drawing, the held traces and the wiring of touch or mouse input. The creation step runs once the
+// component is complete and its plot area has a size.
+//
+// Series given to `series` and accepted become the chart's: they are shown in `seriesHolder`, owned
+// by it, and deleted once a later accepted setting leaves them out. Series that were never accepted
+// stay with their maker. Keep references to series in QPointer.
+class BasicLineChartHelper : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The base of the spectrum charts")
+    Q_PROPERTY(SpectrumModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
+    Q_PROPERTY(ChartPlotArea* chart READ chart WRITE setChart NOTIFY chartChanged FINAL)
+    Q_PROPERTY(
+        QQuickItem* seriesHolder READ seriesHolder WRITE setSeriesHolder NOTIFY seriesHolderChanged FINAL)
+    Q_PROPERTY(
+        QQuickItem* highlightBox READ highlightBox WRITE setHighlightBox NOTIFY highlightBoxChanged FINAL)
+    Q_PROPERTY(QList<LineSeries*> series READ series WRITE setSeries NOTIFY seriesChanged FINAL)
+    Q_PROPERTY(bool onTouch READ onTouch NOTIFY onTouchChanged FINAL)
+    Q_PROPERTY(bool isCreationComplete READ isCreationComplete NOTIFY isCreationCompleteChanged FINAL)
+
+public:
+    struct Range {
+        double min;
+        double max;
+    };
+
+    explicit BasicLineChartHelper(QQuickItem* parent = nullptr);
+
+    SpectrumModel* appModel() const { return m_appModel; }
+    virtual void setAppModel(SpectrumModel* model);
+    ChartPlotArea* chart() const { return m_chart; }
+    void setChart(ChartPlotArea* chart);
+    QQuickItem* seriesHolder() const { return m_seriesHolder; }
+    void setSeriesHolder(QQuickItem* holder);
+    QQuickItem* highlightBox() const { return m_highlightBox; }
+    void setHighlightBox(QQuickItem* box);
+
+    QList<LineSeries*> series() const;
+    // Accepts the traces and draws them; a setting without any point is ignored as a whole.
+    void setSeries(const QList<LineSeries*>& list);
+
+    bool onTouch() const { return m_onTouch; }
+    bool isCreationComplete() const { return m_isCreationComplete; }
+    bus::EventBus& cEventDispatcher() const;
+
+    // The reference list: the first non-empty point list of the series last accepted or drawn.
+    SharedPointList dp() const { return m_dp; }
+    SharedChartDotList dotsPositionList() const { return m_dotsPositionList; }
+
+    // Plot area size (0 without one).
+    double plotWidth() const;
+    double plotHeight() const;
+
+    // The visible vertical range: vCenter -/+ 5 vUnit.
+    Range getMinMaxY() const;
+    // The visible horizontal range: centerFrequency -/+ 5 hUnit.
+    Range getMinMaxX() const;
+    // Maps points into the plot area, in list order, unclamped; NaN amplitudes give NaN y and "N_A".
+    SharedChartDotList getDotsList(const PointList& points);
+    // Redraws every held series of more than one point for the current scale and size; nothing while
+    // no held series has more than one point or the plot area has no width or height.
+    Q_INVOKABLE virtual void drawChart();
+
+    virtual void onTouchBegin(QPointF position);
+    virtual void onTouchMove(QPointF position);
+    virtual void onTouchEnd(QPointF position);
+
+signals:
+    void appModelChanged();
+    void chartChanged();
+    void seriesHolderChanged();
+    void highlightBoxChanged();
+    void seriesChanged();
+    void onTouchChanged();
+    void isCreationCompleteChanged();
+
+protected:
+    void componentComplete() override;
+    // The creation step: wires input (touch where the device has a touch screen, else the mouse).
+    virtual void creationStep();
+    // A change of the plot area's width or height after the creation step.
+    virtual void plotAreaResized() {}
+    void setOnTouch(bool on);
+    // Runs `step` once the current pass of layout and event handling is over.
+    void defer(std::function<void()> step);
+
+    QList<QPointer<LineSeries>> m_series;
+
+private:
+    void watchPlotArea();
+    void tryCreation();
+
+    SpectrumModel* m_appModel = nullptr;
+    QPointer<ChartPlotArea> m_chart;
+    QPointer<QQuickItem> m_seriesHolder;
+    QPointer<QQuickItem> m_highlightBox;
+    SharedPointList m_dp;
+    SharedChartDotList m_dotsPositionList;
+    bool m_onTouch = false;
+    bool m_isCreationComplete = false;
+    bool m_componentComplete = false;
+    QMetaObject::Connection m_widthWatch;
+    QMetaObject::Connection m_heightWatch;
+};

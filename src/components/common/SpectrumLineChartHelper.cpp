@@ -1,0 +1,383 @@
+#include "SpectrumLineChartHelper.h"
+
+#include "NumberFormatUtils.h"
+#include "ShowHideSettingsEvent.h"
+#include "StrokePath.h"
+#include "bus/EventBus.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <cmath>
+
+SpectrumLineChartHelper::SpectrumLineChartHelper(QQuickItem* parent)
+    : BasicLineChartHelper(parent), m_oldChartWidth(qQNaN()), m_oldChartHi(qQNaN()) {
+    watchModel();
+}
+
+void SpectrumLineChartHelper::setAppModel(SpectrumModel* model) {
+    BasicLineChartHelper::setAppModel(model);
+    watchModel();
+}
+
+void SpectrumLineChartHelper::watchModel() {
+    disconnect(m_centerWatch);
+    disconnect(m_unitWatch);
+    if (SpectrumModel* model = appModel()) {
+        m_centerWatch = connect(model, &RFModelCommon::centerFrequencyChanged, this,
+                                &SpectrumLineChartHelper::updateFrequencyTexts);
+        m_unitWatch = connect(model, &RFModelCommon::hUnitChanged, this,
+                              &SpectrumLineChartHelper::updateFrequencyTexts);
+    }
+    updateFrequencyTexts();
+}
+
+void SpectrumLineChartHelper::setGrid(QQuickItem* item) {
+    m_grid = item;
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setVLabelBar(QQuickItem* item) {
+    m_vLabelBar = item;
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setVLabelComponent(QQmlComponent* component) {
+    m_vLabelComponent = component;
+    emit partsChanged();
+}
+
+QList<QQuickItem*> SpectrumLineChartHelper::vLabels() const {
+    QList<QQuickItem*> out;
+    for (const auto& label : m_vLabels)
+        out.append(label.data());
+    return out;
+}
+
+void SpectrumLineChartHelper::setLineA(QQuickItem* item) {
+    m_lineA = item;
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setLineB(QQuickItem* item) {
+    m_lineB = item;
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setMeasureDisp(MeasureDisplay* d) {
+    m_measureDisp = d;
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setDispA(MeasureDisplay* d) {
+    m_dispA = d;
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setDispB(MeasureDisplay* d) {
+    m_dispB = d;
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setPullDownBtn(QQuickItem* item) {
+    m_pullDownBtn = item;
+    applyPullDownRotation();
+    emit partsChanged();
+}
+
+void SpectrumLineChartHelper::setChartTitle(const QString& title) {
+    if (m_chartTitle == title && m_chartTitle.isNull() == title.isNull())
+        return;
+    m_chartTitle = title;
+    emit chartTitleChanged();
+}
+
+MLPath SpectrumLineChartHelper::gridPath(double w, double h) {
+    MLPath path;
+    path.reserve(42);
+    for (int i = 0; i < 10; ++i) {
+        const double x = i * w / 10;
+        path.moveTo(x, 0);
+        path.lineTo(x, h);
+    }
+    for (int j = 0; j <= 10; ++j) {
+        const double y = j * h / 10;
+        path.moveTo(0, y);
+        path.lineTo(w, y);
+    }
+    return path;
+}
+
+MLPath SpectrumLineChartHelper::crossPath(double w, double h) {
+    MLPath path;
+    const double x = 5 * w / 10;
+    const double y = 5 * h / 10;
+    path.moveTo(x, 0);
+    path.lineTo(x, h);
+    path.moveTo(0, y);
+    path.lineTo(w, y);
+    return path;
+}
+
+void SpectrumLineChartHelper::buildGrid() {
+    if (!m_grid)
+        return;
+    qDeleteAll(m_grid->childItems());
+    const double w = plotWidth();
+    const double h = plotHeight();
+    if (!(w > 0) || !(h > 0))
+        return;
+    auto* lines = new StrokePath(m_grid);
+    lines->setStrokeColor(QColor(0x99, 0x99, 0x99));
+    lines->setStrokeWidth(0.5);
+    lines->setStrokeOpacity(0.5);
+    lines->setPathData(gridPath(w, h));
+    auto* cross = new StrokePath(m_grid);
+    cross->setStrokeColor(QColor(0x33, 0x33, 0x33));
+    cross->setStrokeWidth(2);
+    cross->setStrokeOpacity(0.5);
+    cross->setPathData(crossPath(w, h));
+}
+
+double SpectrumLineChartHelper::getPosXByLocationX(double px) const {
+    if (!appModel())
+        return qQNaN();
+    const double unit = appModel()->hUnit();
+    return (appModel()->centerFrequency() - 5 * unit) + px / plotWidth() * 10 * unit;
+}
+
+void SpectrumLineChartHelper::createVLabels() {
+    const double h = plotHeight();
+    for (int i = 0; i < kLabelCount; ++i) {
+        QQuickItem* label = nullptr;
+        if (m_vLabelComponent) {
+            QQmlContext* context = m_vLabelComponent->creationContext();
+            if (!context)
+                context = qmlContext(this);
+            QObject* made = m_vLabelComponent->beginCreate(context);
+            label = qobject_cast<QQuickItem*>(made);
+            if (!label) {
+                delete made;
+                continue;
+            }
+            label->setParentItem(m_vLabelBar ? m_vLabelBar.data() : this);
+            label->setParent(m_vLabelBar ? static_cast<QObject*>(m_vLabelBar.data()) : this);
+            m_vLabelComponent->completeCreate();
+        } else {
+            // Without a look the labels are bare items that still carry their text.
+            label = new QQuickItem(m_vLabelBar ? m_vLabelBar.data() : this);
+        }
+        label->setObjectName(QStringLiteral("chartVLabel"));
+        label->setWidth(50);
+        label->setHeight(30);
+        label->setY(i * h / 10 - 4);
+        m_vLabels.append(label);
+    }
+    emit vLabelsChanged();
+}
+
+void SpectrumLineChartHelper::setVLabels() {
+    if (m_vLabels.isEmpty())
+        createVLabels();
+    const Range r = getMinMaxY();
+    const double step = (r.max - r.min) / 10;
+    for (int i = 0; i < m_vLabels.size(); ++i) {
+        if (m_vLabels[i])
+            m_vLabels[i]->setProperty("text", NumberFormatUtils::twoDecimals(r.max - i * step));
+    }
+}
+
+void SpectrumLineChartHelper::publishSize() {
+    m_chartWid = plotWidth();
+    m_chartHi = plotHeight();
+    emit chartSizeChanged();
+}
+
+void SpectrumLineChartHelper::refreshScreen() {
+    const double w = plotWidth();
+    const double h = plotHeight();
+    publishSize();
+    const auto n = m_vLabels.size();
+    if (n > 1) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (m_vLabels[i])
+                m_vLabels[i]->setY(double(i) * h / double(n - 1) - 4);
+        }
+    }
+    if (m_oldChartWidth > 0 && w > 0) {
+        const double factor = w / m_oldChartWidth;
+        for (QQuickItem* item : {m_lineA.data(), m_lineB.data(), highlightBox()}) {
+            if (item)
+                item->setX(item->x() * factor);
+        }
+    }
+    buildGrid();
+    drawChart();
+    if (chart())
+        chart()->setVisible(true);
+    if (seriesHolder())
+        seriesHolder()->ensurePolished();
+    m_oldChartWidth = w;
+    m_oldChartHi = h;
+    emit chartSizeChanged();
+}
+
+void SpectrumLineChartHelper::creationStep() {
+    buildGrid();
+    BasicLineChartHelper::creationStep();
+    m_oldChartWidth = plotWidth();
+    m_oldChartHi = plotHeight();
+    if (m_lineA)
+        m_lineA->setX(0.5);
+    if (m_lineB)
+        m_lineB->setX(plotWidth());
+    publishSize();
+    applyPullDownRotation();
+}
+
+void SpectrumLineChartHelper::plotAreaResized() {
+    defer([this] { refreshScreen(); });
+}
+
+void SpectrumLineChartHelper::showMeasureByX(double px, MeasureDisplay* display) {
+    if (std::isnan(px) || !display || m_series.isEmpty() || !appModel())
+        return;
+    // A plot area without width or height makes no reading.
+    if (!(plotWidth() > 0) || !(plotHeight() > 0))
+        return;
+    const double f = getPosXByLocationX(px);
+    auto valueAt = [this, f](int line) {
+        const int idx = getIdxByPosX(f, line);
+        const LineSeries* s = m_series.value(line).data();
+        if (idx < 0 || !s || !s->dataProvider() || std::size_t(idx) >= s->dataProvider()->size())
+            return qQNaN();
+        return (*s->dataProvider())[std::size_t(idx)].amplitude;
+    };
+    ModemOptionsVO* a = appModel()->modemAOption();
+    if (a && a->isTurnOn() && m_series.size() > 0 && m_series[0])
+        display->setLineAValue(valueAt(0));
+    ModemOptionsVO* b = appModel()->modemBOption();
+    if (b && b->isTurnOn() && m_series.size() > 1 && m_series[1])
+        display->setLineBValue(valueAt(1));
+    display->setFrequency(f);
+}
+
+int SpectrumLineChartHelper::getIdxByPosX(double f, int lineIdx) const {
+    const LineSeries* s = m_series.value(lineIdx).data();
+    if (!s || !s->dataProvider())
+        return -1;
+    const PointList& points = *s->dataProvider();
+    const QString field = s->xField();
+    const std::size_t n = points.size();
+    if (n == 0 || f < LineSeries::fieldValue(points[0], field))
+        return -1;
+    double current = LineSeries::fieldValue(points[0], field);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double next = LineSeries::fieldValue(points[i + 1], field);
+        if (current == 0 || std::isnan(current))
+            return -1;
+        if (current <= f && f < next)
+            return int(i);
+        current = next;
+    }
+    return int(n - 1);
+}
+
+void SpectrumLineChartHelper::setBtnAPosition() {
+    m_showLineA = true;
+    emit markersChanged();
+    if (!m_lineA)
+        return;
+    m_lineA->setX(highlightBox() ? highlightBox()->x() : 0);
+    showMeasureByX(m_lineA->x(), m_dispA);
+    if (m_dispA)
+        m_dispA->setVisible(true);
+}
+
+void SpectrumLineChartHelper::setBtnBPosition() {
+    m_showLineB = true;
+    emit markersChanged();
+    if (!m_lineB)
+        return;
+    m_lineB->setX(highlightBox() ? highlightBox()->x() : 0);
+    showMeasureByX(m_lineB->x(), m_dispB);
+    if (m_dispB)
+        m_dispB->setVisible(true);
+}
+
+void SpectrumLineChartHelper::updateMarkersDisplay() {
+    if (m_showLineA && m_lineA)
+        showMeasureByX(m_lineA->x(), m_dispA);
+    if (m_showLineB && m_lineB)
+        showMeasureByX(m_lineB->x(), m_dispB);
+    // Before the first touch the main read-out stays empty.
+    if (highlightBox() && m_highlightShown)
+        showMeasureByX(highlightBox()->x(), m_measureDisp);
+    else if (m_measureDisp)
+        m_measureDisp->clear();
+}
+
+void SpectrumLineChartHelper::clearMarkersDisplay() {
+    for (MeasureDisplay* d : {m_measureDisp.data(), m_dispA.data(), m_dispB.data()}) {
+        if (d)
+            d->clear();
+    }
+}
+
+void SpectrumLineChartHelper::onTouchBegin(QPointF position) {
+    if (m_series.isEmpty() || std::isnan(position.x()))
+        return;
+    setOnTouch(true);
+    if (QQuickItem* box = highlightBox()) {
+        box->setVisible(true);
+        box->setX(position.x() < 0 ? 0 : position.x());
+    }
+    m_highlightShown = true;
+    onTouchMove(position);
+}
+
+void SpectrumLineChartHelper::onTouchMove(QPointF position) {
+    if (!onTouch() || std::isnan(position.x()))
+        return;
+    const double x = position.x() < 0 ? 0 : position.x();
+    if (QQuickItem* box = highlightBox())
+        box->setX(x);
+    showMeasureByX(x, m_measureDisp);
+}
+
+void SpectrumLineChartHelper::onTouchEnd(QPointF) {
+    setOnTouch(false);
+}
+
+void SpectrumLineChartHelper::onPulldown() {
+    m_isPullDown = !m_isPullDown;
+    emit isPullDownChanged();
+    cEventDispatcher().dispatchEvent(std::make_shared<ShowHideSettingsEvent>(m_isPullDown));
+    applyPullDownRotation();
+    if (!m_isPullDown && chart())
+        chart()->setVisible(false);
+    // The redraw that follows a new size shows the plot area again; this one makes sure it is shown
+    // also when no size change follows.
+    defer([this] { refreshScreen(); });
+}
+
+void SpectrumLineChartHelper::applyPullDownRotation() {
+    if (m_pullDownBtn)
+        m_pullDownBtn->setRotation(m_isPullDown ? 180 : 0);
+}
+
+void SpectrumLineChartHelper::updateFrequencyTexts() {
+    const Range r = getMinMaxX();
+    const QString texts[3] = {NumberFormatUtils::twoDecimals(r.min),
+                              appModel() ? NumberFormatUtils::twoDecimals(appModel()->centerFrequency())
+                                         : QString(),
+                              NumberFormatUtils::twoDecimals(r.max)};
+    bool changed = false;
+    for (int i = 0; i < 3; ++i) {
+        if (m_frequencyTexts[i] != texts[i]) {
+            m_frequencyTexts[i] = texts[i];
+            changed = true;
+        }
+    }
+    if (changed)
+        emit frequencyTextsChanged();
+}
