@@ -1,10 +1,12 @@
 // Frame time for two traces, from point lists to a rendered offscreen frame.
 //
-// Ours: new LineSeries for both lines as the monitoring view makes them, `series` on the tablet chart
-// (positions, path text, geometry), then a grab of the window (polish, scene-graph update, render).
-// Qt Charts: the same points into two QLineSeries (replace) of a QChartView with the same axis ranges,
-// then a grab of the view. Both run under the offscreen platform with the software renderer.
-// Options: --ours-only, --keep-heap (see main).
+// Ours: new LineSeries for both lines as the monitoring view makes them, on fresh copies of the lists
+// (standing for the fetch, timed apart), `series` on the tablet chart (positions and path data), then
+// a grab of the window (polish, scene-graph update, render). The path text is not needed to draw; it is
+// written when read, and its cost is measured apart: the first read of both traces' `pathText` after a
+// drawing. Qt Charts: the same points into two QLineSeries (replace) of a QChartView with the same axis
+// ranges, then a grab of the view. Both run under the offscreen platform with the software renderer.
+// Options: --ours-only, --keep-heap, --frames N (see main).
 #include "SpectrumLineChartHelper.h"
 #include "model/SpectrumModel.h"
 
@@ -23,6 +25,7 @@
 #include <functional>
 #include <malloc.h>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -49,6 +52,13 @@ struct Stats {
     double min;
 };
 
+Stats stats(std::vector<double> ms) {
+    if (ms.empty())
+        return {qQNaN(), qQNaN()};
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front()};
+}
+
 Stats measure(int reps, const std::function<void()>& frame) {
     std::vector<double> ms;
     if (reps == 0)
@@ -60,8 +70,13 @@ Stats measure(int reps, const std::function<void()>& frame) {
         frame();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
+    return stats(std::move(ms));
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 void settle(int ms) {
@@ -80,8 +95,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // --ours-only: leave Qt Charts out (for profiling the chart).
     // --keep-heap: keep freed memory in the process (glibc), so every frame reuses the pages of the one
-    // before instead of faulting in fresh ones; shows what the allocator costs.
+    // before instead of faulting in fresh ones; for comparison only, the chart does not need it.
+    // --frames N: frames of ours per size (default 600 at 1,200 points, 200 at 100,000).
     bool oursOnly = false;
+    int frameCount = 0;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         oursOnly = oursOnly || arg == "--ours-only";
@@ -89,6 +106,8 @@ int main(int argc, char** argv) {
             mallopt(M_MMAP_THRESHOLD, 256 << 20);
             mallopt(M_TRIM_THRESHOLD, 512 << 20);
         }
+        if (arg == "--frames" && i + 1 < argc)
+            frameCount = std::max(1, QByteArray(argv[++i]).toInt());
     }
     QApplication app(argc, argv);
     SpectrumModel* model = SpectrumModel::getInstance();
@@ -138,32 +157,71 @@ int main(int argc, char** argv) {
 
     std::printf("two traces to a rendered %dx%d frame, offscreen, software rendering (milliseconds)\n",
                 kWidth, kHeight);
-    std::printf("%10s  %26s  %26s  %26s  %12s\n", "points", "chart: median (min)", "  of which series+path",
-                "Qt Charts: median (min)", "Qt Charts/ours");
+    std::printf("%7s %6s  %18s  %8s %9s  %6s  %14s  %14s  %18s %6s  %18s  %8s\n", "points", "frames",
+                "frame: median (min)", "pos+path", "sg+render", "faults", "copy (not in)", "frame+copy",
+                "text read: med (min)", "MB", "Qt Charts: med (min)", "QtC/ours");
     for (int count : {1200, 100000}) {
         const PointList a = spectrum(count, 3.2, 1);
         const PointList b = spectrum(count, 1.6, 2);
-        const int reps = count > 10000 ? 15 : 60;
+        const int reps = frameCount > 0 ? frameCount : (count > 10000 ? 200 : 600);
 
-        double setMs = 0;
-        int frames = 0;
-        const Stats ours = measure(reps, [&] {
+        // A frame starts from the two new lists, as the fetch leaves them, and ends with the grabbed
+        // image: the previous series let go, new series made, `series` set (positions, path data),
+        // polish, scene-graph update, render. The copies that stand for the fetch are made fresh for
+        // every frame, just before it, and timed apart.
+        std::vector<double> frameMs, chartMs, renderMs, copyMs, totalMs;
+        long faults = 0;
+        for (int i = 0; i <= reps; ++i) {
+            QElapsedTimer c;
+            c.start();
+            auto listA = std::make_shared<PointList>(a);
+            auto listB = std::make_shared<PointList>(b);
+            const double copied = double(c.nsecsElapsed()) / 1e6;
+
+            const long faultsBefore = minorFaults();
             QElapsedTimer t;
             t.start();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto* sa = new LineSeries(0, 1, 1);
+            sa->setDataProvider(std::move(listA));
+            auto* sb = new LineSeries(1, 1, 0.8);
+            sb->setDataProvider(std::move(listB));
+            const qint64 made = t.nsecsElapsed();
+            chart->setSeries({sa, sb});
+            const qint64 drawn = t.nsecsElapsed();
+            const QImage frame = view.grabWindow();
+            if (frame.isNull())
+                std::abort();
+            const qint64 done = t.nsecsElapsed();
+            if (i == 0)
+                continue; // warm-up
+            faults += minorFaults() - faultsBefore;
+            frameMs.push_back(double(done) / 1e6);
+            chartMs.push_back(double(drawn - made) / 1e6);
+            renderMs.push_back(double(done - drawn) / 1e6);
+            copyMs.push_back(copied);
+            totalMs.push_back(copied + double(done) / 1e6);
+        }
+        const Stats ours = stats(frameMs);
+
+        // The first read of both texts after a drawing (the lists and the drawing are not timed).
+        std::vector<double> textMs;
+        std::size_t textBytes = 0;
+        for (int i = 0; i < std::max(10, reps / 4); ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             auto* sa = new LineSeries(0, 1, 1);
             sa->setDataProvider(std::make_shared<PointList>(a));
             auto* sb = new LineSeries(1, 1, 0.8);
             sb->setDataProvider(std::make_shared<PointList>(b));
-            // Copying the lists stands for the fetch that replaces them; it is not the chart's work.
-            const qint64 copied = t.nsecsElapsed();
             chart->setSeries({sa, sb});
-            setMs += double(t.nsecsElapsed() - copied) / 1e6;
-            ++frames;
-            const QImage frame = view.grabWindow();
-            if (frame.isNull())
+            QElapsedTimer t;
+            t.start();
+            textBytes = std::size_t(sa->pathText().size() + sb->pathText().size());
+            textMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (textBytes == 0)
                 std::abort();
-        });
+        }
+        const Stats text = stats(textMs);
 
         QList<QPointF> pa, pb;
         const Stats theirs = measure(oursOnly ? 0 : (count > 10000 ? 5 : 30), [&] {
@@ -181,10 +239,18 @@ int main(int argc, char** argv) {
             if (frame.isNull())
                 std::abort();
         });
-        std::printf("%10d  %17.2f (%6.2f)  %26.2f  %17.2f (%6.2f)  %12.1f\n", count, ours.median, ours.min,
-                    setMs / frames, theirs.median, theirs.min, theirs.median / ours.median);
+        std::printf(
+            "%7d %6d  %10.2f (%6.2f)  %8.2f %9.2f  %6.0f  %14.2f  %14.2f  %10.2f (%6.2f) %6.2f  %10.2f "
+            "(%6.2f)  %8.1f\n",
+            count, reps, ours.median, ours.min, stats(chartMs).median, stats(renderMs).median,
+            double(faults) / reps, stats(copyMs).median, stats(totalMs).median, text.median, text.min,
+            double(textBytes) / 1e6, theirs.median, theirs.min, theirs.median / ours.median);
         std::fflush(stdout);
     }
+    std::printf("pos+path: positions and path data; sg+render: polish, scene-graph update, render (medians). "
+                "faults: minor page faults per frame. copy: the two lists copied for each frame, standing "
+                "for the fetch, not in the frame; frame+copy: both (median). text read: first read of both "
+                "traces' pathText after a drawing, not needed for a frame; MB: its length\n");
     std::printf("target: 2 x 100,000 points within 16.7 ms\n");
     return 0;
 }

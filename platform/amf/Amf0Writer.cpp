@@ -8,6 +8,27 @@ namespace amf {
 
 namespace {
 
+// References can chain decoded containers into paths far longer than any nesting the reader
+// accepted; writing stops there rather than recurse without bound.
+constexpr int MaxWriteDepth = 600;
+
+struct DepthScope {
+    DepthScope(int& depth, bool counts) : depth_(depth), counts_(counts) {
+        if (counts_)
+            ++depth_;
+    }
+    ~DepthScope() {
+        if (counts_)
+            --depth_;
+    }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    int& depth_;
+    bool counts_;
+};
+
 void appendU16(QByteArray& out, quint16 v) {
     const char b[2] = {char(v >> 8), char(v)};
     out.append(b, 2);
@@ -63,8 +84,12 @@ void Amf0Writer::writeString(const QString& value) {
     out_.append(utf8);
 }
 
-void Amf0Writer::writeNull() { out_.append(char(0x05)); }
-void Amf0Writer::writeUndefined() { out_.append(char(0x06)); }
+void Amf0Writer::writeNull() {
+    out_.append(char(0x05));
+}
+void Amf0Writer::writeUndefined() {
+    out_.append(char(0x06));
+}
 
 void Amf0Writer::writeDate(double msSinceEpoch) {
     out_.append(char(0x0B));
@@ -119,9 +144,16 @@ Amf3Writer& Amf0Writer::switchToAmf3() {
     return *amf3_;
 }
 
-void Amf0Writer::write(const Value& value) { writeDocumentValue(value); }
+void Amf0Writer::write(const Value& value) {
+    writeDocumentValue(value);
+}
 
 void Amf0Writer::writeDocumentValue(const Value& v) {
+    if (v.isContainer() && depth_ >= MaxWriteDepth) {
+        writeNull();
+        return;
+    }
+    const DepthScope scope(depth_, v.isContainer());
     switch (v.type()) {
     case Type::Undefined:
         writeUndefined();
@@ -159,7 +191,7 @@ void Amf0Writer::writeDocumentValue(const Value& v) {
         objects_.clear();
         identityDocument_ = v.document();
     }
-    const quint64 id = quint64(reinterpret_cast<quintptr>(v.node_.container));
+    const quint64 id = v.payload_;
     const auto found = objects_.constFind(id);
     if (found != objects_.constEnd()) {
         out_.append(char(0x07));
@@ -180,7 +212,7 @@ void Amf0Writer::writeDocumentValue(const Value& v) {
         return;
     }
     if (v.isArray())
-        beginEcmaArray(v.container().traits);
+        beginEcmaArray(detail::pairsOf(&v.container())->declared);
     else if (v.className().isEmpty())
         beginObject();
     else

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-
 #include <memory>
 
 namespace amf {
@@ -40,7 +39,7 @@ public:
     Amf3Writer& switchToAmf3();
 
     // A decoded value: its AMF0 form where AMF0 has one (references for repeated objects), otherwise
-    // switched to AMF3.
+    // switched to AMF3. Containers deeper than 600 on one path go as null.
     void write(const Value& value);
 
     QByteArray& buffer() { return out_; }
@@ -50,6 +49,7 @@ private:
     void writeDocumentValue(const Value& value);
 
     QByteArray& out_;
+    int depth_ = 0;
     std::unique_ptr<Amf3Writer> amf3_;
     QHash<quint64, quint16> objects_;
     quint32 objectCount_ = 0;

@@ -14,6 +14,27 @@ namespace amf {
 
 namespace {
 
+// References can chain decoded containers into paths far longer than any nesting the reader
+// accepted; writing stops there rather than recurse without bound.
+constexpr int MaxWriteDepth = 600;
+
+struct DepthScope {
+    DepthScope(int& depth, bool counts) : depth_(depth), counts_(counts) {
+        if (counts_)
+            ++depth_;
+    }
+    ~DepthScope() {
+        if (counts_)
+            --depth_;
+    }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    int& depth_;
+    bool counts_;
+};
+
 constexpr qint64 IntegerMin = -(qint64(1) << 28);
 constexpr qint64 IntegerMax = (qint64(1) << 28) - 1;
 
@@ -33,17 +54,17 @@ void appendU32(QByteArray& out, quint32 value) {
 
 // Identity of an object-table value within its document: containers by address, the others by kind
 // and index (addresses are 8-byte aligned, so the low bits tell the two apart).
-quint64 identityOf(const detail::Node& node) {
-    switch (node.type) {
+quint64 identityOf(Type type, quint64 payload) {
+    switch (type) {
     case Type::Date:
-        return (quint64(node.index) << 3) | 1;
+        return (payload << 3) | 1;
     case Type::ByteArray:
-        return (quint64(node.index) << 3) | 2;
+        return (payload << 3) | 2;
     case Type::Xml:
     case Type::XmlDocument:
-        return (quint64(node.index) << 3) | 3;
+        return (payload << 3) | 3;
     default:
-        return quint64(reinterpret_cast<quintptr>(node.container));
+        return payload;
     }
 }
 
@@ -69,15 +90,21 @@ void Amf3Writer::writeU29(quint32 v) {
         const char b[3] = {char(0x80 | (v >> 14)), char(0x80 | ((v >> 7) & 0x7F)), char(v & 0x7F)};
         out_.append(b, 3);
     } else {
-        const char b[4] = {char(0x80 | (v >> 22)), char(0x80 | ((v >> 15) & 0x7F)), char(0x80 | ((v >> 8) & 0x7F)),
-                           char(v & 0xFF)};
+        const char b[4] = {char(0x80 | (v >> 22)), char(0x80 | ((v >> 15) & 0x7F)),
+                           char(0x80 | ((v >> 8) & 0x7F)), char(v & 0xFF)};
         out_.append(b, 4);
     }
 }
 
-void Amf3Writer::writeUndefined() { out_.append(char(0x00)); }
-void Amf3Writer::writeNull() { out_.append(char(0x01)); }
-void Amf3Writer::writeBool(bool value) { out_.append(char(value ? 0x03 : 0x02)); }
+void Amf3Writer::writeUndefined() {
+    out_.append(char(0x00));
+}
+void Amf3Writer::writeNull() {
+    out_.append(char(0x01));
+}
+void Amf3Writer::writeBool(bool value) {
+    out_.append(char(value ? 0x03 : 0x02));
+}
 
 void Amf3Writer::writeInteger(qint64 value) {
     if (value < IntegerMin || value > IntegerMax) {
@@ -129,7 +156,9 @@ void Amf3Writer::writeDate(double msSinceEpoch) {
     appendDouble(out_, msSinceEpoch);
 }
 
-void Amf3Writer::writeDate(const QDateTime& value) { writeDate(double(value.toMSecsSinceEpoch())); }
+void Amf3Writer::writeDate(const QDateTime& value) {
+    writeDate(double(value.toMSecsSinceEpoch()));
+}
 
 void Amf3Writer::writeByteArray(QByteArrayView bytes) {
     out_.append(char(0x0C));
@@ -165,7 +194,9 @@ void Amf3Writer::beginMixedArray(qsizetype denseCount) {
     writeU29((quint32(denseCount) << 1) | 1);
 }
 
-void Amf3Writer::endAssociative() { out_.append(char(0x01)); }
+void Amf3Writer::endAssociative() {
+    out_.append(char(0x01));
+}
 
 void Amf3Writer::writeTraits(const Traits& traits) {
     if (lastTraitsIndex_ != ~0u && traits == lastTraits_) {
@@ -187,8 +218,8 @@ void Amf3Writer::writeTraits(const Traits& traits) {
     lastTraitsIndex_ = quint32(traits_.size());
     traits_.insert(key, lastTraitsIndex_);
     const quint32 sealed = traits.externalizable ? 0 : quint32(traits.sealedNames.size());
-    writeU29((sealed << 4) | (traits.dynamic && !traits.externalizable ? 8 : 0) | (traits.externalizable ? 4 : 0) |
-             3);
+    writeU29((sealed << 4) | (traits.dynamic && !traits.externalizable ? 8 : 0) |
+             (traits.externalizable ? 4 : 0) | 3);
     writeStringBody(traits.className);
     if (!traits.externalizable)
         for (const QString& name : traits.sealedNames)
@@ -225,8 +256,12 @@ void Amf3Writer::beginExternal(const char* className) {
     writeTraits(traits);
 }
 
-void Amf3Writer::beginArrayCollection() { beginExternal(classnames::ArrayCollection); }
-void Amf3Writer::beginObjectProxy() { beginExternal(classnames::ObjectProxy); }
+void Amf3Writer::beginArrayCollection() {
+    beginExternal(classnames::ArrayCollection);
+}
+void Amf3Writer::beginObjectProxy() {
+    beginExternal(classnames::ObjectProxy);
+}
 
 void Amf3Writer::writeSmallMessage(const SmallParts& parts) {
     beginExternal(parts.className);
@@ -396,7 +431,7 @@ bool Amf3Writer::writeReferenceOrRegister(quint8 marker, const Value& value) {
         objects_.clear();
         identityDocument_ = value.doc_;
     }
-    const quint64 id = identityOf(value.node_);
+    const quint64 id = identityOf(value.type(), value.payload_);
     const auto found = objects_.constFind(id);
     if (found != objects_.constEnd()) {
         out_.append(char(marker));
@@ -407,9 +442,16 @@ bool Amf3Writer::writeReferenceOrRegister(quint8 marker, const Value& value) {
     return false;
 }
 
-void Amf3Writer::write(const Value& value) { writeDocumentValue(value); }
+void Amf3Writer::write(const Value& value) {
+    writeDocumentValue(value);
+}
 
 void Amf3Writer::writeDocumentValue(const Value& v) {
+    if (v.isContainer() && depth_ >= MaxWriteDepth) {
+        writeNull();
+        return;
+    }
+    const DepthScope scope(depth_, v.isContainer());
     switch (v.type()) {
     case Type::Undefined:
         writeUndefined();
@@ -470,8 +512,8 @@ void Amf3Writer::writeDocumentValue(const Value& v) {
     case Type::VectorDouble:
     case Type::VectorObject: {
         const quint8 marker = v.type() == Type::VectorInt      ? 0x0D
-                            : v.type() == Type::VectorUint     ? 0x0E
-                            : v.type() == Type::VectorDouble ? 0x0F
+                              : v.type() == Type::VectorUint   ? 0x0E
+                              : v.type() == Type::VectorDouble ? 0x0F
                                                                : 0x10;
         if (writeReferenceOrRegister(marker, v))
             return;
@@ -512,7 +554,8 @@ void Amf3Writer::writeDocumentObject(const Value& v) {
     const Traits& traits = v.traits();
     if (traits.externalizable) {
         const QString& cls = traits.className;
-        if (cls == QLatin1String(classnames::ArrayCollection) || cls == QLatin1String(classnames::ObjectProxy)) {
+        if (cls == QLatin1String(classnames::ArrayCollection) ||
+            cls == QLatin1String(classnames::ObjectProxy)) {
             beginExternal(cls == QLatin1String(classnames::ArrayCollection) ? classnames::ArrayCollection
                                                                             : classnames::ObjectProxy);
             writeDocumentValue(v.memberValue(0));
@@ -520,8 +563,8 @@ void Amf3Writer::writeDocumentObject(const Value& v) {
         }
         SmallParts parts;
         parts.className = cls == QLatin1String(classnames::SmallAsync)     ? classnames::SmallAsync
-                        : cls == QLatin1String(classnames::SmallCommand) ? classnames::SmallCommand
-                                                                         : classnames::SmallAcknowledge;
+                          : cls == QLatin1String(classnames::SmallCommand) ? classnames::SmallCommand
+                                                                           : classnames::SmallAcknowledge;
         auto plain = [this](const Value& member) { return [this, member] { writeDocumentValue(member); }; };
         auto id = [&](const char* name, std::function<void()>& asValue, QByteArray& asBytes) {
             if (!v.hasMember(QLatin1String(name)))

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
 #include <vector>
 
 namespace amf {
@@ -67,6 +66,7 @@ public:
 
     // Any decoded value, in AMF3 (AMF0 objects become anonymous dynamic objects). Repeated objects of
     // the value's document go as object references, so a decoded value writes back to its own bytes.
+    // Containers deeper than 600 on one path (reachable only through references) go as null.
     void write(const Value& value);
 
     QByteArray& buffer() { return out_; }
@@ -86,6 +86,7 @@ private:
     void writeDocumentObject(const Value& value);
 
     QByteArray& out_;
+    int depth_ = 0;
     QHash<QString, quint32> strings_;
     QHash<QString, quint32> traits_;
     Traits lastTraits_;

@@ -63,6 +63,13 @@ Arena::~Arena() {
         p.give(b.data, b.size);
 }
 
+std::size_t Arena::bytesUsed() const {
+    std::size_t total = 0;
+    for (const Block& b : blocks_)
+        total += b.size;
+    return total - std::size_t(end_ - cursor_);
+}
+
 void* Arena::allocateSlow(std::size_t bytes) {
     std::size_t size = bytes > nextBlock_ ? bytes : nextBlock_;
     if (nextBlock_ < MaxRegularBlock)

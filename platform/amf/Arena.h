@@ -15,12 +15,12 @@ public:
     Arena& operator=(const Arena&) = delete;
     ~Arena();
 
-    template <typename T>
-    T* make(std::size_t count = 1) {
+    template <typename T> T* make(std::size_t count = 1) {
         return static_cast<T*>(allocate(count * sizeof(T)));
     }
 
-    std::size_t bytesUsed() const { return used_; }
+    // Bytes of the blocks taken so far, less what the current block has left.
+    std::size_t bytesUsed() const;
 
 private:
     void* allocate(std::size_t bytes);
@@ -34,12 +34,10 @@ private:
     char* cursor_ = nullptr;
     char* end_ = nullptr;
     std::size_t nextBlock_ = 16 * 1024;
-    std::size_t used_ = 0;
 };
 
 inline void* Arena::allocate(std::size_t bytes) {
     bytes = (bytes + 7) & ~std::size_t(7);
-    used_ += bytes;
     if (std::size_t(end_ - cursor_) >= bytes) {
         void* p = cursor_;
         cursor_ += bytes;

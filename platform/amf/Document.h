@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <vector>
 
 namespace amf {
@@ -15,46 +14,50 @@ class Value;
 
 namespace detail {
 
-struct Container;
-
-// One value in 16 bytes. Scalars live here in full; everything else points into the document.
-struct Node {
-    Type type = Type::Undefined;
-    quint8 flags = 0;
-    quint16 reserved = 0;
-    // String, Xml, XmlDocument: string; ByteArray: bytes; Integer: the value's bits; Date: a serial that
-    // tells one date object from an equal one.
-    quint32 index = 0;
-    union {
-        double number = 0;            // Double, Date (ms since the epoch, UTC)
-        const Container* container; // Array, Object, Vector*, Dictionary
-    };
-};
-static_assert(sizeof(Node) == 16);
-
-// Node flags, by type.
+// A value is a tag byte (its Type, plus flags) and an 8-byte payload: the double's bits, the integer,
+// the index of a string, byte array or date of the document, or the address of a container.
 enum : quint8 {
-    TrueFlag = 1,      // Boolean
-    UnsignedFlag = 1,  // Integer: an item of a uint vector
-    FixedFlag = 1,     // Vector*: fixed length
-    WeakKeysFlag = 1,  // Dictionary
-    EcmaArrayFlag = 1, // Array: read from an AMF0 ECMA array
-    Amf0Flag = 2,      // Array, Object: read from AMF0
+    TypeMask = 0x1F,
+    KindFlag = 0x20,  // Vector*: fixed length; Dictionary: weak keys; Array: read from an AMF0 ECMA array
+    Amf0Flag = 0x40,  // Array, Object: read from AMF0
+    PairsFlag = 0x80, // the container is preceded by its Pairs
 };
 
-// Children of a container: `count` positional items (sealed values in traits order, dense items,
-// vector items) and `pairs` key/value pairs (dynamic members, associative items, dictionary entries).
+inline constexpr quint8 tagOf(Type type, quint8 flags = 0) {
+    return quint8(quint8(type) | flags);
+}
+inline constexpr std::size_t paddedTags(std::size_t n) {
+    return (n + 7) & ~std::size_t(7);
+}
+
+// The children of a container, stored as `count` tags (padded to 8 bytes) followed by `count`
+// payloads: a list of 100,000 points then costs 9 bytes a point plus the points themselves.
 struct Container {
-    Node* items = nullptr;
-    Node* pairList = nullptr;
+    quint8* items = nullptr;
     quint32 count = 0;
-    quint32 pairs = 0;
-    quint32 traits = 0; // Object: traits record; VectorObject: item type name string; ECMA array: count
-    quint32 reserved = 0;
+    quint32 traits = 0; // Object: traits record; VectorObject: item type name string
 
-    const Node* pairAt(quint32 i) const { return pairList + 2 * i; }
+    const quint64* payloads() const { return reinterpret_cast<const quint64*>(items + paddedTags(count)); }
 };
-static_assert(sizeof(Container) == 32);
+static_assert(sizeof(Container) == 16);
+
+// Key/value pairs (dynamic members, associative items, dictionary entries), key at 2i and value at
+// 2i + 1, stored like items. Only arrays, dictionaries and objects that may have dynamic members
+// carry them, just before their Container.
+struct Pairs {
+    quint8* items = nullptr;
+    quint32 count = 0;
+    quint32 declared = 0; // ECMA array: the count it declared
+
+    const quint64* payloads() const {
+        return reinterpret_cast<const quint64*>(items + paddedTags(2 * std::size_t(count)));
+    }
+};
+static_assert(sizeof(Pairs) == 16);
+
+inline const Pairs* pairsOf(const Container* c) {
+    return reinterpret_cast<const Pairs*>(c) - 1;
+}
 
 struct TraitsRecord {
     Traits traits;
@@ -63,17 +66,17 @@ struct TraitsRecord {
 
 } // namespace detail
 
-// Owns every node of a decoded packet or value: an arena of small nodes, so a decode costs a handful
-// of allocations however many values it holds, and references (even cyclic ones) are plain pointers
-// into it that cannot leak. Values are views into it; keep the document alive (the decoders hand out
-// a shared_ptr) as long as any of its values is used. Immutable once decoded.
+// Owns every value of a decoded packet or value: an arena of compact items, so a decode costs a
+// handful of allocations however many values it holds, and references (even cyclic ones) are plain
+// pointers into it that cannot leak. Values are views into it; keep the document alive (the decoders
+// hand out a shared_ptr) as long as any of its values is used. Immutable once decoded.
 class Document {
 public:
     Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // Bytes of node storage held; grows linearly with the input.
+    // Bytes of value storage held; grows linearly with the input.
     qsizetype arenaBytes() const { return qsizetype(arena_.bytesUsed()); }
 
 private:
@@ -84,8 +87,8 @@ private:
     detail::Arena arena_;
     std::vector<QString> strings_; // strings_[0] is the empty string
     std::vector<QByteArray> bytes_;
+    std::vector<double> dates_;
     std::vector<detail::TraitsRecord> traits_; // traits_[0] is the anonymous dynamic shape
-    quint32 dateSerial_ = 0;
 };
 
 } // namespace amf

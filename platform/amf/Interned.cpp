@@ -3,9 +3,9 @@
 #include "amf/Utf8.h"
 
 #include <QByteArray>
-#include <algorithm>
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
 
 namespace amf::detail {
 

@@ -1,7 +1,6 @@
 #include "amf/Json.h"
 
 #include <QJsonArray>
-
 #include <cmath>
 #include <vector>
 
@@ -67,6 +66,8 @@ struct JsonBuilder {
         default:
             break;
         }
+        if (path.size() >= 600)
+            return tagged("truncated");
         for (const Value& p : path)
             if (p.isSameObject(v))
                 return tagged("cycle");

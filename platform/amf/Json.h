@@ -15,7 +15,7 @@ namespace amf {
 // "dense" and "associative" when they have an associative part. Objects carry "$class", "$sealed"
 // (names), "$dynamic", "$externalizable" (when set) and then their members. A cycle renders as
 // {"$type": "cycle"}; rendering stops ({"$type": "truncated"}) after `maxNodes` nodes (shared
-// subtrees render once per path).
+// subtrees render once per path) and below 600 containers on one path.
 QJsonValue toJson(const Value& value, qint64 maxNodes = 1000000);
 // {"version", "headers": [{"name", "mustUnderstand", "value"}], "bodies": [{"target", "response", "value"}]}
 QJsonObject toJson(const Packet& packet);

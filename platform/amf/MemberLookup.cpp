@@ -3,12 +3,12 @@
 namespace amf {
 
 Value MemberLookup::lookupSlow(const Value& object) const {
-    if (object.node_.type != Type::Object)
+    if (object.type() != Type::Object)
         return Value();
     const Document* doc = object.doc_;
-    const detail::Container& c = *object.node_.container;
+    const detail::Container& c = object.container();
     if (doc != doc_) {
-        keyString_ = ~0u;
+        keyString_ = ~quint64(0);
         pairAt_ = 0;
     }
     if (doc != doc_ || c.traits != traits_) {
@@ -19,20 +19,23 @@ Value MemberLookup::lookupSlow(const Value& object) const {
         for (qsizetype i = 0; i < names.size(); ++i) {
             if (names[i] == name_) {
                 sealedAt_ = qint32(i);
-                return Value(doc, c.items[i]);
+                break;
             }
         }
     }
     if (sealedAt_ >= 0)
-        return Value(doc, c.items[sealedAt_]);
-    for (quint32 i = 0; i < c.pairs; ++i) {
-        const detail::Node* key = c.pairAt(i);
-        if (key->type != Type::String)
+        return object.item(quint32(sealedAt_));
+    const detail::Pairs* p = object.pairs();
+    if (!p)
+        return Value();
+    const quint64* payloads = p->payloads();
+    for (quint32 i = 0; i < p->count; ++i) {
+        if ((p->items[2 * i] & detail::TypeMask) != quint8(Type::String))
             continue;
-        if (key->index == keyString_ || doc->strings_[key->index] == name_) {
-            keyString_ = key->index;
+        if (payloads[2 * i] == keyString_ || doc->strings_[payloads[2 * i]] == name_) {
+            keyString_ = payloads[2 * i];
             pairAt_ = i;
-            return Value(doc, key[1]);
+            return object.pair(i, 1);
         }
     }
     return Value();

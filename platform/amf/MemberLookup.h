@@ -26,22 +26,24 @@ private:
 
     QString name_;
     mutable const Document* doc_ = nullptr;
-    mutable quint32 traits_ = ~0u;    // traits record the sealed position was resolved for
-    mutable qint32 sealedAt_ = -1;    // -1: not a sealed member of that traits
-    mutable quint32 keyString_ = ~0u; // string index of the name as a dynamic key
-    mutable quint32 pairAt_ = 0;      // where the key was last found among the pairs
+    mutable quint32 traits_ = ~0u;            // traits record the sealed position was resolved for
+    mutable qint32 sealedAt_ = -1;            // -1: not a sealed member of that traits
+    mutable quint64 keyString_ = ~quint64(0); // string index of the name as a dynamic key
+    mutable quint32 pairAt_ = 0;              // where the key was last found among the pairs
 };
 
 inline Value MemberLookup::operator()(const Value& object) const {
-    if (object.node_.type == Type::Object && object.doc_ == doc_) {
-        const detail::Container& c = *object.node_.container;
+    if ((object.tag_ & detail::TypeMask) == quint8(Type::Object) && object.doc_ == doc_) {
+        const detail::Container& c = object.container();
         if (c.traits == traits_) {
             if (sealedAt_ >= 0)
-                return Value(doc_, c.items[sealedAt_]);
-            if (pairAt_ < c.pairs) {
-                const detail::Node* key = c.pairAt(pairAt_);
-                if (key->index == keyString_ && key->type == Type::String)
-                    return Value(doc_, key[1]);
+                return Value(doc_, c.items[sealedAt_], c.payloads()[sealedAt_]);
+            const detail::Pairs* p = object.pairs();
+            if (p && pairAt_ < p->count) {
+                const quint32 k = 2 * pairAt_;
+                const quint64* payloads = p->payloads();
+                if (payloads[k] == keyString_ && (p->items[k] & detail::TypeMask) == quint8(Type::String))
+                    return Value(doc_, p->items[k + 1], payloads[k + 1]);
             }
         }
     }

@@ -3,7 +3,6 @@
 #include "amf/Value.h"
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 

@@ -6,14 +6,14 @@
 #include "amf/Uuid.h"
 
 #include <QtEndian>
-
 #include <cstring>
 #include <new>
 
 namespace amf {
 
 using detail::Container;
-using detail::Node;
+using detail::Pairs;
+using detail::tagOf;
 using detail::TraitsRecord;
 
 namespace {
@@ -61,49 +61,27 @@ enum Amf0Marker : quint8 {
 // Flag bits of the small message forms.
 enum : quint8 {
     MoreFlags = 0x80,
-    BodyFlag = 0x01,
-    ClientIdFlag = 0x02,
-    DestinationFlag = 0x04,
-    HeadersFlag = 0x08,
-    MessageIdFlag = 0x10,
-    TimestampFlag = 0x20,
-    TimeToLiveFlag = 0x40,
-    ClientIdBytesFlag = 0x01,
-    MessageIdBytesFlag = 0x02,
-    CorrelationIdFlag = 0x01,
-    CorrelationIdBytesFlag = 0x02,
     OperationFlag = 0x01,
 };
 
-Node scalar(Type type, quint8 flags = 0) {
-    Node n;
-    n.type = type;
-    n.flags = flags;
-    return n;
+using Item = Reader::Item;
+
+Q_ALWAYS_INLINE Item scalar(Type type, quint64 payload = 0) {
+    return Item{tagOf(type), payload};
 }
 
-// Writes a container's node field by field into its slot and its table entry: building it elsewhere
-// and copying it whole would stall on store forwarding, once per object.
-Q_ALWAYS_INLINE void setContainer(Node& n, Type type, quint8 flags, const Container* c) {
-    n.type = type;
-    n.flags = flags;
-    n.reserved = 0;
-    n.index = 0;
-    n.container = c;
-}
-
-Q_ALWAYS_INLINE void publish(std::vector<Node>& table, Node& out, Type type, quint8 flags, const Container* c) {
-    setContainer(table.emplace_back(), type, flags, c);
-    setContainer(out, type, flags, c);
+Q_ALWAYS_INLINE void store(Container* c, quint32 i, const Item& item) {
+    c->items[i] = item.tag;
+    const_cast<quint64*>(c->payloads())[i] = item.payload;
 }
 
 // The reader's tables, kept per thread so that decoding every poll's reply reuses warm memory.
 struct Scratch {
     std::vector<quint32> strings;
-    std::vector<Node> objects;
+    std::vector<Item> objects;
     std::vector<Reader::TraitsEntry> traits;
-    std::vector<Node> objects0;
-    std::vector<Node> stack;
+    std::vector<Item> objects0;
+    std::vector<Item> stack;
     bool busy = false;
 };
 
@@ -112,8 +90,7 @@ Scratch& scratch() {
     return instance;
 }
 
-template <typename T>
-void giveBack(std::vector<T>& from, std::vector<T>& to) {
+template <typename T> void giveBack(std::vector<T>& from, std::vector<T>& to) {
     constexpr std::size_t MaxKeptBytes = 16 * 1024 * 1024;
     from.clear();
     if (from.capacity() * sizeof(T) > MaxKeptBytes)
@@ -177,7 +154,7 @@ bool Reader::readU8(quint8& value) {
 bool Reader::readU16(quint16& value) {
     if (remaining() < 2)
         return truncated();
-    value = quint16((p_[0] << 8) | p_[1]);
+    value = qFromBigEndian<quint16>(p_);
     p_ += 2;
     return true;
 }
@@ -185,16 +162,15 @@ bool Reader::readU16(quint16& value) {
 bool Reader::readU32(quint32& value) {
     if (remaining() < 4)
         return truncated();
-    value = (quint32(p_[0]) << 24) | (quint32(p_[1]) << 16) | (quint32(p_[2]) << 8) | quint32(p_[3]);
+    value = qFromBigEndian<quint32>(p_);
     p_ += 4;
     return true;
 }
 
-bool Reader::readDouble(double& value) {
+bool Reader::readDouble(quint64& bits) {
     if (remaining() < 8)
         return truncated();
-    const quint64 bits = qFromBigEndian<quint64>(p_);
-    std::memcpy(&value, &bits, 8);
+    bits = qFromBigEndian<quint64>(p_);
     p_ += 8;
     return true;
 }
@@ -223,10 +199,15 @@ quint32 Reader::addString(const uchar* bytes, qsizetype length) {
     return quint32(doc_.strings_.size() - 1);
 }
 
+quint32 Reader::addOwnString(const QString& text) {
+    doc_.strings_.push_back(text);
+    return quint32(doc_.strings_.size() - 1);
+}
+
 bool Reader::enterObject() {
-    if (++objectDepth_ > limits_.maxObjectDepth)
-        return fail(QStringLiteral("objects nested deeper than %1").arg(limits_.maxObjectDepth));
-    return true;
+    if (Q_LIKELY(++objectDepth_ <= limits_.maxObjectDepth))
+        return true;
+    return fail(QStringLiteral("objects nested deeper than %1").arg(limits_.maxObjectDepth));
 }
 
 bool Reader::enterCollection() {
@@ -240,71 +221,47 @@ bool Reader::reserve(quint64 children, const char* what) {
     // (less those already promised to open containers) cannot be genuine.
     const quint64 left = quint64(remaining());
     if (children > left || reserved_ + children > left)
-        return fail(QStringLiteral("%1 of %2 items with %3 bytes left").arg(QLatin1String(what)).arg(children).arg(left));
+        return fail(QStringLiteral("%1 of %2 items with %3 bytes left")
+                        .arg(QLatin1String(what))
+                        .arg(children)
+                        .arg(left));
     reserved_ += children;
     return true;
 }
 
-Container* Reader::newContainer(quint32 items) {
-    void* memory = doc_.arena_.make<char>(sizeof(Container) + std::size_t(items) * sizeof(Node));
+Container* Reader::newContainer(quint32 items, bool withPairs) {
+    const std::size_t itemBytes = items ? detail::paddedTags(items) + std::size_t(items) * 8 : 0;
+    char* memory = doc_.arena_.make<char>((withPairs ? sizeof(Pairs) : 0) + sizeof(Container) + itemBytes);
+    if (withPairs) {
+        new (memory) Pairs();
+        memory += sizeof(Pairs);
+    }
     Container* c = new (memory) Container();
     if (items) {
-        c->items = reinterpret_cast<Node*>(c + 1);
+        c->items = reinterpret_cast<quint8*>(c + 1);
         c->count = items;
     }
     return c;
 }
 
-bool Reader::readItems(Node* items, quint32 count, bool amf0) {
-    if (amf0) {
-        for (quint32 i = 0; i < count; ++i) {
-            --reserved_;
-            if (!readValue0(items[i]))
-                return false;
-        }
-        return true;
-    }
-    for (quint32 i = 0; i < count; ++i) {
-        --reserved_;
-        // Doubles and strings make up most members; read them here rather than through the general
-        // dispatch.
-        Node& item = items[i];
-        if (remaining() >= 9 && *p_ == M3Double) {
-            const quint64 bits = qFromBigEndian<quint64>(p_ + 1);
-            p_ += 9;
-            item.type = Type::Double;
-            item.flags = 0;
-            item.reserved = 0;
-            item.index = 0;
-            std::memcpy(&item.number, &bits, 8);
-            continue;
-        }
-        if (remaining() >= 2 && *p_ == M3String && !(p_[1] & 0x81)) {
-            // A one-byte string reference.
-            const quint32 ref = p_[1] >> 1;
-            if (ref < strings_.size()) {
-                p_ += 2;
-                item.type = Type::String;
-                item.flags = 0;
-                item.reserved = 0;
-                item.index = strings_[ref];
-                item.number = 0;
-                continue;
-            }
-        }
-        if (!readValue3(item))
-            return false;
-    }
-    return true;
+void Reader::publish(std::vector<Item>& table, Item& out, quint8 tag, const Container* c) {
+    out.tag = tag;
+    out.payload = quint64(reinterpret_cast<quintptr>(c));
+    table.push_back(out);
 }
 
-void Reader::movePairs(Container* c, qsizetype stackStart) {
-    const std::size_t nodes = stack_.size() - std::size_t(stackStart);
-    c->pairs = quint32(nodes / 2);
-    if (nodes == 0)
+void Reader::movePairs(Pairs* pairs, qsizetype stackStart) {
+    const std::size_t n = stack_.size() - std::size_t(stackStart);
+    pairs->count = quint32(n / 2);
+    if (n == 0)
         return;
-    c->pairList = doc_.arena_.make<Node>(nodes);
-    std::memcpy(static_cast<void*>(c->pairList), stack_.data() + stackStart, nodes * sizeof(Node));
+    pairs->items = doc_.arena_.make<quint8>(detail::paddedTags(n) + n * 8);
+    quint64* payloads = const_cast<quint64*>(pairs->payloads());
+    const Item* from = stack_.data() + stackStart;
+    for (std::size_t i = 0; i < n; ++i) {
+        pairs->items[i] = from[i].tag;
+        payloads[i] = from[i].payload;
+    }
     stack_.resize(std::size_t(stackStart));
 }
 
@@ -326,10 +283,11 @@ bool Reader::readPacket(Packet& packet) {
         quint32 name = 0;
         quint8 mustUnderstand = 0;
         quint32 length = 0;
-        Node value;
+        Item value;
         if (!readUtf(name) || !readU8(mustUnderstand) || !readU32(length) || !readValue0(value))
             return false;
-        packet.headers.push_back(PacketHeader{doc_.strings_[name], mustUnderstand != 0, Value(&doc_, value)});
+        packet.headers.push_back(
+            PacketHeader{doc_.strings_[name], mustUnderstand != 0, Value(&doc_, value.tag, value.payload)});
     }
 
     quint16 bodyCount = 0;
@@ -340,10 +298,11 @@ bool Reader::readPacket(Packet& packet) {
         quint32 target = 0;
         quint32 response = 0;
         quint32 length = 0;
-        Node value;
+        Item value;
         if (!readUtf(target) || !readUtf(response) || !readU32(length) || !readValue0(value))
             return false;
-        packet.bodies.push_back(PacketBody{doc_.strings_[target], doc_.strings_[response], Value(&doc_, value)});
+        packet.bodies.push_back(PacketBody{doc_.strings_[target], doc_.strings_[response],
+                                           Value(&doc_, value.tag, value.payload)});
     }
     return true;
 }
@@ -351,10 +310,10 @@ bool Reader::readPacket(Packet& packet) {
 bool Reader::readAmf0Values(std::vector<Value>& values) {
     resetScope();
     while (p_ < end_) {
-        Node n;
-        if (!readValue0(n))
+        Item v;
+        if (!readValue0(v))
             return false;
-        values.push_back(Value(&doc_, n));
+        values.push_back(Value(&doc_, v.tag, v.payload));
     }
     return true;
 }
@@ -362,17 +321,17 @@ bool Reader::readAmf0Values(std::vector<Value>& values) {
 bool Reader::readAmf3Values(std::vector<Value>& values) {
     resetScope();
     while (p_ < end_) {
-        Node n;
-        if (!readValue3(n))
+        Item v;
+        if (!readValue3(v))
             return false;
-        values.push_back(Value(&doc_, n));
+        values.push_back(Value(&doc_, v.tag, v.payload));
     }
     return true;
 }
 
 // ---- AMF3 -----------------------------------------------------------------------------------------
 
-bool Reader::readValue3(Node& out) {
+bool Reader::readValue3(Item& out) {
     if (p_ == end_)
         return truncated();
     const uchar marker = *p_++;
@@ -384,26 +343,29 @@ bool Reader::readValue3(Node& out) {
         out = scalar(Type::Null);
         return true;
     case M3False:
-        out = scalar(Type::Boolean);
+        out = scalar(Type::Boolean, 0);
         return true;
     case M3True:
-        out = scalar(Type::Boolean, detail::TrueFlag);
+        out = scalar(Type::Boolean, 1);
         return true;
     case M3Integer: {
         quint32 u = 0;
         if (!readU29(u))
             return false;
         const qint32 v = (u & 0x10000000u) ? qint32(u) - 0x20000000 : qint32(u);
-        out = scalar(Type::Integer);
-        out.index = quint32(v);
+        out = scalar(Type::Integer, quint64(qint64(v)));
         return true;
     }
     case M3Double:
-        out = scalar(Type::Double);
-        return readDouble(out.number);
-    case M3String:
-        out = scalar(Type::String);
-        return readString3(out.index);
+        out.tag = tagOf(Type::Double);
+        return readDouble(out.payload);
+    case M3String: {
+        quint32 index = 0;
+        if (!readString3(index))
+            return false;
+        out = scalar(Type::String, index);
+        return true;
+    }
     case M3XmlDocument:
         return readText3(Type::XmlDocument, out);
     case M3Xml:
@@ -439,7 +401,8 @@ bool Reader::readString3(quint32& stringIndex) {
     if (!(u & 1)) {
         const quint32 ref = u >> 1;
         if (ref >= strings_.size())
-            return fail(QStringLiteral("string reference %1 beyond a table of %2").arg(ref).arg(strings_.size()));
+            return fail(
+                QStringLiteral("string reference %1 beyond a table of %2").arg(ref).arg(strings_.size()));
         stringIndex = strings_[ref];
         return true;
     }
@@ -456,14 +419,15 @@ bool Reader::readString3(quint32& stringIndex) {
     return true;
 }
 
-bool Reader::readReference(quint32 index, Node& out) {
+bool Reader::readReference(quint32 index, Item& out) {
     if (index >= objects_.size())
-        return fail(QStringLiteral("object reference %1 beyond a table of %2").arg(index).arg(objects_.size()));
+        return fail(
+            QStringLiteral("object reference %1 beyond a table of %2").arg(index).arg(objects_.size()));
     out = objects_[index];
     return true;
 }
 
-bool Reader::readText3(Type type, Node& out) {
+bool Reader::readText3(Type type, Item& out) {
     quint32 u = 0;
     if (!readU29(u))
         return false;
@@ -472,28 +436,30 @@ bool Reader::readText3(Type type, Node& out) {
     const quint32 length = u >> 1;
     if (length > quint64(remaining()))
         return fail(QStringLiteral("XML of %1 bytes with %2 left").arg(length).arg(remaining()));
-    out = scalar(type);
-    out.index = addString(p_, length);
+    out = scalar(type, addOwnString(detail::decodeUtf8(p_, length)));
     p_ += length;
     objects_.push_back(out);
     return true;
 }
 
-bool Reader::readDate3(Node& out) {
+bool Reader::readDate3(Item& out) {
     quint32 u = 0;
     if (!readU29(u))
         return false;
     if (!(u & 1))
         return readReference(u >> 1, out);
-    out = scalar(Type::Date);
-    out.index = doc_.dateSerial_++;
-    if (!readDouble(out.number))
+    quint64 bits = 0;
+    if (!readDouble(bits))
         return false;
+    double ms;
+    std::memcpy(&ms, &bits, 8);
+    doc_.dates_.push_back(ms);
+    out = scalar(Type::Date, doc_.dates_.size() - 1);
     objects_.push_back(out);
     return true;
 }
 
-bool Reader::readByteArray3(Node& out) {
+bool Reader::readByteArray3(Item& out) {
     quint32 u = 0;
     if (!readU29(u))
         return false;
@@ -504,51 +470,145 @@ bool Reader::readByteArray3(Node& out) {
         return fail(QStringLiteral("byte array of %1 bytes with %2 left").arg(length).arg(remaining()));
     doc_.bytes_.emplace_back(reinterpret_cast<const char*>(p_), qsizetype(length));
     p_ += length;
-    out = scalar(Type::ByteArray);
-    out.index = quint32(doc_.bytes_.size() - 1);
+    out = scalar(Type::ByteArray, doc_.bytes_.size() - 1);
     objects_.push_back(out);
     return true;
 }
 
-bool Reader::readArray3(Node& out) {
+// The hot loop of a decode: the items of arrays and the members of objects, from item `first` on.
+// Doubles, short string references and sealed objects by traits reference (what a Java server's
+// lists are made of) are read right here, the members of such objects too, without a call per value.
+// The cursor and the tables' bounds are kept in locals: every store into the document could otherwise
+// alias the reader's own fields and force them to be read again. Reservations of the items read here
+// are released lazily: nothing in between reserves.
+bool Reader::readItems3(Container* c, quint32 first) {
+    const quint32 count = c->count;
+    quint8* const tags = c->items;
+    quint64* const payloads = const_cast<quint64*>(c->payloads());
+    const uchar* p = p_;
+    const uchar* const end = end_;
+    const quint32* strings = strings_.data();
+    std::size_t stringCount = strings_.size();
+    const TraitsEntry* traits = traits_.data();
+    std::size_t traitsCount = traits_.size();
+    auto tablesMayHaveGrown = [&] {
+        strings = strings_.data();
+        stringCount = strings_.size();
+        traits = traits_.data();
+        traitsCount = traits_.size();
+    };
+    quint32 settled = first;
+
+    // One double or short string reference at p into tags[i]/payloads[i]; false for anything else.
+    auto scalarFast = [&](quint8* tag, quint64* payload) {
+        if (end - p >= 9 && *p == M3Double) {
+            *tag = tagOf(Type::Double);
+            *payload = qFromBigEndian<quint64>(p + 1);
+            p += 9;
+            return true;
+        }
+        if (end - p >= 2 && *p == M3String && !(p[1] & 0x81) && std::size_t(p[1] >> 1) < stringCount) {
+            *tag = tagOf(Type::String);
+            *payload = strings[p[1] >> 1];
+            p += 2;
+            return true;
+        }
+        return false;
+    };
+
+    for (quint32 i = first; i < count; ++i) {
+        if (scalarFast(tags + i, payloads + i))
+            continue;
+        reserved_ -= (i + 1) - settled;
+        settled = i + 1;
+        if (end - p >= 2 && *p == M3Object && (p[1] & 0x83) == 0x01 && std::size_t(p[1] >> 2) < traitsCount) {
+            const TraitsEntry& t = traits[p[1] >> 2];
+            if (t.sealedOnly) {
+                // Copied out: the members may add traits and move the table.
+                const quint32 sealed = t.sealed;
+                const quint32 record = t.record;
+                p += 2;
+                // The depth and the reservation are only taken for real when a member needs the
+                // general reader; members read here need neither.
+                if (objectDepth_ >= limits_.maxObjectDepth || reserved_ + sealed > quint64(end - p)) {
+                    p_ = p;
+                    if (!enterObject() || !reserve(sealed, "object"))
+                        return false;
+                }
+                Container* child = newContainer(sealed, false);
+                child->traits = record;
+                tags[i] = tagOf(Type::Object);
+                payloads[i] = quint64(reinterpret_cast<quintptr>(child));
+                objects_.push_back(Item{tags[i], payloads[i]});
+                quint8* const childTags = child->items;
+                quint64* const childPayloads = const_cast<quint64*>(child->payloads());
+                quint32 j = 0;
+                while (j < sealed && scalarFast(childTags + j, childPayloads + j))
+                    ++j;
+                if (j < sealed) {
+                    ++objectDepth_;
+                    reserved_ += sealed - j;
+                    p_ = p;
+                    if (!readItems3(child, j))
+                        return false;
+                    p = p_;
+                    tablesMayHaveGrown();
+                    --objectDepth_;
+                }
+                continue;
+            }
+        }
+        p_ = p;
+        Item value;
+        if (!readValue3(value))
+            return false;
+        tags[i] = value.tag;
+        payloads[i] = value.payload;
+        p = p_;
+        tablesMayHaveGrown();
+    }
+    reserved_ -= count - settled;
+    p_ = p;
+    return true;
+}
+
+bool Reader::readDynamicPairs3(Pairs* pairs) {
+    const qsizetype start = qsizetype(stack_.size());
+    for (;;) {
+        quint32 key = 0;
+        if (!readString3(key))
+            return false;
+        if (key == 0)
+            break;
+        Item value;
+        if (!readValue3(value))
+            return false;
+        stack_.push_back(scalar(Type::String, key));
+        stack_.push_back(value);
+    }
+    movePairs(pairs, start);
+    return true;
+}
+
+bool Reader::readArray3(Item& out) {
     quint32 u = 0;
     if (!readU29(u))
         return false;
     if (!(u & 1))
         return readReference(u >> 1, out);
     const quint32 dense = u >> 1;
-    if (!enterCollection())
+    // The dense items follow the associative part; the reservation holds for both.
+    if (!enterCollection() || !reserve(dense, "array"))
         return false;
-    Container* c = newContainer();
-    publish(objects_, out, Type::Array, 0, c);
-
-    const qsizetype start = qsizetype(stack_.size());
-    for (;;) {
-        Node key = scalar(Type::String);
-        if (!readString3(key.index))
-            return false;
-        if (key.index == 0)
-            break;
-        Node value;
-        if (!readValue3(value))
-            return false;
-        stack_.push_back(key);
-        stack_.push_back(value);
-    }
-    movePairs(c, start);
-    if (!reserve(dense, "array"))
+    Container* c = newContainer(dense, true);
+    publish(objects_, out, tagOf(Type::Array, detail::PairsFlag), c);
+    if (!readDynamicPairs3(const_cast<Pairs*>(detail::pairsOf(c))) || !readItems3(c))
         return false;
-    if (dense) {
-        c->items = doc_.arena_.make<Node>(dense);
-        c->count = dense;
-        if (!readItems(c->items, dense, false))
-            return false;
-    }
     --collectionDepth_;
     return true;
 }
 
-bool Reader::readObject3(Node& out) {
+bool Reader::readObject3(Item& out) {
     quint32 u = 0;
     if (!readU29(u))
         return false;
@@ -559,40 +619,24 @@ bool Reader::readObject3(Node& out) {
     if ((u & 3) == 1) {
         const quint32 ref = u >> 2;
         if (ref >= traits_.size())
-            return fail(QStringLiteral("traits reference %1 beyond a table of %2").arg(ref).arg(traits_.size()));
+            return fail(
+                QStringLiteral("traits reference %1 beyond a table of %2").arg(ref).arg(traits_.size()));
         traits = traits_[ref];
     } else if (!readTraits3(u, traits)) {
         return false;
     }
     if (traits.externalizable)
         return readExternal(traits.record, out);
-    const quint32 traitsIndex = traits.record;
-    const quint32 sealed = traits.sealed;
-    const bool dynamic = traits.dynamic;
 
-    if (!enterObject() || !reserve(sealed, "object"))
+    if (!enterObject() || !reserve(traits.sealed, "object"))
         return false;
-    Container* c = newContainer(sealed);
-    c->traits = traitsIndex;
-    publish(objects_, out, Type::Object, 0, c);
-    if (!readItems(c->items, sealed, false))
+    Container* c = newContainer(traits.sealed, traits.dynamic);
+    c->traits = traits.record;
+    publish(objects_, out, tagOf(Type::Object, traits.dynamic ? detail::PairsFlag : 0), c);
+    if (!readItems3(c))
         return false;
-    if (dynamic) {
-        const qsizetype start = qsizetype(stack_.size());
-        for (;;) {
-            Node key = scalar(Type::String);
-            if (!readString3(key.index))
-                return false;
-            if (key.index == 0)
-                break;
-            Node value;
-            if (!readValue3(value))
-                return false;
-            stack_.push_back(key);
-            stack_.push_back(value);
-        }
-        movePairs(c, start);
-    }
+    if (traits.dynamic && !readDynamicPairs3(const_cast<Pairs*>(detail::pairsOf(c))))
+        return false;
     --objectDepth_;
     return true;
 }
@@ -608,7 +652,8 @@ bool Reader::readTraits3(quint32 u, TraitsEntry& entry) {
     if (!record.traits.externalizable) {
         const quint32 sealed = u >> 4;
         if (sealed > quint64(remaining()))
-            return fail(QStringLiteral("traits of %1 members with %2 bytes left").arg(sealed).arg(remaining()));
+            return fail(
+                QStringLiteral("traits of %1 members with %2 bytes left").arg(sealed).arg(remaining()));
         for (quint32 i = 0; i < sealed; ++i) {
             quint32 name = 0;
             if (!readString3(name))
@@ -620,6 +665,7 @@ bool Reader::readTraits3(quint32 u, TraitsEntry& entry) {
     entry.sealed = quint32(record.nameStrings.size());
     entry.dynamic = record.traits.dynamic;
     entry.externalizable = record.traits.externalizable;
+    entry.sealedOnly = !entry.dynamic && !entry.externalizable;
     doc_.traits_.push_back(std::move(record));
     entry.record = quint32(doc_.traits_.size() - 1);
     traits_.push_back(entry);
@@ -633,8 +679,7 @@ quint32 Reader::wrapperTraits(const char* memberName, quint32 wireTraits) {
     TraitsRecord record;
     record.traits = doc_.traits_[wireTraits].traits;
     const QString name = QString::fromLatin1(memberName);
-    doc_.strings_.push_back(name);
-    record.nameStrings.push_back(quint32(doc_.strings_.size() - 1));
+    record.nameStrings.push_back(addOwnString(name));
     record.traits.sealedNames.append(name);
     doc_.traits_.push_back(std::move(record));
     const quint32 index = quint32(doc_.traits_.size() - 1);
@@ -642,7 +687,7 @@ quint32 Reader::wrapperTraits(const char* memberName, quint32 wireTraits) {
     return index;
 }
 
-bool Reader::readExternal(quint32 wireTraits, Node& out) {
+bool Reader::readExternal(quint32 wireTraits, Item& out) {
     const QString className = doc_.traits_[wireTraits].traits.className;
     if (className == QLatin1String(classnames::ArrayCollection))
         return readWrapper(wrapperTraits("source", wireTraits), out);
@@ -657,13 +702,13 @@ bool Reader::readExternal(quint32 wireTraits, Node& out) {
     return fail(QStringLiteral("unknown externalizable class \"%1\"").arg(className));
 }
 
-bool Reader::readWrapper(quint32 traits, Node& out) {
+bool Reader::readWrapper(quint32 traits, Item& out) {
     if (!enterObject() || !reserve(1, "externalizable object"))
         return false;
-    Container* c = newContainer(1);
+    Container* c = newContainer(1, false);
     c->traits = traits;
-    publish(objects_, out, Type::Object, 0, c);
-    if (!readItems(c->items, 1, false))
+    publish(objects_, out, tagOf(Type::Object), c);
+    if (!readItems3(c))
         return false;
     --objectDepth_;
     return true;
@@ -682,7 +727,7 @@ bool Reader::readFlags(std::vector<quint8>& flags) {
 bool Reader::dropUnknown(quint8 flags, int knownBits) {
     for (int bit = knownBits; bit < 7; ++bit) {
         if (flags & (1 << bit)) {
-            Node ignored;
+            Item ignored;
             if (!readValue3(ignored))
                 return false;
         }
@@ -690,18 +735,18 @@ bool Reader::dropUnknown(quint8 flags, int knownBits) {
     return true;
 }
 
-bool Reader::readSmallMessage(char kind, Node& out) {
+bool Reader::readSmallMessage(char kind, Item& out) {
     if (!enterObject())
         return false;
-    Container* c = newContainer();
-    publish(objects_, out, Type::Object, 0, c);
+    Container* c = newContainer(0, false);
+    publish(objects_, out, tagOf(Type::Object), c);
 
     struct Field {
         const char* name;
-        Node value;
+        Item value;
     };
     std::vector<Field> fields;
-    auto set = [&fields](const char* name, const Node& value) {
+    auto set = [&fields](const char* name, const Item& value) {
         for (Field& f : fields) {
             if (std::strcmp(f.name, name) == 0) {
                 f.value = value;
@@ -711,13 +756,10 @@ bool Reader::readSmallMessage(char kind, Node& out) {
         fields.push_back(Field{name, value});
     };
     // An id sent as bytes is shown as the UUID text, so both forms read alike.
-    auto idText = [this](const Node& value) {
-        if (value.type != Type::ByteArray)
+    auto idText = [this](const Item& value) {
+        if ((value.tag & detail::TypeMask) != quint8(Type::ByteArray))
             return value;
-        Node text = scalar(Type::String);
-        doc_.strings_.push_back(detail::uuidText(doc_.bytes_[value.index]));
-        text.index = quint32(doc_.strings_.size() - 1);
-        return text;
+        return scalar(Type::String, addOwnString(detail::uuidText(doc_.bytes_[value.payload])));
     };
 
     static const char* const baseNames[7] = {"body",      "clientId",  "destination", "headers",
@@ -731,7 +773,7 @@ bool Reader::readSmallMessage(char kind, Node& out) {
             known = 7;
             for (int bit = 0; bit < 7; ++bit) {
                 if (flags[i] & (1 << bit)) {
-                    Node value;
+                    Item value;
                     if (!readValue3(value))
                         return false;
                     set(baseNames[bit], value);
@@ -741,7 +783,7 @@ bool Reader::readSmallMessage(char kind, Node& out) {
             known = 2;
             for (int bit = 0; bit < 2; ++bit) {
                 if (flags[i] & (1 << bit)) {
-                    Node value;
+                    Item value;
                     if (!readValue3(value))
                         return false;
                     set(bit == 0 ? "clientId" : "messageId", idText(value));
@@ -761,7 +803,7 @@ bool Reader::readSmallMessage(char kind, Node& out) {
             known = 2;
             for (int bit = 0; bit < 2; ++bit) {
                 if (flags[i] & (1 << bit)) {
-                    Node value;
+                    Item value;
                     if (!readValue3(value))
                         return false;
                     set("correlationId", bit == 0 ? value : idText(value));
@@ -781,7 +823,7 @@ bool Reader::readSmallMessage(char kind, Node& out) {
             if (kind == 'C' && i == 0) {
                 known = 1;
                 if (flags[i] & OperationFlag) {
-                    Node value;
+                    Item value;
                     if (!readValue3(value))
                         return false;
                     set("operation", value);
@@ -797,14 +839,16 @@ bool Reader::readSmallMessage(char kind, Node& out) {
                                                   : kind == 'A' ? classnames::SmallAsync
                                                                 : classnames::SmallCommand);
     record.traits.externalizable = true;
-    c->count = quint32(fields.size());
-    c->items = c->count ? doc_.arena_.make<Node>(c->count) : nullptr;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    const quint32 count = quint32(fields.size());
+    if (count) {
+        c->items = doc_.arena_.make<quint8>(detail::paddedTags(count) + std::size_t(count) * 8);
+        c->count = count;
+    }
+    for (quint32 i = 0; i < count; ++i) {
         const QString name = QString::fromLatin1(fields[i].name);
-        doc_.strings_.push_back(name);
-        record.nameStrings.push_back(quint32(doc_.strings_.size() - 1));
+        record.nameStrings.push_back(addOwnString(name));
         record.traits.sealedNames.append(name);
-        c->items[i] = fields[i].value;
+        store(c, i, fields[i].value);
     }
     doc_.traits_.push_back(std::move(record));
     c->traits = quint32(doc_.traits_.size() - 1);
@@ -812,7 +856,7 @@ bool Reader::readSmallMessage(char kind, Node& out) {
     return true;
 }
 
-bool Reader::readVector3(Type type, Node& out) {
+bool Reader::readVector3(Type type, Item& out) {
     quint32 u = 0;
     if (!readU29(u))
         return false;
@@ -820,42 +864,35 @@ bool Reader::readVector3(Type type, Node& out) {
         return readReference(u >> 1, out);
     const quint32 count = u >> 1;
     quint8 fixed = 0;
-    if (!readU8(fixed))
+    if (!readU8(fixed) || !enterCollection())
         return false;
-    if (!enterCollection())
-        return false;
-    Container* c = newContainer();
-    publish(objects_, out, type, fixed ? detail::FixedFlag : 0, c);
 
     if (type == Type::VectorObject) {
         quint32 typeName = 0;
-        if (!readString3(typeName))
+        if (!readString3(typeName) || !reserve(count, "vector"))
             return false;
+        Container* c = newContainer(count, false);
         c->traits = typeName;
-        if (!reserve(count, "vector"))
+        publish(objects_, out, tagOf(type, fixed ? detail::KindFlag : 0), c);
+        if (!readItems3(c))
             return false;
-        if (count) {
-            c->items = doc_.arena_.make<Node>(count);
-            c->count = count;
-            if (!readItems(c->items, count, false))
-                return false;
-        }
     } else {
         const quint64 width = type == Type::VectorDouble ? 8 : 4;
         if (quint64(count) * width + reserved_ > quint64(remaining()))
             return fail(QStringLiteral("vector of %1 items with %2 bytes left").arg(count).arg(remaining()));
-        if (count) {
-            c->items = doc_.arena_.make<Node>(count);
-            c->count = count;
-        }
+        Container* c = newContainer(count, false);
+        publish(objects_, out, tagOf(type, fixed ? detail::KindFlag : 0), c);
         for (quint32 i = 0; i < count; ++i) {
-            Node& item = c->items[i];
             if (type == Type::VectorDouble) {
-                item = scalar(Type::Double);
-                readDouble(item.number);
+                quint64 bits = 0;
+                readDouble(bits);
+                store(c, i, scalar(Type::Double, bits));
             } else {
-                item = scalar(Type::Integer, type == Type::VectorUint ? detail::UnsignedFlag : 0);
-                readU32(item.index);
+                quint32 v = 0;
+                readU32(v);
+                store(c, i,
+                      scalar(Type::Integer,
+                             type == Type::VectorUint ? quint64(v) : quint64(qint64(qint32(v)))));
             }
         }
     }
@@ -863,7 +900,7 @@ bool Reader::readVector3(Type type, Node& out) {
     return true;
 }
 
-bool Reader::readDictionary3(Node& out) {
+bool Reader::readDictionary3(Item& out) {
     quint32 u = 0;
     if (!readU29(u))
         return false;
@@ -875,13 +912,19 @@ bool Reader::readDictionary3(Node& out) {
         return false;
     if (!enterCollection() || !reserve(2 * quint64(count), "dictionary"))
         return false;
-    Container* c = newContainer();
-    publish(objects_, out, Type::Dictionary, weak ? detail::WeakKeysFlag : 0, c);
+    // The entries are read as the positional items of a scratch container, then handed to the pairs.
+    Container* c = newContainer(0, true);
+    publish(objects_, out, tagOf(Type::Dictionary, detail::PairsFlag | (weak ? detail::KindFlag : 0)), c);
     if (count) {
-        c->pairList = doc_.arena_.make<Node>(2 * std::size_t(count));
-        c->pairs = count;
-        if (!readItems(c->pairList, 2 * count, false))
+        Container entries;
+        entries.count = 2 * count;
+        entries.items =
+            doc_.arena_.make<quint8>(detail::paddedTags(entries.count) + std::size_t(entries.count) * 8);
+        if (!readItems3(&entries))
             return false;
+        Pairs* pairs = const_cast<Pairs*>(detail::pairsOf(c));
+        pairs->items = entries.items;
+        pairs->count = count;
     }
     --collectionDepth_;
     return true;
@@ -907,13 +950,13 @@ bool Reader::readUtf(quint32& stringIndex, bool longForm) {
     return true;
 }
 
-bool Reader::readPairs0(Container* c) {
+bool Reader::readPairs0(Pairs* pairs) {
     const qsizetype start = qsizetype(stack_.size());
     for (;;) {
-        Node key = scalar(Type::String);
-        if (!readUtf(key.index))
+        quint32 key = 0;
+        if (!readUtf(key))
             return false;
-        if (key.index == 0) {
+        if (key == 0) {
             quint8 marker = 0;
             if (!readU8(marker))
                 return false;
@@ -923,56 +966,65 @@ bool Reader::readPairs0(Container* c) {
             }
             break;
         }
-        Node value;
+        Item value;
         if (!readValue0(value))
             return false;
-        stack_.push_back(key);
+        stack_.push_back(scalar(Type::String, key));
         stack_.push_back(value);
     }
-    movePairs(c, start);
+    movePairs(pairs, start);
     return true;
 }
 
-bool Reader::readStrictArray0(Node& out) {
+bool Reader::readStrictArray0(Item& out) {
     quint32 count = 0;
     if (!readU32(count))
         return false;
     if (!enterCollection() || !reserve(count, "array"))
         return false;
-    Container* c = newContainer();
-    publish(objects0_, out, Type::Array, detail::Amf0Flag, c);
-    if (count) {
-        c->items = doc_.arena_.make<Node>(count);
-        c->count = count;
-        if (!readItems(c->items, count, true))
+    Container* c = newContainer(count, false);
+    publish(objects0_, out, tagOf(Type::Array, detail::Amf0Flag), c);
+    for (quint32 i = 0; i < count; ++i) {
+        --reserved_;
+        Item value;
+        if (!readValue0(value))
             return false;
+        store(c, i, value);
     }
     --collectionDepth_;
     return true;
 }
 
-bool Reader::readValue0(Node& out) {
+bool Reader::readValue0(Item& out) {
     if (p_ == end_)
         return truncated();
     const uchar marker = *p_++;
     switch (marker) {
     case M0Number:
-        out = scalar(Type::Double);
-        return readDouble(out.number);
+        out.tag = tagOf(Type::Double);
+        return readDouble(out.payload);
     case M0Boolean: {
         quint8 b = 0;
         if (!readU8(b))
             return false;
-        out = scalar(Type::Boolean, b ? detail::TrueFlag : 0);
+        out = scalar(Type::Boolean, b ? 1 : 0);
         return true;
     }
     case M0String:
-    case M0LongString:
-        out = scalar(Type::String);
-        return readUtf(out.index, marker == M0LongString);
-    case M0Xml:
-        out = scalar(Type::XmlDocument);
-        return readUtf(out.index, true);
+    case M0LongString: {
+        quint32 index = 0;
+        if (!readUtf(index, marker == M0LongString))
+            return false;
+        out = scalar(Type::String, index);
+        return true;
+    }
+    case M0Xml: {
+        quint32 index = 0;
+        if (!readUtf(index, true))
+            return false;
+        out = scalar(Type::XmlDocument, index);
+        return true;
+    }
     case M0Null:
         out = scalar(Type::Null);
         return true;
@@ -981,17 +1033,23 @@ bool Reader::readValue0(Node& out) {
         out = scalar(Type::Undefined);
         return true;
     case M0Date: {
-        out = scalar(Type::Date);
-        out.index = doc_.dateSerial_++;
+        quint64 bits = 0;
         quint16 timeZone = 0;
-        return readDouble(out.number) && readU16(timeZone);
+        if (!readDouble(bits) || !readU16(timeZone))
+            return false;
+        double ms;
+        std::memcpy(&ms, &bits, 8);
+        doc_.dates_.push_back(ms);
+        out = scalar(Type::Date, doc_.dates_.size() - 1);
+        return true;
     }
     case M0Reference: {
         quint16 ref = 0;
         if (!readU16(ref))
             return false;
         if (ref >= objects0_.size())
-            return fail(QStringLiteral("object reference %1 beyond a table of %2").arg(ref).arg(objects0_.size()));
+            return fail(
+                QStringLiteral("object reference %1 beyond a table of %2").arg(ref).arg(objects0_.size()));
         out = objects0_[ref];
         return true;
     }
@@ -1017,24 +1075,24 @@ bool Reader::readValue0(Node& out) {
         }
         if (!enterObject())
             return false;
-        Container* c = newContainer();
+        Container* c = newContainer(0, true);
         c->traits = traits;
-        publish(objects0_, out, Type::Object, detail::Amf0Flag, c);
-        if (!readPairs0(c))
+        publish(objects0_, out, tagOf(Type::Object, detail::Amf0Flag | detail::PairsFlag), c);
+        if (!readPairs0(const_cast<Pairs*>(detail::pairsOf(c))))
             return false;
         --objectDepth_;
         return true;
     }
     case M0EcmaArray: {
-        quint32 countHint = 0;
-        if (!readU32(countHint))
+        quint32 declared = 0;
+        if (!readU32(declared) || !enterCollection())
             return false;
-        if (!enterCollection())
-            return false;
-        Container* c = newContainer();
-        c->traits = countHint;
-        publish(objects0_, out, Type::Array, detail::Amf0Flag | detail::EcmaArrayFlag, c);
-        if (!readPairs0(c))
+        Container* c = newContainer(0, true);
+        Pairs* pairs = const_cast<Pairs*>(detail::pairsOf(c));
+        pairs->declared = declared;
+        publish(objects0_, out, tagOf(Type::Array, detail::Amf0Flag | detail::KindFlag | detail::PairsFlag),
+                c);
+        if (!readPairs0(pairs))
             return false;
         --collectionDepth_;
         return true;

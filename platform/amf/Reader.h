@@ -7,7 +7,6 @@
 
 #include <QByteArrayView>
 #include <QHash>
-
 #include <vector>
 
 namespace amf {
@@ -33,11 +32,18 @@ public:
         quint32 sealed = 0;
         bool dynamic = false;
         bool externalizable = false;
+        bool sealedOnly = false; // neither dynamic nor externalizable: the common case, tested first
+        quint8 reserved[5] = {};
+    };
+    static_assert(sizeof(TraitsEntry) == 16);
+
+    // One decoded value before it is stored: tag and payload (see detail::Container).
+    struct Item {
+        quint8 tag = 0;
+        quint64 payload = 0;
     };
 
 private:
-    using Node = detail::Node;
-
     qsizetype remaining() const { return end_ - p_; }
     bool fail(const QString& message);
     bool truncated() { return fail(QStringLiteral("unexpected end of input")); }
@@ -46,42 +52,45 @@ private:
     Q_ALWAYS_INLINE bool readU8(quint8& value);
     Q_ALWAYS_INLINE bool readU16(quint16& value);
     Q_ALWAYS_INLINE bool readU32(quint32& value);
-    Q_ALWAYS_INLINE bool readDouble(double& value);
+    Q_ALWAYS_INLINE bool readDouble(quint64& bits);
     Q_ALWAYS_INLINE bool readU29(quint32& value);
     quint32 addString(const uchar* bytes, qsizetype length);
+    quint32 addOwnString(const QString& text);
 
     // AMF3
-    bool readValue3(Node& out);
+    bool readValue3(Item& out);
     Q_ALWAYS_INLINE bool readString3(quint32& stringIndex);
-    bool readReference(quint32 index, Node& out);
-    bool readText3(Type type, Node& out);
-    bool readDate3(Node& out);
-    bool readArray3(Node& out);
-    bool readObject3(Node& out);
+    bool readReference(quint32 index, Item& out);
+    bool readText3(Type type, Item& out);
+    bool readDate3(Item& out);
+    bool readArray3(Item& out);
+    bool readObject3(Item& out);
     bool readTraits3(quint32 u, TraitsEntry& entry);
-    bool readExternal(quint32 wireTraits, Node& out);
-    bool readWrapper(quint32 traits, Node& out);
-    bool readSmallMessage(char kind, Node& out);
+    bool readExternal(quint32 wireTraits, Item& out);
+    bool readWrapper(quint32 traits, Item& out);
+    bool readSmallMessage(char kind, Item& out);
     bool readFlags(std::vector<quint8>& flags);
     bool dropUnknown(quint8 flags, int knownBits);
-    bool readByteArray3(Node& out);
-    bool readVector3(Type type, Node& out);
-    bool readDictionary3(Node& out);
+    bool readByteArray3(Item& out);
+    bool readVector3(Type type, Item& out);
+    bool readDictionary3(Item& out);
+    bool readItems3(detail::Container* container, quint32 first = 0);
+    bool readDynamicPairs3(detail::Pairs* pairs);
 
     // AMF0
-    bool readValue0(Node& out);
+    bool readValue0(Item& out);
     bool readUtf(quint32& stringIndex, bool longForm = false);
-    bool readPairs0(detail::Container* container);
-    bool readStrictArray0(Node& out);
+    bool readPairs0(detail::Pairs* pairs);
+    bool readStrictArray0(Item& out);
 
-    bool enterObject();
+    Q_ALWAYS_INLINE bool enterObject();
     bool enterCollection();
     Q_ALWAYS_INLINE bool reserve(quint64 children, const char* what);
-    // A container header, followed in the arena by room for `items` positional items.
-    Q_ALWAYS_INLINE detail::Container* newContainer(quint32 items = 0);
-    Q_ALWAYS_INLINE bool readItems(Node* items, quint32 count, bool amf0);
+    // A container with room for `items` positional items, preceded by its Pairs when `withPairs`.
+    Q_ALWAYS_INLINE detail::Container* newContainer(quint32 items, bool withPairs);
+    Q_ALWAYS_INLINE void publish(std::vector<Item>& table, Item& out, quint8 tag, const detail::Container* c);
     // Moves the key/value pairs read since `stackStart` into the document.
-    void movePairs(detail::Container* container, qsizetype stackStart);
+    void movePairs(detail::Pairs* pairs, qsizetype stackStart);
     quint32 wrapperTraits(const char* memberName, quint32 wireTraits);
 
     const uchar* begin_;
@@ -96,13 +105,13 @@ private:
     bool ownsScratch_ = false;
     DecodeError error_;
 
-    std::vector<quint32> strings_; // AMF3 string table → document strings
-    std::vector<Node> objects_;    // AMF3 object table
+    std::vector<quint32> strings_;    // AMF3 string table → document strings
+    std::vector<Item> objects_;       // AMF3 object table
     std::vector<TraitsEntry> traits_; // AMF3 traits table
-    std::vector<Node> objects0_;   // AMF0 object table
-    std::vector<Node> stack_;      // children of the containers being read
+    std::vector<Item> objects0_;      // AMF0 object table
+    std::vector<Item> stack_;         // key/value pairs being read
     // The tables above are kept per thread between decodes (see Reader.cpp).
-    QHash<quint32, quint32> wrappers_;      // wire traits → traits with the wrapped member's name
+    QHash<quint32, quint32> wrappers_;     // wire traits → traits with the wrapped member's name
     QHash<QString, quint32> typedTraits0_; // AMF0 class name → traits record
 };
 

@@ -8,8 +8,7 @@
 namespace amf {
 
 // A decoded value or the reason there is none. Decoding never throws; check ok() before value().
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(DecodeError error) : error_(std::move(error)) {}

@@ -4,7 +4,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-
 #include <utility>
 
 namespace amf {

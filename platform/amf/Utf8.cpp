@@ -11,7 +11,9 @@ bool isAscii(const uchar* p, qsizetype n) {
     return true;
 }
 
-bool isContinuation(uchar b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(uchar b) {
+    return (b & 0xC0) == 0x80;
+}
 
 } // namespace
 

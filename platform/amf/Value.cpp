@@ -2,7 +2,6 @@
 
 #include "amf/ClassNames.h"
 
-
 #include <limits>
 #include <vector>
 
@@ -48,31 +47,15 @@ const char* typeName(Type type) {
     return "unknown";
 }
 
-bool Value::isVector() const {
-    switch (node_.type) {
-    case Type::VectorInt:
-    case Type::VectorUint:
-    case Type::VectorDouble:
-    case Type::VectorObject:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Value::isContainer() const {
-    return node_.type == Type::Array || node_.type == Type::Object || node_.type == Type::Dictionary || isVector();
-}
-
 bool Value::toBool(bool defaultValue) const {
-    return node_.type == Type::Boolean ? (node_.flags & detail::TrueFlag) != 0 : defaultValue;
+    return type() == Type::Boolean ? payload_ != 0 : defaultValue;
 }
 
 qint64 Value::toInteger(qint64 defaultValue) const {
-    if (node_.type == Type::Integer)
-        return (node_.flags & detail::UnsignedFlag) ? qint64(node_.index) : qint64(qint32(node_.index));
-    if (node_.type == Type::Double) {
-        const double d = node_.number;
+    if (type() == Type::Integer)
+        return qint64(payload_);
+    if (type() == Type::Double) {
+        const double d = toDouble();
         // 2^63 is exactly representable; anything at or above it does not fit.
         if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))
             return qint64(d);
@@ -81,45 +64,43 @@ qint64 Value::toInteger(qint64 defaultValue) const {
 }
 
 double Value::toDateMs() const {
-    return node_.type == Type::Date ? node_.number : std::numeric_limits<double>::quiet_NaN();
+    return type() == Type::Date ? doc_->dates_[payload_] : std::numeric_limits<double>::quiet_NaN();
 }
 
 QDateTime Value::toDateTime() const {
-    if (node_.type != Type::Date || !std::isfinite(node_.number))
+    const double ms = toDateMs();
+    // Beyond ±10^8 days from the epoch is no ECMAScript date, and would not fit the conversion.
+    if (!(std::abs(ms) <= 8.64e15))
         return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(qint64(node_.number), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
 }
 
 QByteArray Value::toByteArray() const {
-    return node_.type == Type::ByteArray ? doc_->bytes_[node_.index] : QByteArray();
+    return type() == Type::ByteArray ? doc_->bytes_[payload_] : QByteArray();
 }
 
 const Traits& Value::traits() const {
     static const Traits none;
-    return node_.type == Type::Object ? doc_->traits_[container().traits].traits : none;
+    return type() == Type::Object ? doc_->traits_[container().traits].traits : none;
 }
 
 qsizetype Value::memberCount() const {
     if (!isContainer() || isVector())
         return 0;
-    const detail::Container& c = container();
-    return (isObject() ? c.count : 0) + c.pairs;
+    const detail::Pairs* p = pairs();
+    return (isObject() ? container().count : 0) + (p ? p->count : 0);
 }
 
 Value Value::memberKey(qsizetype i) const {
     if (i < 0 || i >= memberCount())
         return Value();
-    const detail::Container& c = container();
     if (isObject()) {
-        if (i < qsizetype(c.count)) {
-            detail::Node key;
-            key.type = Type::String;
-            key.index = doc_->traits_[c.traits].nameStrings[i];
-            return Value(doc_, key);
-        }
+        const detail::Container& c = container();
+        if (i < qsizetype(c.count))
+            return Value(doc_, detail::tagOf(Type::String), doc_->traits_[c.traits].nameStrings[i]);
         i -= c.count;
     }
-    return Value(doc_, c.pairAt(quint32(i))[0]);
+    return pair(quint32(i), 0);
 }
 
 QString Value::memberName(qsizetype i) const {
@@ -134,47 +115,54 @@ QString Value::memberName(qsizetype i) const {
 Value Value::memberValue(qsizetype i) const {
     if (i < 0 || i >= memberCount())
         return Value();
-    const detail::Container& c = container();
     if (isObject()) {
+        const detail::Container& c = container();
         if (i < qsizetype(c.count))
             return item(quint32(i));
         i -= c.count;
     }
-    return Value(doc_, c.pairAt(quint32(i))[1]);
+    return pair(quint32(i), 1);
 }
+
+namespace {
+
+// Position of the member called `name`: sealed ones first, then pairs (offset by the sealed count);
+// -1 when there is none.
+template <typename Doc, typename Names, typename PairsT>
+qsizetype findMember(QAnyStringView name, const Doc& strings, const Names* sealed, const PairsT* pairs) {
+    qsizetype base = 0;
+    if (sealed) {
+        for (qsizetype i = 0; i < sealed->size(); ++i)
+            if (QAnyStringView::compare(name, (*sealed)[i]) == 0)
+                return i;
+        base = sealed->size();
+    }
+    if (pairs) {
+        const quint64* payloads = pairs->payloads();
+        for (quint32 i = 0; i < pairs->count; ++i) {
+            if ((pairs->items[2 * i] & detail::TypeMask) == quint8(Type::String) &&
+                QAnyStringView::compare(name, strings[payloads[2 * i]]) == 0)
+                return base + i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
 
 Value Value::member(QAnyStringView name) const {
     if (!isContainer() || isVector())
         return Value();
-    const detail::Container& c = container();
-    if (isObject()) {
-        const QStringList& names = doc_->traits_[c.traits].traits.sealedNames;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (QAnyStringView::compare(name, names[i]) == 0)
-                return item(quint32(i));
-    }
-    for (quint32 i = 0; i < c.pairs; ++i) {
-        const detail::Node* key = c.pairAt(i);
-        if (key->type == Type::String && QAnyStringView::compare(name, doc_->strings_[key->index]) == 0)
-            return Value(doc_, key[1]);
-    }
-    return Value();
+    const QStringList* sealed = isObject() ? &doc_->traits_[container().traits].traits.sealedNames : nullptr;
+    const qsizetype at = findMember(name, doc_->strings_, sealed, pairs());
+    return at < 0 ? Value() : memberValue(at);
 }
 
 bool Value::hasMember(QAnyStringView name) const {
     if (!isContainer() || isVector())
         return false;
-    const detail::Container& c = container();
-    if (isObject())
-        for (const QString& n : doc_->traits_[c.traits].traits.sealedNames)
-            if (QAnyStringView::compare(name, n) == 0)
-                return true;
-    for (quint32 i = 0; i < c.pairs; ++i) {
-        const detail::Node* key = c.pairAt(i);
-        if (key->type == Type::String && QAnyStringView::compare(name, doc_->strings_[key->index]) == 0)
-            return true;
-    }
-    return false;
+    const QStringList* sealed = isObject() ? &doc_->traits_[container().traits].traits.sealedNames : nullptr;
+    return findMember(name, doc_->strings_, sealed, pairs()) >= 0;
 }
 
 Value Value::unwrapped() const {
@@ -188,29 +176,37 @@ Value Value::unwrapped() const {
     return *this;
 }
 
-bool Value::isFixed() const { return isVector() && (node_.flags & detail::FixedFlag); }
-
-QString Value::vectorTypeName() const {
-    return node_.type == Type::VectorObject ? doc_->strings_[container().traits] : QString();
+bool Value::isFixed() const {
+    return isVector() && (tag_ & detail::KindFlag);
 }
 
-bool Value::hasWeakKeys() const { return isDictionary() && (node_.flags & detail::WeakKeysFlag); }
+QString Value::vectorTypeName() const {
+    return type() == Type::VectorObject ? doc_->strings_[container().traits] : QString();
+}
 
-bool Value::isEcmaArray() const { return isArray() && (node_.flags & detail::EcmaArrayFlag); }
+bool Value::hasWeakKeys() const {
+    return isDictionary() && (tag_ & detail::KindFlag);
+}
 
-bool Value::isAmf0() const { return (isArray() || isObject()) && (node_.flags & detail::Amf0Flag); }
+bool Value::isEcmaArray() const {
+    return isArray() && (tag_ & detail::KindFlag);
+}
+
+bool Value::isAmf0() const {
+    return (isArray() || isObject()) && (tag_ & detail::Amf0Flag);
+}
 
 bool Value::isSameObject(const Value& other) const {
-    if (doc_ == nullptr || doc_ != other.doc_ || node_.type != other.node_.type)
+    if (doc_ == nullptr || doc_ != other.doc_ || type() != other.type())
         return false;
-    switch (node_.type) {
+    switch (type()) {
     case Type::Date:
     case Type::ByteArray:
     case Type::Xml:
     case Type::XmlDocument:
-        return node_.index == other.node_.index;
+        return payload_ == other.payload_;
     default:
-        return isContainer() && node_.container == other.node_.container;
+        return isContainer() && payload_ == other.payload_;
     }
 }
 
@@ -245,6 +241,8 @@ struct VariantBuilder {
         default:
             break;
         }
+        if (path.size() >= 600)
+            return QVariant();
         for (const Value& p : path)
             if (p.isSameObject(v))
                 return QVariant();

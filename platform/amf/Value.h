@@ -5,8 +5,8 @@
 #include <QAnyStringView>
 #include <QDateTime>
 #include <QVariant>
-
 #include <cmath>
+#include <cstring>
 
 namespace amf {
 
@@ -17,26 +17,29 @@ namespace amf {
 // - member(name), memberCount()/memberName(i)/memberKey(i)/memberValue(i): an object's sealed members
 //   in traits order then its dynamic members, an array's associative part, a dictionary's entries;
 // - unwrapped(): the array an ArrayCollection carries, the object an ObjectProxy carries.
-// For walking many objects of one shape, MemberLookup avoids a search by name per object.
+// For walking many objects of one shape, MemberLookup and MemberSet avoid a search by name per object.
 class Value {
 public:
     Value() = default;
 
-    Type type() const { return node_.type; }
-    bool isUndefined() const { return node_.type == Type::Undefined; }
-    bool isNull() const { return node_.type == Type::Null; }
+    Type type() const { return Type(tag_ & detail::TypeMask); }
+    bool isUndefined() const { return type() == Type::Undefined; }
+    bool isNull() const { return type() == Type::Null; }
     bool isNullOrUndefined() const { return isNull() || isUndefined(); }
-    bool isBool() const { return node_.type == Type::Boolean; }
-    bool isNumber() const { return node_.type == Type::Integer || node_.type == Type::Double; }
-    bool isString() const { return node_.type == Type::String; }
-    bool isDate() const { return node_.type == Type::Date; }
-    bool isObject() const { return node_.type == Type::Object; }
-    bool isArray() const { return node_.type == Type::Array; }
-    bool isByteArray() const { return node_.type == Type::ByteArray; }
-    bool isDictionary() const { return node_.type == Type::Dictionary; }
-    bool isVector() const;
+    bool isBool() const { return type() == Type::Boolean; }
+    bool isNumber() const { return type() == Type::Integer || type() == Type::Double; }
+    bool isString() const { return type() == Type::String; }
+    bool isDate() const { return type() == Type::Date; }
+    bool isObject() const { return type() == Type::Object; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isByteArray() const { return type() == Type::ByteArray; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isVector() const { return type() >= Type::VectorInt && type() <= Type::VectorObject; }
     // Array, Object, Vector*, Dictionary: kinds with children (and identity).
-    bool isContainer() const;
+    bool isContainer() const {
+        return type() == Type::Array || type() == Type::Object ||
+               (type() >= Type::VectorInt && type() <= Type::Dictionary);
+    }
 
     bool toBool(bool defaultValue = false) const;
     // Integer or Double; NaN stays NaN.
@@ -81,7 +84,7 @@ public:
     // Plain Qt rendering: objects as QVariantMap (class name under "__class__" for typed ones), arrays
     // as QVariantList (a QVariantMap when they have an associative part), ArrayCollection and
     // ObjectProxy unwrapped, dates as QDateTime. A cycle renders as an invalid QVariant. Bounded:
-    // rendering stops (invalid QVariants) after `maxNodes` nodes.
+    // rendering stops (invalid QVariants) after `maxNodes` nodes and below 600 containers on a path.
     QVariant toVariant(qint64 maxNodes = 1000000) const;
 
     const Document* document() const { return doc_; }
@@ -89,40 +92,59 @@ public:
 private:
     friend class Reader;
     friend class MemberLookup;
+    friend class MemberSet;
     friend class Amf0Writer;
     friend class Amf3Writer;
 
-    Value(const Document* doc, detail::Node node) : doc_(doc), node_(node) {}
-    const detail::Container& container() const { return *node_.container; }
-    Value item(quint32 i) const { return Value(doc_, node_.container->items[i]); }
+    Value(const Document* doc, quint8 tag, quint64 payload) : doc_(doc), payload_(payload), tag_(tag) {}
+    const detail::Container& container() const {
+        return *reinterpret_cast<const detail::Container*>(payload_);
+    }
+    const detail::Pairs* pairs() const {
+        return (tag_ & detail::PairsFlag) ? detail::pairsOf(&container()) : nullptr;
+    }
+    Value item(quint32 i) const {
+        const detail::Container& c = container();
+        return Value(doc_, c.items[i], c.payloads()[i]);
+    }
+    Value pair(quint32 i, quint32 which) const {
+        const detail::Pairs* p = pairs();
+        return Value(doc_, p->items[2 * i + which], p->payloads()[2 * i + which]);
+    }
 
     const Document* doc_ = nullptr;
-    detail::Node node_;
+    quint64 payload_ = 0;
+    quint8 tag_ = 0;
 };
 
 inline double Value::toDouble(double defaultValue) const {
-    if (node_.type == Type::Double)
-        return node_.number;
-    if (node_.type == Type::Integer)
-        return (node_.flags & detail::UnsignedFlag) ? double(node_.index) : double(qint32(node_.index));
+    if (type() == Type::Double) {
+        double d;
+        std::memcpy(&d, &payload_, sizeof d);
+        return d;
+    }
+    if (type() == Type::Integer)
+        return double(qint64(payload_));
     return defaultValue;
 }
 
 inline QString Value::toString() const {
-    switch (node_.type) {
+    switch (type()) {
     case Type::String:
     case Type::Xml:
     case Type::XmlDocument:
-        return doc_->strings_[node_.index];
+        return doc_->strings_[payload_];
     default:
         return QString();
     }
 }
 
-inline qsizetype Value::size() const { return isContainer() && !isObject() ? container().count : 0; }
+inline qsizetype Value::size() const {
+    return type() == Type::Array || isVector() ? qsizetype(container().count) : 0;
+}
 
 inline Value Value::at(qsizetype i) const {
-    if (!isContainer() || isObject() || i < 0 || i >= qsizetype(container().count))
+    if (!(type() == Type::Array || isVector()) || i < 0 || i >= qsizetype(container().count))
         return Value();
     return item(quint32(i));
 }

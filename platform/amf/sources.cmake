@@ -5,6 +5,7 @@ set(platform_amf_sources
   Document.h Document.cpp
   Value.h Value.cpp
   MemberLookup.h MemberLookup.cpp
+  MemberSet.h MemberSet.cpp
   Packet.h
   Decode.h Decode.cpp
   Reader.h Reader.cpp

@@ -6,7 +6,7 @@
 namespace testsupport {
 
 QString TestFixtures::javaServerDir() {
-    return QDir(QStringLiteral(AMBRELIX_SHARED_DIR)).filePath(QStringLiteral("fixtures/java-server"));
+    return QDir(QStringLiteral(AMBRELIX_TEST_DATA_DIR)).filePath(QStringLiteral("fixtures/java-server"));
 }
 
 QString TestFixtures::javaServerPath(const QString& fileName) {

@@ -18,6 +18,8 @@ void LineSeries::makeChildren() {
     m_path->setStrokeColor(QColor::fromRgb(QRgb(m_lineColor)));
     m_path->setStrokeWidth(m_strokeWidth);
     m_path->setStrokeOpacity(opacity());
+    if (m_buffers)
+        m_path->setBuffers(m_buffers->drawing);
     m_dotHolder = new QQuickItem(this);
     emit pathChanged();
 }
@@ -55,6 +57,11 @@ void LineSeries::setShowDot(bool on) {
     emit showDotChanged();
 }
 
+void LineSeries::setBuffers(std::shared_ptr<TraceBuffers> buffers) {
+    m_buffers = std::move(buffers);
+    m_path->setBuffers(m_buffers ? m_buffers->drawing : nullptr);
+}
+
 QString LineSeries::pathText() const {
     return m_path->path();
 }
@@ -65,8 +72,9 @@ void LineSeries::drawLine(const SharedChartDotList& dots, double plotWidth) {
     qDeleteAll(m_dotHolder->childItems());
     m_dotPositionProvider = dots ? dots : std::make_shared<const ChartDotList>();
 
-    MLPath path;
-    path.reserve(m_dotPositionProvider->size());
+    const std::size_t count = m_dotPositionProvider->size();
+    MLPath path = m_buffers ? MLPath(m_buffers->pathPoints.take(count)) : MLPath();
+    path.reserve(count);
     bool gap = false;
     for (const ChartDotVO& dot : *m_dotPositionProvider) {
         if (!(dot.x >= 0 && dot.x <= plotWidth))

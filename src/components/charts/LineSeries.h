@@ -2,10 +2,12 @@
 
 #include "ChartDotVO.h"
 #include "StrokePath.h"
+#include "TraceBuffers.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <QQuickItem>
 #include <QString>
+#include <memory>
 
 // One line's drawn trace. Its point list is the very list the model holds for the line, so clear()
 // empties the model's list as well. Line 0 draws in 0x0000FF, line 1 in 0x009592; the opacity is
@@ -49,8 +51,13 @@ public:
 
     StrokePath* path() const { return m_path; }
     QQuickItem* dotHolder() const { return m_dotHolder; }
+    // The trace's path text, written on the first read after a drawing and kept until the next.
     QString pathText() const;
     SharedChartDotList dotPositionProvider() const { return m_dotPositionProvider; }
+
+    // Buffers kept across refreshes, from the chart that accepted the series; without them the
+    // series allocates its own at every drawing.
+    void setBuffers(std::shared_ptr<TraceBuffers> buffers);
 
     // Rebuilds the trace from positions, W being the plot area's width: points with 0 <= x <= W are
     // drawn, a NaN y breaks the trace, positions outside the width are left out without a break.
@@ -77,4 +84,5 @@ private:
     StrokePath* m_path = nullptr;
     QQuickItem* m_dotHolder = nullptr;
     SharedChartDotList m_dotPositionProvider;
+    std::shared_ptr<TraceBuffers> m_buffers;
 };

@@ -115,6 +115,7 @@ void BasicLineChartHelper::setSeries(const QList<LineSeries*>& list) {
         m_series.append(QPointer<LineSeries>(s));
         if (!s)
             continue;
+        s->setBuffers(m_buffers);
         QObject* owner = m_seriesHolder ? static_cast<QObject*>(m_seriesHolder.data()) : this;
         s->setParent(owner);
         s->setParentItem(m_seriesHolder ? m_seriesHolder.data() : this);
@@ -149,7 +150,9 @@ SharedChartDotList BasicLineChartHelper::getDotsList(const PointList& points) {
     const double h = plotHeight();
     const double xScale = w / (xr.max - xr.min);
     const double ySpan = yr.max - yr.min;
-    auto dots = std::make_shared<ChartDotList>();
+    // A list lent by the pool is held by nobody else: the lists handed out before stay as they are.
+    std::shared_ptr<ChartDotList> dots = m_buffers->positions.take(points.size());
+    dots->clear();
     dots->reserve(points.size());
     for (const FrequencyLineChartPointVO& p : points) {
         const double x = (p.xValue() - xr.min) * xScale;

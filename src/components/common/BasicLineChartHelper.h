@@ -3,11 +3,13 @@
 #include "ChartDotVO.h"
 #include "ChartPlotArea.h"
 #include "LineSeries.h"
+#include "TraceBuffers.h"
 #include "model/SpectrumModel.h"
 
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
+#include <memory>
 
 namespace bus {
 class EventBus;
@@ -19,7 +21,8 @@ class EventBus;
 //
 // Series given to `series` and accepted become the chart's: they are shown in `seriesHolder`, owned
 // by it, and deleted once a later accepted setting leaves them out. Series that were never accepted
-// stay with their maker. Keep references to series in QPointer.
+// stay with their maker. Keep references to series in QPointer. Accepted series share the chart's
+// buffers, which are kept from one refresh to the next.
 class BasicLineChartHelper : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -112,6 +115,7 @@ private:
     QPointer<QQuickItem> m_highlightBox;
     SharedPointList m_dp;
     SharedChartDotList m_dotsPositionList;
+    std::shared_ptr<TraceBuffers> m_buffers = std::make_shared<TraceBuffers>();
     bool m_onTouch = false;
     bool m_isCreationComplete = false;
     bool m_componentComplete = false;

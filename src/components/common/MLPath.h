@@ -3,13 +3,26 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QPointF>
+#include <memory>
 #include <vector>
 
-// Path data in SVG path syntax made only of move-to and line-to commands ("M 0 10 L 5 11 "), kept
-// together with the points it names, so a drawing surface need not read its own text back.
+// Path data in SVG path syntax made only of move-to and line-to commands ("M 0 10 L 5 11 "), held as
+// the points it names, so a drawing surface need not read its own text back. The text is written on
+// first read and kept until the next point is added: a trace drawn at every refresh costs no text
+// unless somebody asks for it, and the text read is always exactly what writing each command at once
+// would have made.
 class MLPath {
 public:
-    MLPath() = default;
+    MLPath();
+    // Keeps its points in `storage` (emptied here), a buffer lent by a pool: the path holds it alone
+    // and lets it go when destroyed. A copy of the path has storage of its own.
+    explicit MLPath(std::shared_ptr<std::vector<QPointF>> storage);
+    MLPath(const MLPath& other);
+    MLPath& operator=(const MLPath& other);
+    // A path moved from is empty.
+    MLPath(MLPath&& other) noexcept;
+    MLPath& operator=(MLPath&& other) noexcept;
+    ~MLPath() = default;
 
     // Room for `points` more points without growing.
     void reserve(std::size_t points);
@@ -18,22 +31,29 @@ public:
     void lineTo(double x, double y);
 
     // One pass over M/L path text; numbers separated by blanks or commas. Reading stops at the first
-    // token it cannot take; points that are not finite are left out.
+    // token it cannot take; points that are not finite are left out. text() gives the text as given.
     static MLPath parse(QByteArrayView text);
 
+    // Written now for the points added since the last read, in one pass, then kept.
     QByteArray text() const;
-    bool isEmpty() const { return m_points.empty(); }
-    const std::vector<QPointF>& points() const { return m_points; }
-    // Index in points() where each piece (each "M") begins.
+    // Whether text() would have to write anything.
+    bool isTextPending() const { return m_textPoints < points().size(); }
+
+    bool isEmpty() const { return points().empty(); }
+    const std::vector<QPointF>& points() const;
+    // Index in points() where each piece begins (an "M", or a first "L" on an empty path).
     const std::vector<std::size_t>& pieceStarts() const { return m_pieceStarts; }
     std::size_t pieceSize(std::size_t piece) const;
 
 private:
-    void append(char command, double x, double y);
-    char* room(std::size_t bytes);
+    std::vector<QPointF>& writablePoints();
+    void writePendingText() const;
 
-    QByteArray m_text;
-    std::size_t m_used = 0;
-    std::vector<QPointF> m_points;
+    std::shared_ptr<std::vector<QPointF>> m_points;
     std::vector<std::size_t> m_pieceStarts;
+    // The first point was added by lineTo on an empty path, so its command is "L".
+    bool m_startsWithLine = false;
+    // Text of the first m_textPoints points.
+    mutable QByteArray m_text;
+    mutable std::size_t m_textPoints = 0;
 };

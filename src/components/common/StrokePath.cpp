@@ -6,23 +6,28 @@
 #include <QSGGeometryNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
-// Polylines ready to draw: points of all pieces one after another, and each piece's length.
-struct Polylines {
-    std::vector<QPointF> points;
-    std::vector<int> sizes;
-    QRectF bounds;
-};
+using Polylines = StrokeBuffers::Polylines;
+
+// A buffer from the shared pool, or one of the node's own.
+template <class T>
+std::shared_ptr<T> borrow(StrokeBuffers* buffers, BufferPool<T> StrokeBuffers::*pool, std::size_t room) {
+    return buffers ? (buffers->*pool).take(room) : std::make_shared<T>();
+}
 
 // Keeps, per device pixel column of each piece, the first, lowest, highest and last point in their
-// order along the piece: what a one-pixel stroke of the full piece covers in that column.
-Polylines reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX) {
-    Polylines out;
+// order along the piece: what a one-pixel stroke of the full piece covers in that column. Writes into
+// `out`, whose room is kept.
+void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out) {
+    out.points.clear();
+    out.sizes.clear();
+    out.bounds = QRectF();
     const auto& pts = path.points();
-    out.points.reserve(std::min<std::size_t>(pts.size(), 4096));
     qreal minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     for (std::size_t piece = 0; piece < path.pieceStarts().size(); ++piece) {
@@ -72,19 +77,21 @@ Polylines reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX) {
     }
     if (any)
         out.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-    return out;
 }
 
 // The software scene graph draws this with the window's painter.
 class PainterStrokeNode : public QSGRenderNode {
 public:
-    explicit PainterStrokeNode(QQuickWindow* window) : m_window(window) {}
+    PainterStrokeNode(QQuickWindow* window, std::shared_ptr<Polylines> lines)
+        : m_window(window), m_lines(std::move(lines)) {}
 
-    void setContent(Polylines lines, const QPen& pen) {
-        m_lines = std::move(lines);
+    // Filled by the caller; setPen follows.
+    Polylines& lines() { return *m_lines; }
+
+    void setPen(const QPen& pen) {
         m_pen = pen;
         const qreal margin = pen.widthF() + 1;
-        m_rect = m_lines.bounds.adjusted(-margin, -margin, margin, margin);
+        m_rect = m_lines->bounds.adjusted(-margin, -margin, margin, margin);
         markDirty(DirtyMaterial);
     }
 
@@ -101,8 +108,8 @@ public:
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(m_pen);
         painter->setBrush(Qt::NoBrush);
-        const QPointF* p = m_lines.points.data();
-        for (int n : m_lines.sizes) {
+        const QPointF* p = m_lines->points.data();
+        for (int n : m_lines->sizes) {
             painter->drawPolyline(p, n);
             p += n;
         }
@@ -114,7 +121,7 @@ public:
 
 private:
     QQuickWindow* m_window;
-    Polylines m_lines;
+    std::shared_ptr<Polylines> m_lines;
     QPen m_pen;
     QRectF m_rect;
 };
@@ -122,20 +129,36 @@ private:
 // Hardware scene graphs: line segments for thin strokes, quads for wider ones.
 class GeometryStrokeNode : public QSGGeometryNode {
 public:
-    GeometryStrokeNode() : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 0) {
-        setGeometry(&m_geometry);
+    GeometryStrokeNode(std::shared_ptr<Polylines> lines, std::shared_ptr<StrokeBuffers::Vertices> vertices)
+        : m_lines(std::move(lines)), m_vertices(std::move(vertices)) {
+        setGeometry(&m_vertices->geometry);
         setMaterial(&m_material);
     }
 
-    void setContent(const Polylines& lines, const QColor& color, qreal width) {
+    // Filled by the caller; setContent follows.
+    Polylines& lines() { return *m_lines; }
+
+    void setContent(const QColor& color, qreal width) {
+        const Polylines& lines = *m_lines;
         const bool thin = width <= 1.5;
         int segments = 0;
         for (int n : lines.sizes)
             segments += n - 1;
-        m_geometry.setDrawingMode(thin ? QSGGeometry::DrawLines : QSGGeometry::DrawTriangles);
-        m_geometry.setLineWidth(1);
-        m_geometry.allocate(segments * (thin ? 2 : 6));
-        QSGGeometry::Point2D* v = m_geometry.vertexDataAsPoint2D();
+        const int needed = segments * (thin ? 2 : 6);
+        QSGGeometry& geometry = m_vertices->geometry;
+        // QSGGeometry allocates afresh whenever its vertex count changes, so it is kept with room to
+        // spare and the rest repeats the last vertex: lines and triangles of no extent draw nothing
+        // beyond that vertex, which the trace covers anyway.
+        int room = geometry.vertexCount();
+        if (needed == 0)
+            room = 0;
+        else if (needed > room || needed < room / 4)
+            room = (needed + needed / 4 + 60) / 6 * 6;
+        geometry.setDrawingMode(thin ? QSGGeometry::DrawLines : QSGGeometry::DrawTriangles);
+        geometry.setLineWidth(1);
+        geometry.allocate(room);
+        QSGGeometry::Point2D* const first = geometry.vertexDataAsPoint2D();
+        QSGGeometry::Point2D* v = first;
         const QPointF* p = lines.points.data();
         for (int n : lines.sizes) {
             for (int i = 0; i + 1 < n; ++i) {
@@ -155,6 +178,10 @@ public:
             }
             p += n;
         }
+        if (v != first) {
+            const QSGGeometry::Point2D last = v[-1];
+            std::fill(v, first + room, last);
+        }
         QColor c = color;
         // A thin stroke is drawn one pixel wide; its coverage goes into the colour's strength.
         if (thin && width < 1)
@@ -164,7 +191,8 @@ public:
     }
 
 private:
-    QSGGeometry m_geometry;
+    std::shared_ptr<Polylines> m_lines;
+    std::shared_ptr<StrokeBuffers::Vertices> m_vertices;
     QSGFlatColorMaterial m_material;
 };
 
@@ -178,11 +206,25 @@ void StrokePath::setPath(const QString& text) {
     setPathData(MLPath::parse(text.toLatin1()));
 }
 
+QString StrokePath::path() const {
+    if (!m_pathTextValid) {
+        m_pathText = QString::fromLatin1(m_path.text());
+        m_pathTextValid = true;
+    }
+    return m_pathText;
+}
+
 void StrokePath::setPathData(MLPath path) {
     m_path = std::move(path);
+    m_pathText.clear();
+    m_pathTextValid = false;
     m_pathDirty = true;
     update();
     emit pathChanged();
+}
+
+void StrokePath::setBuffers(std::shared_ptr<StrokeBuffers> buffers) {
+    m_buffers = std::move(buffers);
 }
 
 void StrokePath::setStrokeColor(const QColor& c) {
@@ -226,25 +268,32 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
     const qreal offsetX = origin.x() * dpr;
     if (!m_pathDirty && !m_strokeDirty && oldNode)
         return oldNode;
-    Polylines lines = reduceToColumns(m_path, scaleX, offsetX);
     QColor color = m_strokeColor;
     color.setAlphaF(color.alphaF() * float(m_strokeOpacity));
     m_pathDirty = m_strokeDirty = false;
+    // What the reduction will keep, roughly: the pool lends the buffer that fits it best.
+    const auto& pts = m_path.points();
+    const auto columns = std::size_t(std::abs(pts.back().x() - pts.front().x()) * scaleX) + 2;
+    const std::size_t room = std::min(pts.size(), 4 * columns);
 
     if (win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
         auto* node = static_cast<PainterStrokeNode*>(oldNode);
         if (!node)
-            node = new PainterStrokeNode(win);
+            node = new PainterStrokeNode(win, borrow(m_buffers.get(), &StrokeBuffers::polylines, room));
+        reduceToColumns(m_path, scaleX, offsetX, node->lines());
         QPen pen(color);
         pen.setWidthF(m_strokeWidth);
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::BevelJoin);
-        node->setContent(std::move(lines), pen);
+        node->setPen(pen);
         return node;
     }
     auto* node = static_cast<GeometryStrokeNode*>(oldNode);
-    if (!node)
-        node = new GeometryStrokeNode;
-    node->setContent(lines, color, m_strokeWidth);
+    if (!node) {
+        node = new GeometryStrokeNode(borrow(m_buffers.get(), &StrokeBuffers::polylines, room),
+                                      borrow(m_buffers.get(), &StrokeBuffers::vertices, 2 * room));
+    }
+    reduceToColumns(m_path, scaleX, offsetX, node->lines());
+    node->setContent(color, m_strokeWidth);
     return node;
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "MLPath.h"
+#include "StrokeBuffers.h"
 
 #include <QColor>
 #include <QQuickItem>
 #include <QString>
+#include <memory>
 
 // The charts' drawing surface: strokes M/L path data in the item's own coordinates. A piece of a
 // single point draws nothing. Dense traces are reduced to what one device pixel column can show (the
 // first and last point of the column and its lowest and highest), so a trace of 100,000 points costs
-// about as much to draw as one point per pixel.
+// about as much to draw as one point per pixel. It draws from the points of its path data; the text is
+// written only when `path` is read.
 class StrokePath : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -21,11 +24,15 @@ class StrokePath : public QQuickItem {
 public:
     explicit StrokePath(QQuickItem* parent = nullptr);
 
-    QString path() const { return QString::fromLatin1(m_path.text()); }
+    // Written on the first read after a change of the path data, then kept.
+    QString path() const;
     void setPath(const QString& text);
-    // Takes path data whose points were made together with its text.
     void setPathData(MLPath path);
     const MLPath& pathData() const { return m_path; }
+
+    // Scene-graph buffers shared with the chart's other traces and kept across refreshes; without
+    // them each drawing has buffers of its own.
+    void setBuffers(std::shared_ptr<StrokeBuffers> buffers);
 
     QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor& c);
@@ -43,6 +50,9 @@ protected:
 
 private:
     MLPath m_path;
+    mutable QString m_pathText;
+    mutable bool m_pathTextValid = false;
+    std::shared_ptr<StrokeBuffers> m_buffers;
     QColor m_strokeColor = Qt::black;
     qreal m_strokeWidth = 1;
     qreal m_strokeOpacity = 1;

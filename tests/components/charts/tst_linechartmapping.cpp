@@ -6,6 +6,7 @@
 #include "model/SpectrumModel.h"
 
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
@@ -77,6 +78,19 @@ SharedChartDotList dots(std::initializer_list<std::pair<double, double>> xy) {
     return list;
 }
 
+// The text of a flat trace over the default scale in a 600 wide plot area: one point every 10 units.
+QString flatText(int y) {
+    QString text = QStringLiteral("M 0 %1 ").arg(y);
+    for (int x = 10; x <= 600; x += 10)
+        text += QStringLiteral("L %1 %2 ").arg(x).arg(y);
+    return text;
+}
+
+// The plot area's y of a flat trace's amplitude over the default vertical scale (-0.5 to 4.5 in 400).
+int flatY(double amplitude) {
+    return int(400 - (amplitude + 0.5) * 80);
+}
+
 void resetModel() {
     SpectrumModel* m = SpectrumModel::getInstance();
     m->setCenterFrequency(603);
@@ -102,6 +116,8 @@ private slots:
     void visibleRangesAndInverse();
     void tracePath_data();
     void tracePath();
+    void pathTextFollowsEachDrawing();
+    void earlierDrawingsKeepTheirData();
     void seriesColoursAndOpacity();
     void clearEmptiesTheSharedList();
     void emptySettingsAreIgnored();
@@ -199,6 +215,55 @@ void TestLineChartMapping::tracePath() {
     const MLPath reread = MLPath::parse(text.toLatin1());
     QCOMPARE(series.path()->pathData().points(), reread.points());
     QCOMPARE(series.path()->pathData().pieceStarts(), reread.pieceStarts());
+}
+
+void TestLineChartMapping::pathTextFollowsEachDrawing() {
+    LineSeries series(0);
+    QSignalSpy changed(&series, &LineSeries::pathChanged);
+    series.drawLine(dots({{0, 10}, {5, 11}}), 15);
+    QCOMPARE(series.pathText(), QString("M 0 10 L 5 11 "));
+    series.drawLine(dots({{1, 1}, {2, NaN}, {3, 3}}), 15);
+    QCOMPARE(series.pathText(), QString("M 1 1 M 3 3 "));
+    QCOMPARE(series.path()->path(), series.pathText());
+    // Two drawings without a read in between: the text is the last one's.
+    series.drawLine(dots({{4, 4}, {5, 5}}), 15);
+    series.drawLine(dots({{6, 6}, {7, 7}}), 15);
+    QCOMPARE(series.pathText(), QString("M 6 6 L 7 7 "));
+    QCOMPARE(changed.count(), 4);
+    series.clear();
+    QVERIFY(series.pathText().isEmpty());
+}
+
+// The chart lends the same buffers to the series of later refreshes: a series still alive keeps its
+// positions and its (not yet written) text whatever is drawn after it.
+void TestLineChartMapping::earlierDrawingsKeepTheirData() {
+    ChartFixture f;
+    QPointer<LineSeries> first(makeSeries(0, flat(3)));
+    f.chart->setSeries({first.data(), makeSeries(1, flat(1))});
+    const SharedChartDotList firstPositions = first->dotPositionProvider();
+    QCOMPARE(firstPositions->size(), std::size_t(61));
+    for (double a : {2.0, 0.0})
+        f.chart->setSeries({makeSeries(0, flat(a)), makeSeries(1, flat(4))});
+    QVERIFY(first);
+    QCOMPARE(first->pathText(), flatText(flatY(3)));
+    for (std::size_t i = 0; i < firstPositions->size(); ++i) {
+        QCOMPARE((*firstPositions)[i].x, 10.0 * double(i));
+        QCOMPARE((*firstPositions)[i].y, 120.0);
+    }
+
+    // Once the let-go series are deleted, their buffers serve the new drawings.
+    for (double a : {4.0, 1.0, 2.0}) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LineSeries* a0 = makeSeries(0, flat(a));
+        LineSeries* b0 = makeSeries(1, flat(a - 1));
+        f.chart->setSeries({a0, b0});
+        QCOMPARE(a0->pathText(), flatText(flatY(a)));
+        QCOMPARE(b0->pathText(), flatText(flatY(a - 1)));
+        QCOMPARE(a0->path()->pathData().points().size(), std::size_t(61));
+        QCOMPARE(f.chart->dotsPositionList(), b0->dotPositionProvider());
+    }
+    QVERIFY(first.isNull());
+    QCOMPARE(firstPositions->back().y, 120.0);
 }
 
 void TestLineChartMapping::seriesColoursAndOpacity() {

@@ -96,6 +96,7 @@ private slots:
     void creation_data();
     void creation();
     void drawsGridAndTraces();
+    void laterRefreshesShowOnlyTheirTraces();
     void touchFillsTheReadout();
     void markerButtonPlacesMarker();
     void wideningMovesTheHighlight();
@@ -194,6 +195,51 @@ void TestSpectrumLineChart::drawsGridAndTraces() {
             b = p;
     }
     QVERIFY(b.red() > 40);
+}
+
+// Every refresh brings new series whose drawings reuse the buffers of the ones before. The sloped
+// traces span the whole height, so what they draw covers the place of the flat ones before them.
+void TestSpectrumLineChart::laterRefreshesShowOnlyTheirTraces() {
+    LoadedChart c("SpectrumLineChart.qml", 600, 400);
+    QVERIFY(c.ready);
+    // Amplitude from `left` at 573 to `right` at 633, straight; y = 400 - (amplitude + 0.5) * 80.
+    struct Trace {
+        double left;
+        double right;
+        PointList points() const {
+            PointList out;
+            for (double f = 573; f <= 633; f += 0.5)
+                out.emplace_back(f, left + (right - left) * (f - 573) / 60, QStringLiteral("OK"));
+            return out;
+        }
+        double yAt(double x) const { return 400 - (left + (right - left) * x / 600 + 0.5) * 80; }
+    };
+    auto near = [&](const QImage& img, double x, double y, auto test) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (test(c.pixel(img, x, y + dy)))
+                return true;
+        }
+        return false;
+    };
+    const std::pair<Trace, Trace> refreshes[] = {
+        {{3.25, 3.25}, {1.25, 1.25}}, {{4.25, 0.25}, {0.25, 4.25}}, {{2.25, 2.25}, {0.75, 0.75}}};
+    const std::pair<Trace, Trace>* before = nullptr;
+    for (const auto& traces : refreshes) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        c.chart->setSeries({makeSeries(0, traces.first.points()), makeSeries(1, traces.second.points())});
+        const QImage img = c.grab();
+        // Away from the grid and from where the traces cross each other or the ones before.
+        for (int x : {20, 230, 580}) {
+            const QString where = QString(" at %1 in refresh %2").arg(x).arg(&traces - refreshes + 1);
+            QVERIFY2(near(img, x, traces.first.yAt(x), bluish), qPrintable("line A" + where));
+            QVERIFY2(near(img, x, traces.second.yAt(x), tealish), qPrintable("line B" + where));
+            if (before) {
+                QVERIFY2(!near(img, x, before->first.yAt(x), bluish), qPrintable("earlier line A" + where));
+                QVERIFY2(!near(img, x, before->second.yAt(x), tealish), qPrintable("earlier line B" + where));
+            }
+        }
+        before = &traces;
+    }
 }
 
 void TestSpectrumLineChart::touchFillsTheReadout() {

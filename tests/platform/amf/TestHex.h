@@ -9,9 +9,13 @@
 #include <QString>
 
 // Test helpers: hex with spaces for readable byte tables, compact JSON of a decoded value.
-inline QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+inline QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
 
-inline QString spacedHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+inline QString spacedHex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' '));
+}
 
 inline QString compactJson(const amf::Value& value) {
     const QJsonValue json = amf::toJson(value);

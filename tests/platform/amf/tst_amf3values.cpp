@@ -1,14 +1,12 @@
 // AMF3 values: every marker decodes to the right kind, and writes back to the same bytes; the writer's
 // own calls produce what a Java server or a Flex-style client writes.
 #include "TestHex.h"
-
 #include "amf/Amf3Writer.h"
 #include "amf/Decode.h"
 #include "amf/TypedObject.h"
 
 #include <QTest>
 #include <QTimeZone>
-
 #include <cmath>
 #include <limits>
 
@@ -47,27 +45,27 @@ void TestAmf3Values::decodesAndWritesBack_data() {
     QTest::newRow("integer min") << hex("04 C0 80 80 00") << "-268435456";
     QTest::newRow("double 3.5") << hex("05 40 0C 00 00 00 00 00 00") << "3.5";
     QTest::newRow("double integral") << hex("05 3F F0 00 00 00 00 00 00") << "1";
-    QTest::newRow("double infinity") << hex("05 7F F0 00 00 00 00 00 00") << R"({"$type":"double","value":"Infinity"})";
+    QTest::newRow("double infinity") << hex("05 7F F0 00 00 00 00 00 00")
+                                     << R"({"$type":"double","value":"Infinity"})";
     QTest::newRow("empty string") << hex("06 01") << R"("")";
     QTest::newRow("string") << hex("06 07 66 6F 6F") << R"("foo")";
     QTest::newRow("string reference") << hex("09 05 01 06 07 66 6F 6F 06 00") << R"(["foo","foo"])";
     QTest::newRow("empty string never referenced")
         << hex("09 07 01 06 01 06 03 61 06 00") << R"(["","a","a"])";
-    QTest::newRow("date") << hex("08 01 42 77 26 2E 0D 00 00 00") << R"({"$type":"date","iso":"2020-05-30T00:00:00.000Z","ms":1590796800000})";
+    QTest::newRow("date") << hex("08 01 42 77 26 2E 0D 00 00 00")
+                          << R"({"$type":"date","iso":"2020-05-30T00:00:00.000Z","ms":1590796800000})";
     QTest::newRow("date reference")
         << hex("09 05 01 08 01 00 00 00 00 00 00 00 00 08 02")
         << R"([{"$type":"date","iso":"1970-01-01T00:00:00.000Z","ms":0},{"$type":"date","iso":"1970-01-01T00:00:00.000Z","ms":0}])";
     QTest::newRow("xml document") << hex("07 07 3C 61 2F") << R"({"$type":"xml-document","text":"<a/"})";
     QTest::newRow("xml") << hex("0B 09 3C 61 2F 3E") << R"({"$type":"xml","text":"<a/>"})";
-    QTest::newRow("xml reference")
-        << hex("09 05 01 0B 09 3C 61 2F 3E 0B 02")
-        << R"([{"$type":"xml","text":"<a/>"},{"$type":"xml","text":"<a/>"}])";
+    QTest::newRow("xml reference") << hex("09 05 01 0B 09 3C 61 2F 3E 0B 02")
+                                   << R"([{"$type":"xml","text":"<a/>"},{"$type":"xml","text":"<a/>"}])";
     QTest::newRow("byte array") << hex("0C 07 00 01 FF") << R"({"$type":"byte-array","hex":"0001ff"})";
     QTest::newRow("empty array") << hex("09 01 01") << "[]";
     QTest::newRow("dense array") << hex("09 07 01 04 01 04 02 04 03") << "[1,2,3]";
     QTest::newRow("associative and dense")
-        << hex("09 03 03 6B 06 03 76 01 04 07")
-        << R"({"$type":"array","associative":{"k":"v"},"dense":[7]})";
+        << hex("09 03 03 6B 06 03 76 01 04 07") << R"({"$type":"array","associative":{"k":"v"},"dense":[7]})";
     QTest::newRow("array reference") << hex("09 05 01 09 01 01 09 02") << "[[],[]]";
     QTest::newRow("anonymous dynamic object (Flex client)")
         << hex("0A 0B 01 03 61 04 01 03 62 06 03 78 01")
@@ -75,9 +73,8 @@ void TestAmf3Values::decodesAndWritesBack_data() {
     QTest::newRow("anonymous sealed object (Java map)")
         << hex("0A 23 01 03 61 03 62 04 01 04 02")
         << R"({"$class":"","$dynamic":false,"$sealed":["a","b"],"a":1,"b":2})";
-    QTest::newRow("typed sealed object")
-        << hex("0A 13 07 63 2E 50 03 78 05 40 00 00 00 00 00 00 00")
-        << R"({"$class":"c.P","$dynamic":false,"$sealed":["x"],"x":2})";
+    QTest::newRow("typed sealed object") << hex("0A 13 07 63 2E 50 03 78 05 40 00 00 00 00 00 00 00")
+                                         << R"({"$class":"c.P","$dynamic":false,"$sealed":["x"],"x":2})";
     QTest::newRow("typed sealed and dynamic")
         << hex("0A 1B 07 63 2E 50 03 78 04 01 03 79 04 02 01")
         << R"({"$class":"c.P","$dynamic":true,"$sealed":["x"],"x":1,"y":2})";
@@ -95,19 +92,17 @@ void TestAmf3Values::decodesAndWritesBack_data() {
         << hex("0A 07 3B 66 6C 65 78 2E 6D 65 73 73 61 67 69 6E 67 2E 69 6F 2E 4F 62 6A 65 63 74 50 72 6F 78 "
                "79 0A 0B 01 03 61 03 01")
         << R"({"$class":"flex.messaging.io.ObjectProxy","$dynamic":false,"$externalizable":true,"$sealed":["object"],"object":{"$class":"","$dynamic":true,"$sealed":[],"a":true}})";
-    QTest::newRow("vector int")
-        << hex("0D 05 00 00 00 00 01 FF FF FF FE")
-        << R"({"$type":"vector-int","fixed":false,"items":[1,-2]})";
-    QTest::newRow("vector uint")
-        << hex("0E 03 01 FF FF FF FF") << R"({"$type":"vector-uint","fixed":true,"items":[4294967295]})";
-    QTest::newRow("vector double")
-        << hex("0F 03 00 3F F8 00 00 00 00 00 00") << R"({"$type":"vector-double","fixed":false,"items":[1.5]})";
+    QTest::newRow("vector int") << hex("0D 05 00 00 00 00 01 FF FF FF FE")
+                                << R"({"$type":"vector-int","fixed":false,"items":[1,-2]})";
+    QTest::newRow("vector uint") << hex("0E 03 01 FF FF FF FF")
+                                 << R"({"$type":"vector-uint","fixed":true,"items":[4294967295]})";
+    QTest::newRow("vector double") << hex("0F 03 00 3F F8 00 00 00 00 00 00")
+                                   << R"({"$type":"vector-double","fixed":false,"items":[1.5]})";
     QTest::newRow("vector object")
         << hex("10 05 00 07 63 2E 50 01 06 03 61")
         << R"({"$type":"vector-object","fixed":false,"items":[null,"a"],"typeName":"c.P"})";
-    QTest::newRow("dictionary")
-        << hex("11 05 01 04 01 06 03 61 06 03 62 03")
-        << R"({"$type":"dictionary","entries":[[1,"a"],["b",true]],"weakKeys":true})";
+    QTest::newRow("dictionary") << hex("11 05 01 04 01 06 03 61 06 03 62 03")
+                                << R"({"$type":"dictionary","entries":[[1,"a"],["b",true]],"weakKeys":true})";
 }
 
 void TestAmf3Values::decodesAndWritesBack() {
@@ -260,9 +255,9 @@ void TestAmf3Values::variantsWriteAsAClientSendsThem_data() {
     QTest::newRow("map as anonymous dynamic object")
         << QVariant(QVariantMap{{QStringLiteral("start"), 597}, {QStringLiteral("bins"), 10}})
         << hex("0A 0B 01 09 62 69 6E 73 04 0A 0B 73 74 61 72 74 04 84 55 01");
-    QTest::newRow("typed object")
-        << QVariant::fromValue(amf::TypedObject{QStringLiteral("c.P"), {{QStringLiteral("x"), 1}}})
-        << hex("0A 13 07 63 2E 50 03 78 04 01");
+    QTest::newRow("typed object") << QVariant::fromValue(
+                                         amf::TypedObject{QStringLiteral("c.P"), {{QStringLiteral("x"), 1}}})
+                                  << hex("0A 13 07 63 2E 50 03 78 04 01");
 }
 
 void TestAmf3Values::variantsWriteAsAClientSendsThem() {
@@ -280,7 +275,8 @@ void TestAmf3Values::cyclicObjectWritesBackAsReference() {
     QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
     const amf::Value root = decoded->value();
     QVERIFY(root.member(u"a").isSameObject(root));
-    QCOMPARE(compactJson(root), QStringLiteral(R"({"$class":"","$dynamic":true,"$sealed":[],"a":{"$type":"cycle"}})"));
+    QCOMPARE(compactJson(root),
+             QStringLiteral(R"({"$class":"","$dynamic":true,"$sealed":[],"a":{"$type":"cycle"}})"));
     QVERIFY(!root.toVariant().toMap().value(QStringLiteral("a")).isValid());
     QByteArray out;
     amf::Amf3Writer(out).write(root);
@@ -288,7 +284,8 @@ void TestAmf3Values::cyclicObjectWritesBackAsReference() {
 }
 
 void TestAmf3Values::valueAccessors() {
-    const auto decoded = amf::decodeAmf3(hex("0A 1B 07 63 2E 50 03 78 05 40 04 00 00 00 00 00 00 03 79 06 03 61 01"));
+    const auto decoded =
+        amf::decodeAmf3(hex("0A 1B 07 63 2E 50 03 78 05 40 04 00 00 00 00 00 00 03 79 06 03 61 01"));
     QVERIFY(decoded.ok());
     const amf::Value v = decoded->value();
     QCOMPARE(v.memberCount(), 2);

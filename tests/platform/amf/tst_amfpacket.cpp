@@ -1,7 +1,6 @@
 // The AMF0 packet envelope and AMF0 values: versions, headers, bodies, the length field styles, and
 // the reference scopes (reset per header and body, shared across AMF3 switches inside one).
 #include "TestHex.h"
-
 #include "amf/Decode.h"
 #include "amf/PacketWriter.h"
 
@@ -39,7 +38,8 @@ void TestAmfPacket::serverLengthStyles_data() {
     QTest::addColumn<QByteArray>("bodyLength");
     QTest::newRow("minus one") << int(amf::LengthStyle::Unknown) << hex("FF FF FF FF") << hex("FF FF FF FF");
     QTest::newRow("one") << int(amf::LengthStyle::One) << hex("00 00 00 01") << hex("00 00 00 01");
-    QTest::newRow("byte length") << int(amf::LengthStyle::ByteLength) << hex("00 00 00 01") << hex("00 00 00 02");
+    QTest::newRow("byte length") << int(amf::LengthStyle::ByteLength) << hex("00 00 00 01")
+                                 << hex("00 00 00 02");
 }
 
 void TestAmfPacket::serverLengthStyles() {
@@ -50,8 +50,9 @@ void TestAmfPacket::serverLengthStyles() {
     packet.addHeader(QStringLiteral("h"), true).writeNull();
     packet.addBody(QStringLiteral("/1/onResult"), QString()).switchToAmf3().writeNull();
     const QByteArray bytes = packet.finish();
-    QCOMPARE(spacedHex(bytes), spacedHex(hex("00 03 00 01 00 01 68 01") + headerLength + hex("05 00 01 00 0B") +
-                                         QByteArray("/1/onResult") + hex("00 00") + bodyLength + hex("11 01")));
+    QCOMPARE(spacedHex(bytes),
+             spacedHex(hex("00 03 00 01 00 01 68 01") + headerLength + hex("05 00 01 00 0B") +
+                       QByteArray("/1/onResult") + hex("00 00") + bodyLength + hex("11 01")));
     const auto decoded = amf::decodePacket(bytes);
     QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
     QCOMPARE(decoded->headers.at(0).name, QStringLiteral("h"));
@@ -84,7 +85,8 @@ void TestAmfPacket::tablesResetForEachBody() {
                                "00 01 62 00 00 FF FF FF FF 11 06 00");
     const auto decoded = amf::decodePacket(two);
     QVERIFY(!decoded.ok());
-    QVERIFY2(decoded.error().message.contains(QStringLiteral("string reference")), qPrintable(decoded.error().message));
+    QVERIFY2(decoded.error().message.contains(QStringLiteral("string reference")),
+             qPrintable(decoded.error().message));
     QCOMPARE(decoded.error().offset, two.size());
 
     // The writer side: each body has tables of its own, so the same string goes inline twice.
@@ -119,7 +121,8 @@ void TestAmfPacket::amf0Values_data() {
     QTest::newRow("undefined") << hex("06") << R"({"$type":"undefined"})";
     QTest::newRow("date") << hex("0B 42 77 26 2E 0D 00 00 00 00 00")
                           << R"({"$type":"date","iso":"2020-05-30T00:00:00.000Z","ms":1590796800000})";
-    QTest::newRow("object") << hex("03 00 01 61 05 00 00 09") << R"({"$class":"","$dynamic":true,"$sealed":[],"a":null})";
+    QTest::newRow("object") << hex("03 00 01 61 05 00 00 09")
+                            << R"({"$class":"","$dynamic":true,"$sealed":[],"a":null})";
     QTest::newRow("typed object") << hex("10 00 03 61 2E 42 00 01 78 01 00 00 00 09")
                                   << R"({"$class":"a.B","$dynamic":true,"$sealed":[],"x":false})";
     QTest::newRow("ECMA array") << hex("08 00 00 00 01 00 01 30 02 00 01 61 00 00 09")
@@ -143,7 +146,8 @@ void TestAmfPacket::amf0Values() {
 
 void TestAmfPacket::amf0ReferencesWriteBack() {
     // {"0": {a: 1}, "1": <reference to the inner object>}
-    const QByteArray bytes = hex("03 00 01 30 03 00 01 61 00 3F F0 00 00 00 00 00 00 00 00 09 00 01 31 07 00 01 00 00 09");
+    const QByteArray bytes =
+        hex("03 00 01 30 03 00 01 61 00 3F F0 00 00 00 00 00 00 00 00 09 00 01 31 07 00 01 00 00 09");
     const auto decoded = amf::decodeAmf0(bytes);
     QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
     QVERIFY(decoded->value().member(u"0").isSameObject(decoded->value().member(u"1")));

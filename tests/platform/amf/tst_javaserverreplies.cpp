@@ -1,7 +1,6 @@
 // Replies recorded from a real Java remoting server: each must decode to what decoded.json says it
 // holds, write back to its own bytes, and the points of the fetch reply must extract by name.
 #include "TestHex.h"
-
 #include "amf/Decode.h"
 #include "amf/MemberLookup.h"
 #include "amf/PacketWriter.h"
@@ -17,7 +16,9 @@
 
 namespace {
 
-QString fixturesDir() { return QStringLiteral(AMBRELIX_FIXTURES_DIR); }
+QString fixturesDir() {
+    return QStringLiteral(AMBRELIX_FIXTURES_DIR);
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -32,17 +33,22 @@ QString mismatch(const amf::Value& value, const QJsonValue& expected, const QStr
     auto wrong = [&](const QString& what) { return QStringLiteral("%1: %2").arg(path, what); };
     switch (expected.type()) {
     case QJsonValue::Null:
-        return value.isNull() ? QString() : wrong(QStringLiteral("expected null, got %1").arg(typeName(value.type())));
+        return value.isNull() ? QString()
+                              : wrong(QStringLiteral("expected null, got %1").arg(typeName(value.type())));
     case QJsonValue::Bool:
-        return value.isBool() && value.toBool() == expected.toBool() ? QString() : wrong(QStringLiteral("bool differs"));
+        return value.isBool() && value.toBool() == expected.toBool() ? QString()
+                                                                     : wrong(QStringLiteral("bool differs"));
     case QJsonValue::Double:
         return value.isNumber() && value.toDouble() == expected.toDouble()
                    ? QString()
-                   : wrong(QStringLiteral("expected %1, got %2").arg(expected.toDouble()).arg(compactJson(value)));
+                   : wrong(QStringLiteral("expected %1, got %2")
+                               .arg(expected.toDouble())
+                               .arg(compactJson(value)));
     case QJsonValue::String:
         return value.isString() && value.toString() == expected.toString()
                    ? QString()
-                   : wrong(QStringLiteral("expected \"%1\", got %2").arg(expected.toString(), compactJson(value)));
+                   : wrong(QStringLiteral("expected \"%1\", got %2")
+                               .arg(expected.toString(), compactJson(value)));
     case QJsonValue::Array: {
         const QJsonArray items = expected.toArray();
         if (!value.isArray() || value.size() != items.size())
@@ -59,7 +65,8 @@ QString mismatch(const amf::Value& value, const QJsonValue& expected, const QStr
         if (!members.contains(QStringLiteral("class")) && members.contains(QStringLiteral("count"))) {
             const QJsonArray first = members.value(QStringLiteral("first")).toArray();
             if (!value.isArray() || value.size() != members.value(QStringLiteral("count")).toInt())
-                return wrong(QStringLiteral("expected an array of %1").arg(members.value(QStringLiteral("count")).toInt()));
+                return wrong(QStringLiteral("expected an array of %1")
+                                 .arg(members.value(QStringLiteral("count")).toInt()));
             for (qsizetype i = 0; i < first.size(); ++i) {
                 const QString m = mismatch(value.at(i), first[i], path + QStringLiteral("[%1]").arg(i));
                 if (!m.isEmpty())
@@ -77,8 +84,9 @@ QString mismatch(const amf::Value& value, const QJsonValue& expected, const QStr
             names.insert(value.memberName(i));
         const QStringList expectedKeys = members.keys();
         if (names != QSet<QString>(expectedKeys.begin(), expectedKeys.end()))
-            return wrong(QStringLiteral("members %1 instead of %2")
-                             .arg(QStringList(names.begin(), names.end()).join(u','), expectedKeys.join(u',')));
+            return wrong(
+                QStringLiteral("members %1 instead of %2")
+                    .arg(QStringList(names.begin(), names.end()).join(u','), expectedKeys.join(u',')));
         for (auto it = members.begin(); it != members.end(); ++it) {
             const QString m = mismatch(value.member(it.key()), it.value(), path + u'.' + it.key());
             if (!m.isEmpty())
@@ -117,10 +125,12 @@ void TestJavaServerReplies::decodesToRecordedValues_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QJsonObject>("expected");
     const QByteArray json = readFile(fixturesDir() + QStringLiteral("/decoded.json"));
-    QVERIFY2(!json.isEmpty(), qPrintable(QStringLiteral("cannot read decoded.json in %1").arg(fixturesDir())));
+    QVERIFY2(!json.isEmpty(),
+             qPrintable(QStringLiteral("cannot read decoded.json in %1").arg(fixturesDir())));
     const QJsonObject all = QJsonDocument::fromJson(json).object();
     QCOMPARE(all.size(), 10);
-    const QStringList files = QDir(fixturesDir()).entryList({QStringLiteral("*.amf")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(fixturesDir()).entryList({QStringLiteral("*.amf")}, QDir::Files, QDir::Name);
     QCOMPARE(files.size(), all.size());
     for (const QString& file : files) {
         QVERIFY2(all.contains(file), qPrintable(file));
@@ -152,7 +162,8 @@ void TestJavaServerReplies::decodesToRecordedValues() {
         const QJsonObject body = bodies[i].toObject();
         QCOMPARE(packet->bodies[i].targetUri, body.value(QStringLiteral("target")).toString());
         QCOMPARE(packet->bodies[i].responseUri, body.value(QStringLiteral("response")).toString());
-        const QString m = mismatch(packet->bodies[i].value, body.value(QStringLiteral("value")), QStringLiteral("body"));
+        const QString m =
+            mismatch(packet->bodies[i].value, body.value(QStringLiteral("value")), QStringLiteral("body"));
         QVERIFY2(m.isEmpty(), qPrintable(m));
     }
 
@@ -204,7 +215,8 @@ void TestJavaServerReplies::smallAcknowledgeWritesAsTheServerDoes() {
     ack.messageId = QStringLiteral("D65DA5EE-308C-647B-3962-2E4E450980D0");
     ack.correlationId = QStringLiteral("955E5F58-7E11-4E40-B801-44DEC976E720");
     w.writeSmallAcknowledge(ack);
-    QCOMPARE(spacedHex(writer.finish()), spacedHex(readFile(fixturesDir() + QStringLiteral("/ping-ack-small.amf"))));
+    QCOMPARE(spacedHex(writer.finish()),
+             spacedHex(readFile(fixturesDir() + QStringLiteral("/ping-ack-small.amf"))));
 }
 
 QTEST_GUILESS_MAIN(TestJavaServerReplies)

@@ -1,7 +1,6 @@
 // The small message forms a server sends after DSMessagingVersion: flag chains, ids as 16 bytes,
 // unknown bits, and the DSK writer.
 #include "TestHex.h"
-
 #include "amf/Amf3Writer.h"
 #include "amf/Decode.h"
 #include "amf/SmallAcknowledge.h"
@@ -11,7 +10,9 @@
 namespace {
 
 // 0A 07 + class name: inline externalizable traits.
-QByteArray smallHeader(const char* alias) { return hex("0A 07 07") + QByteArray(alias); }
+QByteArray smallHeader(const char* alias) {
+    return hex("0A 07 07") + QByteArray(alias);
+}
 
 const char* const idHex = "0C 21 D6 5D A5 C7 22 F8 0D AA BA 25 53 2A 95 A1 41 99";
 const char* const idText = "D65DA5C7-22F8-0DAA-BA25-532A95A14199";
@@ -39,8 +40,9 @@ void TestSmallMessages::decodesIntoOrdinaryMembers_data() {
            R"("body":"ok","clientId":"c","correlationId":"x","messageId":"m"})";
     QTest::newRow("DSK ids as bytes")
         << smallHeader("DSK") + hex("80 01") + hex(idHex) + hex("02") + hex(idHex) + hex("00")
-        << QStringLiteral(R"({"$class":"DSK","$dynamic":false,"$externalizable":true,"$sealed":["clientId","correlationId"],)"
-                          R"("clientId":"%1","correlationId":"%1"})")
+        << QStringLiteral(
+               R"({"$class":"DSK","$dynamic":false,"$externalizable":true,"$sealed":["clientId","correlationId"],)"
+               R"("clientId":"%1","correlationId":"%1"})")
                .arg(QLatin1String(idText));
     QTest::newRow("all base fields")
         << smallHeader("DSK") + hex("7F 01 06 03 63 06 03 64 0A 0B 01 01 06 03 6D 04 05 04 06 00 00")
@@ -76,7 +78,8 @@ void TestSmallMessages::writesAcknowledgeFields_data() {
     QTest::addColumn<double>("timeToLive");
     QTest::addColumn<bool>("withBody");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("nothing") << QString() << QString() << 0.0 << false << smallHeader("DSK") + hex("00 00 00");
+    QTest::newRow("nothing") << QString() << QString() << 0.0 << false
+                             << smallHeader("DSK") + hex("00 00 00");
     QTest::newRow("body and UUID client id")
         << QString::fromLatin1(idText) << QString() << 0.0 << true
         << smallHeader("DSK") + hex("81 01 03") + hex(idHex) + hex("00 00");
@@ -103,8 +106,8 @@ void TestSmallMessages::writesAcknowledgeFields() {
 }
 
 void TestSmallMessages::decodedFormWritesBack() {
-    const QByteArray bytes = smallHeader("DSK") + hex("A9 03 04 05 0A 0B 01 01 05 42 7A 2A 1F 47 89 30 00") + hex(idHex) +
-                             hex(idHex) + hex("02") + hex(idHex) + hex("00");
+    const QByteArray bytes = smallHeader("DSK") + hex("A9 03 04 05 0A 0B 01 01 05 42 7A 2A 1F 47 89 30 00") +
+                             hex(idHex) + hex(idHex) + hex("02") + hex(idHex) + hex("00");
     const auto decoded = amf::decodeAmf3(bytes);
     QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
     const amf::Value ack = decoded->value();

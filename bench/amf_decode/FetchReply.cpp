@@ -1,0 +1,88 @@
+#include "FetchReply.h"
+
+#include "amf/MemberSet.h"
+#include "amf/PacketWriter.h"
+
+namespace {
+
+const QString alertLevels[3] = {QStringLiteral("OK"), QStringLiteral("WARNING"), QStringLiteral("CRITICAL")};
+
+} // namespace
+
+FrequencyLineChartPointVO benchPoint(int i) {
+    return FrequencyLineChartPointVO(57.0 + i * 0.6, double((i * 7919) % 1000) / 10.0 - 50.0,
+                                     alertLevels[(i / 7) % 3]);
+}
+
+QByteArray javaFetchReply(int points) {
+    amf::PacketWriter packet(3, amf::LengthStyle::One);
+    amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
+
+    amf::Traits ack;
+    ack.className = QStringLiteral("flex.messaging.messages.AcknowledgeMessage");
+    ack.sealedNames = {QStringLiteral("timestamp"), QStringLiteral("headers"),
+                       QStringLiteral("body"),      QStringLiteral("correlationId"),
+                       QStringLiteral("messageId"), QStringLiteral("timeToLive"),
+                       QStringLiteral("clientId"),  QStringLiteral("destination")};
+    amf::Traits point;
+    point.className = QStringLiteral("peer.SpectrumPoint");
+    point.sealedNames = {QStringLiteral("amplitude"), QStringLiteral("alertLevel"),
+                         QStringLiteral("frequency")};
+    amf::Traits map;
+    map.sealedNames = {};
+
+    w.beginObject(ack);
+    w.writeDouble(1798013483186.0);
+    w.beginObject(map);
+    w.endObject();
+    w.beginArrayCollection();
+    w.beginArray(points);
+    for (int i = 0; i < points; ++i) {
+        const FrequencyLineChartPointVO p = benchPoint(i);
+        w.beginObject(point);
+        w.writeDouble(p.amplitude);
+        w.writeString(p.alertLevel);
+        w.writeDouble(p.frequency);
+        w.endObject();
+    }
+    w.writeString(QStringLiteral("35DBF620-596B-4791-8BA9-DD563C8E03BC"));
+    w.writeString(QStringLiteral("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236"));
+    w.writeDouble(0);
+    w.writeString(QStringLiteral("D65DAAA9-20FE-A213-5088-00C7A91B5838"));
+    w.writeNull();
+    w.endObject();
+    return packet.finish();
+}
+
+QByteArray anonymousPoints(int points) {
+    QByteArray out;
+    amf::Amf3Writer w(out);
+    amf::Traits anonymous;
+    anonymous.dynamic = true;
+    w.beginArray(points);
+    for (int i = 0; i < points; ++i) {
+        const FrequencyLineChartPointVO p = benchPoint(i);
+        w.beginObject(anonymous);
+        w.writeMemberName(QStringLiteral("frequency"));
+        w.writeDouble(p.frequency);
+        w.writeMemberName(QStringLiteral("amplitude"));
+        w.writeDouble(p.amplitude);
+        w.writeMemberName(QStringLiteral("alertLevel"));
+        w.writeString(p.alertLevel);
+        w.endObject();
+    }
+    return out;
+}
+
+void extractPoints(const amf::Value& message, PointList& out) {
+    const amf::Value list = message.member(u"body").unwrapped();
+    const amf::MemberSet point(
+        {QStringLiteral("frequency"), QStringLiteral("amplitude"), QStringLiteral("alertLevel")});
+    const qsizetype n = list.size();
+    out.clear();
+    out.reserve(std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const amf::MemberSet::Row p = point.row(list.at(i));
+        out.emplace_back(p[0].toDouble(), p[1].toDouble(), p[2].toString());
+    }
+}
