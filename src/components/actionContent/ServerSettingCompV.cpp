@@ -183,6 +183,8 @@ void ServerSettingCompV::statusCheck() {
     }
     if (m_statusReply)
         m_statusReply->abort();
+    // A fresh connection each time: a refused certificate must be checked again, not remembered.
+    m_network->clearConnectionCache();
     QNetworkRequest request(url);
     request.setTransferTimeout(STATUS_TIMEOUT_MS);
     m_statusReply = m_network->get(request);

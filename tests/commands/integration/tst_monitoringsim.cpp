@@ -1,6 +1,5 @@
 // The monitoring commands against the simulated server, through the real remoting layer.
 #include "SimServer.h"
-
 #include "bus/EventBus.h"
 #include "business/AppServiceLocator.h"
 #include "business/ServiceLocatorStrategy.h"
@@ -17,7 +16,6 @@
 #include "model/SpectrumModel.h"
 
 #include <QTest>
-
 #include <cmath>
 
 class TstMonitoringSim : public QObject {
@@ -57,7 +55,8 @@ private slots:
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(std::make_shared<ServiceLocatorStrategy>(
             "127.0.0.1", QString::number(m_sim.port()), "ambrelix", false));
         bool signedIn = false;
-        bus::EventBus::instance().addEventListener(UserAuthenticateEvent::SUCCESS, [&](const bus::EventPtr&) { signedIn = true; });
+        bus::EventBus::instance().addEventListener(UserAuthenticateEvent::SUCCESS,
+                                                   [&](const bus::EventPtr&) { signedIn = true; });
         dispatch(std::make_shared<UserAuthenticateEvent>(UserAuthenticateEvent::USER_AUTHENTICATE,
                                                          simtest::SimServer::User, m_sim.password()));
         QTRY_VERIFY_WITH_TIMEOUT(signedIn, 10000);
@@ -156,7 +155,8 @@ private slots:
         start(1, "10.255.0.7");
         for (int i = 0; i < 5 && !m_events.contains("alert:Error for Line2"); ++i)
             fetch(1);
-        QVERIFY2(m_events.contains("fail:1:Application.SpectrumAnalyzer.LockUnavailable"), qPrintable(m_events.join(',')));
+        QVERIFY2(m_events.contains("fail:1:Application.SpectrumAnalyzer.LockUnavailable"),
+                 qPrintable(m_events.join(',')));
         QVERIFY(m_events.contains("alert:Error for Line2"));
         QVERIFY(!line(1)->monitorSuccess());
     }

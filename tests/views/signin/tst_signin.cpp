@@ -1,7 +1,7 @@
 // The sign-in screen driven as a user drives it: real QML, real keychain, the simulated server.
-#include "SimServer.h"
-
 #include "Ambrelix.h"
+#include "SimServer.h"
+#include "TestCertificates.h"
 #include "bus/EventBus.h"
 #include "business/SpectrumDelegate.h"
 #include "commands/BaseCommand.h"
@@ -21,10 +21,11 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 
 using storage::LocalStore;
@@ -39,9 +40,10 @@ struct BusLog {
     QElapsedTimer clock;
     BusLog() {
         clock.start();
-        for (const QString& t : {StopMonitoringEvent::EVENT_STOP_MONITORING, QString("serverChanged"), LogoutEvent::LOGOUT,
-                                 LogoutEvent::SUCCESS, UserAuthenticateEvent::USER_AUTHENTICATE,
-                                 QString("stopMonitorSuccess"), QString("startMonitorSuccess")}) {
+        for (const QString& t :
+             {StopMonitoringEvent::EVENT_STOP_MONITORING, QString("serverChanged"), LogoutEvent::LOGOUT,
+              LogoutEvent::SUCCESS, UserAuthenticateEvent::USER_AUTHENTICATE, QString("stopMonitorSuccess"),
+              QString("startMonitorSuccess")}) {
             bus::EventBus::instance().addEventListener(t, [this](const bus::EventPtr& e) {
                 QString entry = e->type();
                 if (auto* s = dynamic_cast<StopMonitoringEvent*>(e.get()))
@@ -112,7 +114,8 @@ class TstSignIn : public QObject {
         setChecked("savePwd", remember);
     }
     QString expectedHome() const {
-        return m->deviceType() == SpectrumModel::TABLET ? "SpectrumAnalyzerHomeView" : "SpectrumAnalyzerHomeViewV";
+        return m->deviceType() == SpectrumModel::TABLET ? "SpectrumAnalyzerHomeView"
+                                                        : "SpectrumAnalyzerHomeViewV";
     }
     void signIn(const simtest::SimServer& sim, bool remember = true) {
         fillIn(sim, simtest::SimServer::User, sim.password(), remember);
@@ -134,7 +137,8 @@ class TstSignIn : public QObject {
         m->modemAOption()->setIp(ip);
         m->modemAOption()->setIsTurnOn(true);
         bool started = false;
-        auto id = bus::EventBus::instance().addEventListener("startMonitorSuccess", [&](const bus::EventPtr&) { started = true; });
+        auto id = bus::EventBus::instance().addEventListener("startMonitorSuccess",
+                                                             [&](const bus::EventPtr&) { started = true; });
         bus::EventBus::instance().dispatchEvent(
             std::make_shared<StartMonitoringEvent>(ip, SpectrumAnalysisProfile(573, 633, 6, 120), 60, 0));
         QTRY_VERIFY_WITH_TIMEOUT(started, 10000);
@@ -196,12 +200,37 @@ private slots:
         QList<ServerSettingCompV::FormState> states;
         connect(form(), &ServerSettingCompV::formStateChanged, this, [&] { states << form()->formState(); });
         tap("okBtn");
-        QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Server connection failed. Make sure Host and Port are correct and "
-                                                  "the server is running."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(disp(),
+                                  QString("Server connection failed. Make sure Host and Port are correct and "
+                                          "the server is running."),
+                                  10000);
         QVERIFY(form()->okBtnEnabled());
         QCOMPARE(states, (QList<ServerSettingCompV::FormState>{ServerSettingCompV::FormState::Checking,
-                                                                ServerSettingCompV::FormState::Editing}));
+                                                               ServerSettingCompV::FormState::Editing}));
         QCOMPARE(form()->serverURL(), "http://127.0.0.1:" + port + "/ambrelix/status");
+    }
+
+    // A certificate the device does not trust is refused, never waved through; trusted, it signs in.
+    void untrustedCertificateIsASecurityError() {
+        testsupport::TestCertificates certificates;
+        QVERIFY2(certificates.create(), qPrintable(certificates.errorString()));
+        simtest::SimServer sim;
+        QVERIFY2(sim.startTls(certificates), qPrintable(sim.errorString()));
+        fillIn(sim, simtest::SimServer::User, sim.password(), false);
+        setChecked("httpsBox", true);
+        tap("okBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Security Error!"), 10000);
+        QVERIFY(form()->okBtnEnabled());
+        QVERIFY(form()->serverURL().startsWith("https://127.0.0.1:"));
+
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = original;
+        trusting.addCaCertificate(certificates.caCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        tap("okBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(stackTop()->objectName(), expectedHome(), 15000);
+        QSslConfiguration::setDefaultConfiguration(original);
+        m->setIsHttps(false);
     }
 
     void wrongCredentialsAreRefusedAndSettingsStillWritten() {
@@ -209,11 +238,13 @@ private slots:
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
         fillIn(sim, simtest::SimServer::User, "not-the-password", true);
         tap("okBtn");
-        QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Login failed. Please check Username and Password."), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Login failed. Please check Username and Password."),
+                                  15000);
         QVERIFY(form()->okBtnEnabled());
         QVERIFY(!m->isLogin());
         QCOMPARE(LocalStore::instance().text("host").value_or("?"), QString("127.0.0.1"));
-        QCOMPARE(SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY).secret, QString("not-the-password"));
+        QCOMPARE(SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY).secret,
+                 QString("not-the-password"));
         QVERIFY(qobject_cast<LoginView*>(stackTop()));
     }
 
@@ -281,7 +312,8 @@ private slots:
         QVERIFY(!states.contains(ServerSettingCompV::FormState::Checking));
         QVERIFY(!m->modemAOption()->isTurnOn());
         // The user name is stored as typed.
-        QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(), QString("  tester  "));
+        QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(),
+                 QString("  tester  "));
     }
 
     void onlyPortChangedStopsAtOldServerAndSignsInAtNew() {
