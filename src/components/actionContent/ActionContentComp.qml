@@ -26,6 +26,27 @@ ActionContentCompBase {
         icon.height: 28
         onClicked: dropDown.open()
         Accessible.name: qsTr("Menu")
+        background: Rectangle {
+            color: menuButton.down || dropDown.visible ? "#2c3a4d" : "transparent"
+            radius: 4
+        }
+    }
+
+    component DropDownEntry: ItemDelegate {
+        id: entry
+        width: 260
+        height: 56
+        font.pixelSize: 17
+        contentItem: Text {
+            text: entry.text
+            font: entry.font
+            color: "#e8eef5"
+            verticalAlignment: Text.AlignVCenter
+            leftPadding: 8
+        }
+        background: Rectangle {
+            color: entry.down ? "#34485e" : (entry.hovered ? "#2c3a4d" : "transparent")
+        }
     }
 
     // A pop-up rather than a Menu: the exit entry must leave it open until the application ends.
@@ -34,19 +55,20 @@ ActionContentCompBase {
         objectName: "dropDown"
         y: menuButton.height
         x: menuButton.width - width
-        padding: 0
+        padding: 4
+        background: Rectangle {
+            color: "#1f2a37"
+            border.color: "#34485e"
+            radius: 6
+        }
         Column {
-            ItemDelegate {
+            DropDownEntry {
                 objectName: "connectionBtn"
-                width: 240
-                height: 56
                 text: qsTr("Server connection")
                 onClicked: root.serverConnectionClicked(root.activeView)
             }
-            ItemDelegate {
+            DropDownEntry {
                 objectName: "exitBtn"
-                width: 240
-                height: 56
                 text: qsTr("Exit")
                 onClicked: root.doExit()
             }
