@@ -11,11 +11,10 @@ std::shared_ptr<RemoteObjectClient> AbstractServiceLocatorStrategy::getRemoteObj
     throw std::logic_error("Must be overridden in subclass");
 }
 
-AbstractServiceLocatorStrategy::Located
-AbstractServiceLocatorStrategy::locateRemoteObject(const QString& name) const {
+SpectrumROService::Declaration AbstractServiceLocatorStrategy::locateRemoteObject(const QString& name) const {
     SpectrumROService* registry = m_registry ? m_registry : SpectrumROService::getInstance();
     const SpectrumROService::Declaration* d = registry ? registry->remoteObject(name) : nullptr;
     if (!d)
         return {QString(), SpectrumROService::REQUEST_TIMEOUT_SECONDS};
-    return {d->destination, d->requestTimeoutSeconds};
+    return *d;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "business/IServiceLocatorStrategy.h"
+#include "business/SpectrumROService.h"
 
 #include <QString>
-
-class SpectrumROService;
 
 // Holds the registry; a concrete strategy decides the endpoint of the clients it locates.
 class AbstractServiceLocatorStrategy : public IServiceLocatorStrategy {
@@ -13,12 +12,9 @@ public:
     std::shared_ptr<RemoteObjectClient> getRemoteObject(const QString& name) override;
 
 protected:
-    // The destination (and settings) of the declared remote object; only these carry over.
-    struct Located {
-        QString destination;
-        int requestTimeoutSeconds = 0;
-    };
-    Located locateRemoteObject(const QString& name) const;
+    // The destination (and settings) of the declared remote object; only these carry over. An
+    // undeclared name has no destination, so its calls fail.
+    SpectrumROService::Declaration locateRemoteObject(const QString& name) const;
 
     SpectrumROService* m_registry;
 };

@@ -9,6 +9,6 @@ QString DefaultServiceLocatorStrategy::nextEndpoint() {
 }
 
 std::shared_ptr<RemoteObjectClient> DefaultServiceLocatorStrategy::getRemoteObject(const QString& name) {
-    const Located located = locateRemoteObject(name);
+    const SpectrumROService::Declaration located = locateRemoteObject(name);
     return AmfClientFactory::withEndpoint(nextEndpoint(), located.destination, located.requestTimeoutSeconds);
 }

@@ -18,6 +18,6 @@ QString ServiceLocatorStrategy::endpointFor(const QString& host, const QString& 
 }
 
 std::shared_ptr<RemoteObjectClient> ServiceLocatorStrategy::getRemoteObject(const QString& name) {
-    const Located located = locateRemoteObject(name);
+    const SpectrumROService::Declaration located = locateRemoteObject(name);
     return AmfClientFactory::boundTo(_securedChannelSet, located.destination, located.requestTimeoutSeconds);
 }

@@ -11,8 +11,7 @@ void FetchDataBCommand::executeCommand(const std::shared_ptr<BaseEvent>& event) 
     lineIdx = e->lineIdx;
     ModemOptionsVO* lineA = appModel->modemAOption();
     ModemOptionsVO* lineB = appModel->modemBOption();
-    const bool shares = !lineA->runningIP().isEmpty() && lineA->runningIP() == lineB->runningIP();
-    if (shares && !lineA->isHold())
+    if (linesShare() && !lineA->isHold())
         return;
     if (lineB->isTurnOn() && !lineB->isHold())
         startFetch(event);

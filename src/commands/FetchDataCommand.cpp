@@ -51,8 +51,7 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
     ModemOptionsVO* lineA = appModel->modemAOption();
     ModemOptionsVO* lineB = appModel->modemBOption();
     const QString mode = appModel->displayMode();
-    const bool shares = !lineA->runningIP().isEmpty() && lineA->runningIP() == lineB->runningIP();
-    if (shares) {
+    if (linesShare()) {
         // Compared with line A's trace; each line keeps a list object of its own.
         SharedPointList combined = setDataMode(points, *appModel->lineDP(0), mode);
         if (!lineA->isHold())

@@ -42,6 +42,11 @@ bool StartMonitoringCommand::otherLineShares() const {
     return !ip.isEmpty() && otherLine()->runningIP() == ip;
 }
 
+bool StartMonitoringCommand::linesShare() const {
+    const QString a = appModel->modemAOption()->runningIP();
+    return !a.isEmpty() && a == appModel->modemBOption()->runningIP();
+}
+
 bool StartMonitoringCommand::lineStillRuns(const ModemOptionsVO* line) const {
     return line->isTurnOn() && line->runningIP() == ip;
 }

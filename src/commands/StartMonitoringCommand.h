@@ -37,6 +37,8 @@ protected:
     ModemOptionsVO* otherLine() const;
     // The other line watches this request's modem.
     bool otherLineShares() const;
+    // Both lines run the same, non-empty address: one fetch serves both.
+    bool linesShare() const;
     // A late reply may only touch a line that is on and still runs this request's address.
     bool lineStillRuns(const ModemOptionsVO* line) const;
     SpectrumDelegate& delegate();
