@@ -1,6 +1,7 @@
 #include "ScriptedRemote.h"
 #include "bus/EventBus.h"
 #include "commands/FetchDataCommand.h"
+#include "commands/StartMonitoringCommand.h"
 #include "controller/SpectrumController.h"
 #include "events/ShowAlertEvent.h"
 #include "events/getData/FetchDataEvent.h"
@@ -59,6 +60,7 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
+        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         m_remote = std::make_shared<ScriptedRemote>();
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(
