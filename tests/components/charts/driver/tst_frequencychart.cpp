@@ -385,6 +385,22 @@ private slots:
         QCOMPARE(chart()->series().value(0)->pointCount(), size_t(2));
     }
 
+    // Line B's fetch waits on line A's; when line A loses the lock, line B must not wait for good.
+    void aSharedLineIsFreedWhenTheOtherLosesTheLock() {
+        startLine(0, X);
+        startLine(1, X);
+        lastCall("fetchAnalysisData").answer(sweep({1, 2}));
+        driver()->timeUp();
+        QVERIFY(driver()->inFetch(0) && driver()->inFetch(1));
+        lastCall("fetchAnalysisData").fail(LOCK);
+        QVERIFY(!line(0)->isTurnOn());
+        QVERIFY(line(1)->isTurnOn());
+        QVERIFY(!driver()->inFetch(1));
+        driver()->timeUp();
+        QCOMPARE(calls("fetchAnalysisData").size(), 3);
+        QVERIFY(driver()->inFetch(1));
+    }
+
     void aHeldLineIsSkippedAndFetchedAfterRelease_data() {
         QTest::addColumn<bool>("reprofiled");
         QTest::addColumn<QList<double>>("expected");
