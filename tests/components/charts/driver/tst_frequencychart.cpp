@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -57,7 +58,7 @@ struct Host {
     QObject* root = nullptr;
 
     // A phone chart page of height 0 stands for one that starts hidden.
-    explicit Host(bool startsHidden = false) {
+    explicit Host(bool startsHidden = false, double storedVCenter = qQNaN()) {
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         QObject::connect(view.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
             for (const QQmlError& e : list)
@@ -65,11 +66,15 @@ struct Host {
         });
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1000, 700);
+        QVariantMap initial{{"storedVCenter", storedVCenter}, {"useLoader", std::isnan(storedVCenter)}};
         if (startsHidden)
-            view.setInitialProperties({{"pageHeight", 0}, {"phone", true}});
+            initial.insert({{"pageHeight", 0}, {"phone", true}});
+        view.setInitialProperties(initial);
         view.setSource(QUrl(QStringLiteral("qrc:/driverfixture/ChartHost.qml")));
         root = view.rootObject();
         view.show();
+        if (root && !std::isnan(storedVCenter) && QTest::qWaitForWindowExposed(&view))
+            QMetaObject::invokeMethod(root, "buildScreen");
     }
     FrequencyChartBase* driver() const { return root ? root->findChild<FrequencyChartBase*>() : nullptr; }
     SpectrumLineChartHelper* chart() const { return driver() ? driver()->chart() : nullptr; }
@@ -127,8 +132,8 @@ class TstFrequencyChart : public QObject {
     }
     QString title() const { return chart()->chartTitle(); }
 
-    bool makeHost(bool startsHidden = false) {
-        m_host = std::make_unique<Host>(startsHidden);
+    bool makeHost(bool startsHidden = false, double storedVCenter = qQNaN()) {
+        m_host = std::make_unique<Host>(startsHidden, storedVCenter);
         if (!m_host->driver())
             return false;
         SpectrumLineChartHelper* shown = m_host->chart();
@@ -627,6 +632,15 @@ private slots:
         driver()->timeUp();
         lastCall("fetchAnalysisData").answer(sweep({3, 4, 5}));
         QCOMPARE(chart()->series().value(0)->pointCount(), size_t(3));
+    }
+
+    // The hosting screen loads the remembered scale while it is built, after its chart view was made.
+    void theStoredScaleIsInPlaceBeforeTheFirstLabels() {
+        m_host.reset();
+        QVERIFY(makeHost(false, -20));
+        QCOMPARE(m->vCenter(), -20.0);
+        QCOMPARE(chart()->vLabels().value(0)->property("text").toString(), QString("-17.50"));
+        QCOMPARE(chart()->vLabels().value(10)->property("text").toString(), QString("-22.50"));
     }
 
     // The labels are written before the first layout when the page starts without a height.
