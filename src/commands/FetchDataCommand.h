@@ -3,7 +3,6 @@
 #include "commands/StartMonitoringCommand.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
-
 // Fetches line A's latest sweep; when both lines watch one modem it serves line B too. Combines each
 // sweep with the line's trace for minimum and maximum hold.
 class FetchDataCommand : public StartMonitoringCommand {

@@ -92,7 +92,8 @@ void FrequencyChartBase::addAllEventListeners() {
         return;
     }
     s_registered = this;
-    auto on = [&bus, this]<typename Event>(const QString& type, void (FrequencyChartBase::*handler)(const Event&)) {
+    auto on = [&bus, this]<typename Event>(const QString& type,
+                                           void (FrequencyChartBase::*handler)(const Event&)) {
         bus.addEventListener(type, this, [this, handler](const bus::EventPtr& e) {
             if (auto* typed = dynamic_cast<const Event*>(e.get()))
                 (this->*handler)(*typed);

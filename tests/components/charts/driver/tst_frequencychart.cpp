@@ -122,7 +122,9 @@ class TstFrequencyChart : public QObject {
                 out << c;
         return out;
     }
-    ScriptedCall lastCall(const QString& operation) const { return calls(operation).value(calls(operation).size() - 1); }
+    ScriptedCall lastCall(const QString& operation) const {
+        return calls(operation).value(calls(operation).size() - 1);
+    }
     // Switches a line on and answers its start.
     void startLine(int i, const QString& ip) {
         const qsizetype before = calls("startMonitoring").size();
