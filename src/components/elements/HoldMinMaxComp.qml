@@ -12,13 +12,16 @@ HoldMinMaxCompBase {
 
     property alias rGroup: rGroup
 
-    component Choice: AbstractButton {
+    component Choice: RadioButton {
         id: choice
         required property string mode
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.fillHeight: true
-        checkable: false
+        padding: 0
+        indicator: null
+        contentItem: Item {}
+        // The model's mode decides; a tap only asks for it.
         checked: comp.displayMode === mode
         ButtonGroup.group: rGroup
         Accessible.role: Accessible.RadioButton
