@@ -56,8 +56,8 @@ void SpectrumModel::setLocalSOtoModel() {
     }
     if (const auto https = store.boolean("isHttps"))
         setIsHttps(*https);
-    // A stored list is cleaned as it comes in: entries without a text address are dropped, at most
-    // the newest ten kept, and a value that is no list at all counts as an empty one.
+    // A stored list is cleaned as it comes in: entries without a text address are dropped and at most
+    // the newest ten kept. A value that is no list at all is ignored like any value of the wrong type.
     if (const auto records = store.records(Constants::PAST_MODEM_IP, {Constants::MODEM_IP})) {
         QVariantList list;
         for (const QVariantMap& rec : *records) {
@@ -66,8 +66,6 @@ void SpectrumModel::setLocalSOtoModel() {
                 list.append(QVariantMap{{Constants::MODEM_IP, ip.toString()}});
         }
         setPastModemIP(list);
-    } else if (store.contains(Constants::PAST_MODEM_IP)) {
-        setPastModemIP({});
     }
 }
 

@@ -538,6 +538,16 @@ private slots:
         QCOMPARE(int(m_heard.size()), 1);
     }
 
+    // A screen written in QML fills a control from the same lists.
+    void listsReachQml() {
+        QVERIFY(show("HunitItem { objectName: \"c\"; Layout.fillWidth: true\n"
+                     "  dataProvider: SettingValueLists.forField(dataField); value: 6 }"));
+        auto* c = control<IconLabelCallout>("c");
+        QCOMPARE(c->dataProvider(), SettingValueLists::hUnit());
+        QCOMPARE(c->labels().first(), QString("1"));
+        QCOMPARE(c->valueText(), QString("6"));
+    }
+
     void handlersDieWithTheirControl() {
         QVERIFY(show("HunitItem { objectName: \"a\"; Layout.fillWidth: true; controlId: \"one\" }\n"
                      "CenterFreqlItem { objectName: \"b\"; Layout.fillWidth: true; controlId: \"two\" }"));

@@ -524,8 +524,10 @@ private slots:
         QTest::newRow("entries without an address dropped")
             << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.1\n2\\other=x\n3\\modemIP=10.0.0.3\nsize=3\n")
             << QStringList{"10.0.0.1", "10.0.0.3"};
-        QTest::newRow("not a list") << QByteArray("[General]\npastModemIP=10.0.0.1\n") << QStringList{};
-        QTest::newRow("a record, not a list") << QByteArray("[pastModemIP]\nmodemIP=10.0.0.1\n") << QStringList{};
+        QTest::newRow("not a list: ignored") << QByteArray("[General]\npastModemIP=10.0.0.1\n")
+                                             << QStringList{"kept"};
+        QTest::newRow("a record, not a list: ignored") << QByteArray("[pastModemIP]\nmodemIP=10.0.0.1\n")
+                                                       << QStringList{"kept"};
         QTest::newRow("nothing stored keeps the list") << QByteArray("[General]\nhost=h\n") << QStringList{"kept"};
     }
     void storedRecentListIsCleanedOnLoad() {
