@@ -4,7 +4,9 @@
 #include "SpectrumLineChartHelper.h"
 #include "model/SpectrumModel.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
+#include <QStandardPaths>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
@@ -37,6 +39,10 @@ class TstChannelOverlay : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("tst_channeloverlay"));
+    }
     void channelOf_data();
     void channelOf();
     void tintsOfAFixedSweep();
