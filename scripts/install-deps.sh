@@ -13,6 +13,7 @@ packages=(
   qt6-qpa-plugins libqt6svg6
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus dbus-x11
   libbenchmark-dev googletest xvfb xauth openssl
+  dpkg-dev appstream desktop-file-utils
 )
 
 missing=()
