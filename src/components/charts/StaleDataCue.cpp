@@ -1,5 +1,7 @@
 #include "StaleDataCue.h"
 
+#include "model/SpectrumModel.h"
+
 #include <QDateTime>
 #include <cmath>
 
@@ -93,4 +95,56 @@ void StaleDataCue::updateTimer() {
         m_timer.start();
     else if (!ages)
         m_timer.stop();
+}
+
+void StaleDataCue::setAppModel(SpectrumModel* model) {
+    if (m_appModel == model)
+        return;
+    m_appModel = model;
+    followModel();
+    emit appModelChanged();
+}
+
+void StaleDataCue::setLineIdx(int lineIdx) {
+    const int i = lineIdx == 1 ? 1 : 0;
+    if (m_lineIdx == i)
+        return;
+    m_lineIdx = i;
+    followModel();
+    emit lineIdxChanged();
+}
+
+void StaleDataCue::followModel() {
+    for (const auto& c : std::as_const(m_modelWatch))
+        disconnect(c);
+    m_modelWatch.clear();
+    if (!m_appModel)
+        return;
+    ModemOptionsVO* option = m_lineIdx == 1 ? m_appModel->modemBOption() : m_appModel->modemAOption();
+    m_modelWatch << connect(m_appModel, &RFModelCommon::lineDPListChanged, this, [this](int i) {
+        if (i != m_lineIdx)
+            return;
+        const SharedPointList list = m_appModel->lineDP(i);
+        if (list && !list->empty())
+            markSweep();
+        else
+            clearSweep();
+    });
+    m_modelWatch << connect(m_appModel, &RFModelCommon::refreshTimeChanged, this, &StaleDataCue::takeFromModel);
+    if (option) {
+        m_modelWatch << connect(option, &ModemOptionsVO::isHoldChanged, this, &StaleDataCue::takeFromModel);
+        m_modelWatch << connect(option, &ModemOptionsVO::isTurnOnChanged, this, [this, option] {
+            if (!option->isTurnOn())
+                clearSweep();
+        });
+    }
+    takeFromModel();
+}
+
+void StaleDataCue::takeFromModel() {
+    if (!m_appModel)
+        return;
+    ModemOptionsVO* option = m_lineIdx == 1 ? m_appModel->modemBOption() : m_appModel->modemAOption();
+    setRefreshTime(m_appModel->refreshTime());
+    setHeld(option && option->isHold());
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -11,11 +12,17 @@
 // refresh periods, red past ten, so a technician on a slow link sees at a glance what is current.
 // A held line shows "held" instead of an age; a line without a sweep shows nothing.
 //
-// The caller marks each sweep that arrives (`markSweep`) and forgets it when the line stops
-// (`clearSweep`). The clock is injectable; the shown text is recomputed every second while it can age.
+// Given the model and a line index it follows the line by itself: a new trace list for the line is a
+// sweep, an empty one or the line switched off forgets it, and the refresh period and the hold are the
+// model's. Without a model the caller marks each sweep (`markSweep`) and forgets it (`clearSweep`).
+// The clock is injectable; the shown text is recomputed every second while it can age.
+class SpectrumModel;
+
 class StaleDataCue : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(SpectrumModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
+    Q_PROPERTY(int lineIdx READ lineIdx WRITE setLineIdx NOTIFY lineIdxChanged FINAL)
     Q_PROPERTY(double refreshTime READ refreshTime WRITE setRefreshTime NOTIFY refreshTimeChanged FINAL)
     Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged FINAL)
     Q_PROPERTY(bool hasSweep READ hasSweep NOTIFY cueChanged FINAL)
@@ -42,6 +49,11 @@ public:
 
     void setClock(Clock clock);
 
+    SpectrumModel* appModel() const { return m_appModel; }
+    void setAppModel(SpectrumModel* model);
+    int lineIdx() const { return m_lineIdx; }
+    void setLineIdx(int lineIdx);
+
     double refreshTime() const { return m_refreshTime; }
     void setRefreshTime(double ms);
     bool held() const { return m_held; }
@@ -59,12 +71,20 @@ public:
     Q_INVOKABLE void refresh();
 
 signals:
+    void appModelChanged();
+    void lineIdxChanged();
     void refreshTimeChanged();
     void heldChanged();
     void cueChanged();
 
 private:
     void updateTimer();
+    void followModel();
+    void takeFromModel();
+
+    QPointer<SpectrumModel> m_appModel;
+    int m_lineIdx = 0;
+    QList<QMetaObject::Connection> m_modelWatch;
 
     Clock m_clock;
     QTimer m_timer;

@@ -1,4 +1,8 @@
 #include "StaleDataCue.h"
+#include "model/SpectrumModel.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,9 +13,14 @@ class TstStaleDataCue : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("tst_staledatacue"));
+    }
     void describe_data();
     void describe();
     void followsClockAndSettings();
+    void followsTheModelsLine();
 };
 
 void TstStaleDataCue::describe_data() {
@@ -84,6 +93,44 @@ void TstStaleDataCue::followsClockAndSettings() {
     cue.clearSweep();
     QCOMPARE(cue.text(), QString());
     QVERIFY(changed.count() >= 6);
+}
+
+// Bound to line B of the model: its new trace lists, its hold, its switch and the refresh period.
+void TstStaleDataCue::followsTheModelsLine() {
+    SpectrumModel* model = SpectrumModel::getInstance();
+    model->setRefreshTime(1000);
+    model->modemBOption()->setIsTurnOn(true);
+    qint64 now = 5'000'000;
+    StaleDataCue cue;
+    cue.setClock([&now] { return now; });
+    cue.setLineIdx(1);
+    cue.setAppModel(model);
+    QCOMPARE(cue.text(), QString());
+
+    model->setLineDP(1, std::make_shared<PointList>(PointList{{600, 0, QStringLiteral("OK")}}));
+    QCOMPARE(cue.text(), QStringLiteral("0 s"));
+    now += 3500;
+    model->setLineDP(0, std::make_shared<PointList>(PointList{{600, 0, QStringLiteral("OK")}}));
+    cue.refresh();
+    QCOMPARE(cue.text(), QStringLiteral("3 s")); // line A's sweep is not line B's
+    QCOMPARE(cue.level(), Level::Amber);
+
+    model->setRefreshTime(5000);
+    QCOMPARE(cue.refreshTime(), 5000.0);
+    QCOMPARE(cue.level(), Level::Fresh);
+
+    model->modemBOption()->setIsHold(true);
+    QCOMPARE(cue.text(), QStringLiteral("held"));
+    model->modemBOption()->setIsHold(false);
+
+    model->setLineDP(1, std::make_shared<PointList>());
+    QCOMPARE(cue.text(), QString());
+    model->setLineDP(1, std::make_shared<PointList>(PointList{{600, 0, QStringLiteral("OK")}}));
+    QCOMPARE(cue.text(), QStringLiteral("0 s"));
+    model->modemBOption()->setIsTurnOn(false);
+    QCOMPARE(cue.text(), QString());
+
+    model->setRefreshTime(1000);
 }
 
 QTEST_GUILESS_MAIN(TstStaleDataCue)
