@@ -82,8 +82,8 @@ QByteArray TraceCsvWriter::write(const Input& input) {
         for (const PointList* points : {&pa, &pb}) {
             if (i < points->size()) {
                 const auto& p = (*points)[i];
-                out += QLatin1Char(',') + numberField(p.frequency) + QLatin1Char(',') + numberField(p.amplitude) +
-                       QLatin1Char(',') + textField(p.alertLevel);
+                out += QLatin1Char(',') + numberField(p.frequency) + QLatin1Char(',') +
+                       numberField(p.amplitude) + QLatin1Char(',') + textField(p.alertLevel);
             } else {
                 out += QLatin1String(",,,");
             }

@@ -50,7 +50,8 @@ int ChannelOverlay::channelOf(double frequency) {
     return k > 1e6 ? -1 : int(k);
 }
 
-std::vector<ChannelOverlay::ChannelTint> ChannelOverlay::channelTints(const std::vector<const PointList*>& sweeps) {
+std::vector<ChannelOverlay::ChannelTint>
+ChannelOverlay::channelTints(const std::vector<const PointList*>& sweeps) {
     std::map<int, Rank> worst;
     for (const PointList* sweep : sweeps) {
         if (!sweep)
@@ -72,8 +73,8 @@ std::vector<ChannelOverlay::ChannelTint> ChannelOverlay::channelTints(const std:
     return out;
 }
 
-std::vector<ChannelOverlay::Band> ChannelOverlay::bandsInView(const std::vector<ChannelTint>& tints, double minX,
-                                                              double maxX, double width) {
+std::vector<ChannelOverlay::Band> ChannelOverlay::bandsInView(const std::vector<ChannelTint>& tints,
+                                                              double minX, double maxX, double width) {
     std::vector<Band> out;
     if (!(maxX > minX) || !(width > 0) || !std::isfinite(minX) || !std::isfinite(maxX))
         return out;
@@ -103,15 +104,15 @@ void ChannelOverlay::setChart(BasicLineChartHelper* chart) {
         disconnect(m_chart, nullptr, this, nullptr);
     m_chart = chart;
     if (chart) {
-        connect(chart, &BasicLineChartHelper::seriesChanged, this, &ChannelOverlay::update);
+        connect(chart, &BasicLineChartHelper::seriesChanged, this, &ChannelOverlay::refreshBands);
         connect(chart, &BasicLineChartHelper::appModelChanged, this, [this] {
             watchModel();
-            update();
+            refreshBands();
         });
     }
     watchModel();
     emit chartChanged();
-    update();
+    refreshBands();
 }
 
 void ChannelOverlay::watchModel() {
@@ -121,18 +122,24 @@ void ChannelOverlay::watchModel() {
     SpectrumModel* model = m_chart ? m_chart->appModel() : nullptr;
     if (!model)
         return;
-    m_modelWatch << connect(model, &RFModelCommon::centerFrequencyChanged, this, &ChannelOverlay::update);
-    m_modelWatch << connect(model, &RFModelCommon::hUnitChanged, this, &ChannelOverlay::update);
-    m_modelWatch << connect(model, &RFModelCommon::lineDPListChanged, this, &ChannelOverlay::update);
+    m_modelWatch << connect(model, &RFModelCommon::centerFrequencyChanged, this,
+                            &ChannelOverlay::refreshBands);
+    m_modelWatch << connect(model, &RFModelCommon::hUnitChanged, this, &ChannelOverlay::refreshBands);
+    m_modelWatch << connect(model, &RFModelCommon::lineDPListChanged, this, &ChannelOverlay::refreshBands);
+    for (ModemOptionsVO* option : {model->modemAOption(), model->modemBOption()}) {
+        if (option)
+            m_modelWatch << connect(option, &ModemOptionsVO::isTurnOnChanged, this,
+                                    &ChannelOverlay::refreshBands);
+    }
 }
 
 void ChannelOverlay::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
-        update();
+        refreshBands();
 }
 
-void ChannelOverlay::update() {
+void ChannelOverlay::refreshBands() {
     std::vector<Band> bands;
     if (m_chart) {
         SpectrumModel* model = m_chart->appModel();
@@ -141,7 +148,9 @@ void ChannelOverlay::update() {
             if (!s || !s->dataProvider())
                 continue;
             // Only the lines shown: a switched-off line keeps no say in the tint.
-            ModemOptionsVO* option = !model ? nullptr : s->lineIdx() == 1 ? model->modemBOption() : model->modemAOption();
+            ModemOptionsVO* option = !model              ? nullptr
+                                     : s->lineIdx() == 1 ? model->modemBOption()
+                                                         : model->modemAOption();
             if (option && !option->isTurnOn())
                 continue;
             sweeps.push_back(s->dataProvider().get());

@@ -62,7 +62,7 @@ public:
     QVariantList bands() const { return m_bands; }
 
     // Recomputes the bands from the chart's current series and scale.
-    Q_INVOKABLE void update();
+    Q_INVOKABLE void refreshBands();
 
 signals:
     void chartChanged();

@@ -55,10 +55,18 @@ void MarkerDelta::setFlag(bool& member, bool v) {
     update();
 }
 
-void MarkerDelta::setPlacedA(bool placed) { setFlag(m_placedA, placed); }
-void MarkerDelta::setPlacedB(bool placed) { setFlag(m_placedB, placed); }
-void MarkerDelta::setLineAOn(bool on) { setFlag(m_lineAOn, on); }
-void MarkerDelta::setLineBOn(bool on) { setFlag(m_lineBOn, on); }
+void MarkerDelta::setPlacedA(bool placed) {
+    setFlag(m_placedA, placed);
+}
+void MarkerDelta::setPlacedB(bool placed) {
+    setFlag(m_placedB, placed);
+}
+void MarkerDelta::setLineAOn(bool on) {
+    setFlag(m_lineAOn, on);
+}
+void MarkerDelta::setLineBOn(bool on) {
+    setFlag(m_lineBOn, on);
+}
 
 void MarkerDelta::update() {
     Texts next;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "MeasureDisplay.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <qqmlregistration.h>
-
-#include "MeasureDisplay.h"
 
 // The B − A read-out of the two markers: the frequency difference and each line's amplitude
 // difference, with two decimals. Empty until both markers are placed; a line that is off, or a value

@@ -130,7 +130,8 @@ void StaleDataCue::followModel() {
         else
             clearSweep();
     });
-    m_modelWatch << connect(m_appModel, &RFModelCommon::refreshTimeChanged, this, &StaleDataCue::takeFromModel);
+    m_modelWatch << connect(m_appModel, &RFModelCommon::refreshTimeChanged, this,
+                            &StaleDataCue::takeFromModel);
     if (option) {
         m_modelWatch << connect(option, &ModemOptionsVO::isHoldChanged, this, &StaleDataCue::takeFromModel);
         m_modelWatch << connect(option, &ModemOptionsVO::isTurnOnChanged, this, [this, option] {

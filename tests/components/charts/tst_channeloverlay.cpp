@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 #include <QQmlComponent>
-#include <QStandardPaths>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 
 using Rank = ChannelOverlay::Rank;
@@ -19,17 +19,17 @@ namespace {
 // once, an edge point, a NaN frequency, a point below the grid and an unknown level alone.
 PointList fixedSweep() {
     return {
-        {50, -1, QStringLiteral("ALERT")},         // below 54: no channel
-        {591, -1, QStringLiteral("OK")},           // 588-594
-        {593.9, -1, QStringLiteral("WARNING")},    // 588-594: worst is WARNING
-        {594, -1, QStringLiteral("OK")},           // 594-600 (an edge belongs above)
-        {599.5, -1, QStringLiteral("OK")},         // 594-600
-        {600, -1, QStringLiteral("N_A")},          // 600-606
-        {603, -1, QStringLiteral("ALERT")},        // 600-606: ALERT over everything
-        {604, -1, QStringLiteral("WARNING")},      // 600-606
-        {qQNaN(), -1, QStringLiteral("ALERT")},    // no frequency: ignored
-        {607, qQNaN(), QStringLiteral("N_A")},     // 606-612: unknown only, grey
-        {615, -1, QStringLiteral("=cmd")},         // 612-618: hostile text is just unknown
+        {50, -1, QStringLiteral("ALERT")},      // below 54: no channel
+        {591, -1, QStringLiteral("OK")},        // 588-594
+        {593.9, -1, QStringLiteral("WARNING")}, // 588-594: worst is WARNING
+        {594, -1, QStringLiteral("OK")},        // 594-600 (an edge belongs above)
+        {599.5, -1, QStringLiteral("OK")},      // 594-600
+        {600, -1, QStringLiteral("N_A")},       // 600-606
+        {603, -1, QStringLiteral("ALERT")},     // 600-606: ALERT over everything
+        {604, -1, QStringLiteral("WARNING")},   // 600-606
+        {qQNaN(), -1, QStringLiteral("ALERT")}, // no frequency: ignored
+        {607, qQNaN(), QStringLiteral("N_A")},  // 606-612: unknown only, grey
+        {615, -1, QStringLiteral("=cmd")},      // 612-618: hostile text is just unknown
     };
 }
 
@@ -177,7 +177,6 @@ void TstChannelOverlay::followsTheChart() {
     QCOMPARE(levelAt(606), QStringLiteral("N_A"));
 
     model->modemBOption()->setIsTurnOn(true);
-    overlay.update();
     QCOMPARE(levelAt(594), QStringLiteral("ALERT"));
 
     model->setHUnit(1); // 598..608
@@ -196,7 +195,8 @@ void TstChannelOverlay::followsTheChart() {
 void TstChannelOverlay::qmlLookLoads() {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/ChannelOverlay.qml")));
+    QQmlComponent component(&engine,
+                            QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/ChannelOverlay.qml")));
     std::unique_ptr<QObject> item(component.create());
     QVERIFY2(item, qPrintable(component.errorString()));
     QVERIFY(qobject_cast<ChannelOverlay*>(item.get()));

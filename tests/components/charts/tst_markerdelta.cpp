@@ -27,22 +27,37 @@ void TstMarkerDelta::compute_data() {
     QTest::addColumn<QString>("lineB");
     const double NaN = qQNaN();
     QTest::newRow("both lines") << 597.0 << -10.0 << -12.5 << 603.0 << -4.0 << -13.0 << true << true << "6.00"
-                                << "6.00" << "-0.50";
+                                << "6.00"
+                                << "-0.50";
     QTest::newRow("B left of A") << 603.0 << 1.0 << 2.0 << 597.25 << 0.5 << 2.0 << true << true << "-5.75"
-                                 << "-0.50" << "0.00";
-    QTest::newRow("halves away from zero") << 600.0 << 0.0 << 0.0 << 600.125 << -0.125 << 0.125 << true << true
-                                           << "0.13" << "-0.13" << "0.13";
-    QTest::newRow("tiny negative is 0.00") << 600.0 << 1.0 << 1.0 << 600.0 << 0.999 << 1.0 << true << true
-                                           << "0.00" << "0.00" << "0.00";
-    QTest::newRow("line B off") << 597.0 << -10.0 << -12.5 << 603.0 << -4.0 << -13.0 << true << false << "6.00"
-                                << "6.00" << "";
-    QTest::newRow("line A off") << 597.0 << -10.0 << -12.5 << 603.0 << -4.0 << -13.0 << false << true << "6.00"
-                                << "" << "-0.50";
-    QTest::newRow("no amplitude at A") << 597.0 << NaN << -12.5 << 603.0 << -4.0 << -13.0 << true << true
-                                       << "6.00" << "" << "-0.50";
-    QTest::newRow("no amplitude at B") << 597.0 << -10.0 << -12.5 << 603.0 << -4.0 << NaN << true << true
-                                       << "6.00" << "6.00" << "";
-    QTest::newRow("cleared read-outs") << NaN << NaN << NaN << NaN << NaN << NaN << true << true << "" << ""
+                                 << "-0.50"
+                                 << "0.00";
+    QTest::newRow("halves away from zero")
+        << 600.0 << 0.0 << 0.0 << 600.125 << -0.125 << 0.125 << true << true << "0.13"
+        << "-0.13"
+        << "0.13";
+    QTest::newRow("tiny negative is 0.00")
+        << 600.0 << 1.0 << 1.0 << 600.0 << 0.999 << 1.0 << true << true << "0.00"
+        << "0.00"
+        << "0.00";
+    QTest::newRow("line B off") << 597.0 << -10.0 << -12.5 << 603.0 << -4.0 << -13.0 << true << false
+                                << "6.00"
+                                << "6.00"
+                                << "";
+    QTest::newRow("line A off") << 597.0 << -10.0 << -12.5 << 603.0 << -4.0 << -13.0 << false << true
+                                << "6.00"
+                                << ""
+                                << "-0.50";
+    QTest::newRow("no amplitude at A")
+        << 597.0 << NaN << -12.5 << 603.0 << -4.0 << -13.0 << true << true << "6.00"
+        << ""
+        << "-0.50";
+    QTest::newRow("no amplitude at B")
+        << 597.0 << -10.0 << -12.5 << 603.0 << -4.0 << NaN << true << true << "6.00"
+        << "6.00"
+        << "";
+    QTest::newRow("cleared read-outs") << NaN << NaN << NaN << NaN << NaN << NaN << true << true << ""
+                                       << ""
                                        << "";
 }
 

@@ -2,9 +2,8 @@
 #include "model/SpectrumModel.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
-
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using Level = StaleDataCue::Level;
@@ -33,12 +32,14 @@ void TstStaleDataCue::describe_data() {
     QTest::newRow("no sweep") << false << qint64(0) << 1000.0 << false << "" << Level::Fresh;
     QTest::newRow("just in") << true << qint64(0) << 1000.0 << false << "0 s" << Level::Fresh;
     QTest::newRow("seconds floor") << true << qint64(1999) << 1000.0 << false << "1 s" << Level::Fresh;
-    QTest::newRow("exactly three periods") << true << qint64(3000) << 1000.0 << false << "3 s" << Level::Fresh;
+    QTest::newRow("exactly three periods")
+        << true << qint64(3000) << 1000.0 << false << "3 s" << Level::Fresh;
     QTest::newRow("past three periods") << true << qint64(3001) << 1000.0 << false << "3 s" << Level::Amber;
-    QTest::newRow("exactly ten periods") << true << qint64(10000) << 1000.0 << false << "10 s" << Level::Amber;
+    QTest::newRow("exactly ten periods")
+        << true << qint64(10000) << 1000.0 << false << "10 s" << Level::Amber;
     QTest::newRow("past ten periods") << true << qint64(10001) << 1000.0 << false << "10 s" << Level::Red;
-    QTest::newRow("slow refresh keeps it fresh") << true << qint64(10001) << 5000.0 << false << "10 s"
-                                                 << Level::Fresh;
+    QTest::newRow("slow refresh keeps it fresh")
+        << true << qint64(10001) << 5000.0 << false << "10 s" << Level::Fresh;
     QTest::newRow("minutes") << true << qint64(125000) << 1000.0 << false << "2 min" << Level::Red;
     QTest::newRow("hours") << true << qint64(2 * 3600 * 1000 + 5) << 1000.0 << false << "2 h" << Level::Red;
     QTest::newRow("held") << true << qint64(600000) << 1000.0 << true << "held" << Level::Fresh;

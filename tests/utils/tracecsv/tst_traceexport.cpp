@@ -40,17 +40,18 @@ void TstTraceExport::initTestCase() {
 }
 
 void TstTraceExport::gathersTheModel() {
-    const QByteArray expected = "modemA,10.0.0.7,held\r\n"
-                                "modemB,'+10.0.0.8,off\r\n"
-                                "minimumFrequency,54\r\n"
-                                "maximumFrequency,990\r\n"
-                                "segmentFrequencySpan,6\r\n"
-                                "binsPerSegment,256\r\n"
-                                "displayMode,min\r\n"
-                                "time,2026-12-24T00:30:00Z\r\n"
-                                "\r\n"
-                                "index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"
-                                "0,600,-2.25,OK,,,\r\n";
+    const QByteArray expected =
+        "modemA,10.0.0.7,held\r\n"
+        "modemB,'+10.0.0.8,off\r\n"
+        "minimumFrequency,54\r\n"
+        "maximumFrequency,990\r\n"
+        "segmentFrequencySpan,6\r\n"
+        "binsPerSegment,256\r\n"
+        "displayMode,min\r\n"
+        "time,2026-12-24T00:30:00Z\r\n"
+        "\r\n"
+        "index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"
+        "0,600,-2.25,OK,,,\r\n";
     QCOMPARE(m_export.csv(), expected);
 }
 
