@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <cmath>
+#include <utility>
 
 ChartImageExport::ChartImageExport(QObject* parent) : QObject(parent) {}
 
@@ -37,29 +38,42 @@ bool ChartImageExport::savePng(QQuickItem* item, const QUrl& file) {
     }
     m_pending = grab;
     emit busyChanged();
-    connect(grab.data(), &QQuickItemGrabResult::ready, this, [this, grab, path] {
-        m_pending.reset();
-        emit busyChanged();
-        // Written all or nothing, so a failed save never leaves half a file under the chosen name.
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) {
-            fail(out.errorString(), path);
-            return;
-        }
-        QImageWriter writer(&out, "png");
-        if (!writer.write(grab->image())) {
-            out.cancelWriting();
-            fail(writer.errorString(), path);
-            return;
-        }
-        if (!out.commit()) {
-            fail(out.errorString(), path);
-            return;
-        }
-        m_lastError.clear();
-        emit finished(true, path);
-    });
+    // Queued, so the result is released after its own signal is over; the slot holds nothing of the
+    // result, so the connection does not keep it alive.
+    connect(
+        grab.data(), &QQuickItemGrabResult::ready, this,
+        [this, path] {
+            const QSharedPointer<QQuickItemGrabResult> result = std::exchange(m_pending, {});
+            emit busyChanged();
+            if (!result) {
+                fail(tr("The capture was lost"), path);
+                return;
+            }
+            write(result->image(), path);
+        },
+        Qt::QueuedConnection);
     return true;
+}
+
+void ChartImageExport::write(const QImage& image, const QString& path) {
+    // Written all or nothing, so a failed save never leaves half a file under the chosen name.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        fail(out.errorString(), path);
+        return;
+    }
+    QImageWriter writer(&out, "png");
+    if (!writer.write(image)) {
+        out.cancelWriting();
+        fail(writer.errorString(), path);
+        return;
+    }
+    if (!out.commit()) {
+        fail(out.errorString(), path);
+        return;
+    }
+    m_lastError.clear();
+    emit finished(true, path);
 }
 
 void ChartImageExport::fail(const QString& error, const QString& path) {

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <qqmlregistration.h>
 
+class QImage;
 class QQuickItemGrabResult;
 
 // Writes an item (the chart) to a PNG file at the screen's resolution: the item's size times the
@@ -36,6 +37,7 @@ signals:
     void finished(bool ok, const QString& path);
 
 private:
+    void write(const QImage& image, const QString& path);
     void fail(const QString& error, const QString& path);
 
     QSharedPointer<QQuickItemGrabResult> m_pending;

@@ -54,6 +54,10 @@ void TstChartImageExport::writesPngAtScreenResolution() {
     QSignalSpy finished(&exporter, &ChartImageExport::finished);
     QVERIFY(exporter.savePng(m_item, QUrl::fromLocalFile(path)));
     QVERIFY(exporter.busy());
+    // One save at a time: a second one is refused and the first goes on.
+    QVERIFY(!exporter.savePng(m_item, QUrl::fromLocalFile(dir.filePath(QStringLiteral("second.png")))));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.takeFirst().at(0).toBool(), false);
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().at(0).toBool(), true);
     QCOMPARE(finished.first().at(1).toString(), path);
