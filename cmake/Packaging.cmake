@@ -28,10 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_PACKAGE_DESCRIPTION
     "Signs in to the analysis server, monitors one or two cable modems and draws\ntheir RF spectra live: live, minimum and maximum hold, markers, scales.")
 # Shared libraries are found by the scan. The QML modules the screens import, the platform and image
-# plugins are loaded at run time, so the scan cannot see them: they are listed here.
+# plugins are loaded at run time, so the scan cannot see them: they are listed here (Qt.labs.folderlistmodel
+# for the file dialog where the desktop has no native one).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-dialogs, qt6-qpa-plugins, libqt6svg6")
+    "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, qt6-qpa-plugins, libqt6svg6")
 # The remembered password needs a Secret Service; without one the app still runs and asks each time.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | keepassxc")
 set(CPACK_GENERATOR DEB)

@@ -33,7 +33,8 @@ appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.meta
 # The scan of shared libraries cannot see what QML and the platform load at run time.
 depends="$(dpkg-deb -f "${deb[0]}" Depends)"
 for needed in qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
-              qml6-module-qtquick-shapes qt6-qpa-plugins libqt6keychain1; do
+              qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel \
+              qt6-qpa-plugins libqt6keychain1; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 grep -q gnome-keyring <<<"$(dpkg-deb -f "${deb[0]}" Recommends)" || fail "no Secret Service recommended"
