@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -76,19 +77,43 @@ QByteArray TraceCsvWriter::write(const Input& input) {
     const PointList& pa = a.state == LineState::Off ? empty : a.points;
     const PointList& pb = b.state == LineState::Off ? empty : b.points;
     const size_t rows = std::max(pa.size(), pb.size());
-    out.reserve(out.size() + qsizetype(rows) * 64);
+
+    // The rows go straight into bytes: up to 100,000 points per line, and numbers need no escaping.
+    QByteArray bytes = out.toUtf8();
+    bytes.reserve(bytes.size() + qsizetype(rows) * 80);
+    char number[NumberFormatUtils::kShortestRoom];
+    auto appendNumber = [&](double value) {
+        if (std::isfinite(value))
+            bytes.append(number, NumberFormatUtils::writeShortest(number, value) - number);
+    };
+    // Alert levels repeat: the last text's field is kept.
+    QString lastLevel;
+    QByteArray lastLevelField;
+    auto appendLevel = [&](const QString& level) {
+        if (level != lastLevel || lastLevelField.isNull()) {
+            lastLevel = level;
+            lastLevelField = textField(level).toUtf8();
+            if (lastLevelField.isNull())
+                lastLevelField = QByteArray("");
+        }
+        bytes.append(lastLevelField);
+    };
     for (size_t i = 0; i < rows; ++i) {
-        out += QString::number(i);
+        bytes.append(number, std::to_chars(number, number + sizeof number, i).ptr - number);
         for (const PointList* points : {&pa, &pb}) {
             if (i < points->size()) {
                 const auto& p = (*points)[i];
-                out += QLatin1Char(',') + numberField(p.frequency) + QLatin1Char(',') +
-                       numberField(p.amplitude) + QLatin1Char(',') + textField(p.alertLevel);
+                bytes.append(',');
+                appendNumber(p.frequency);
+                bytes.append(',');
+                appendNumber(p.amplitude);
+                bytes.append(',');
+                appendLevel(p.alertLevel);
             } else {
-                out += QLatin1String(",,,");
+                bytes.append(",,,");
             }
         }
-        out += kCrlf;
+        bytes.append("\r\n", 2);
     }
-    return out.toUtf8();
+    return bytes;
 }

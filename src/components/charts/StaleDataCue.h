@@ -8,6 +8,8 @@
 #include <functional>
 #include <qqmlregistration.h>
 
+class SpectrumModel;
+
 // The age of one line's last sweep, shown beside its read-out: "4 s", "2 min", "1 h"; amber past three
 // refresh periods, red past ten, so a technician on a slow link sees at a glance what is current.
 // A held line shows "held" instead of an age; a line without a sweep shows nothing.
@@ -16,8 +18,6 @@
 // sweep, an empty one or the line switched off forgets it, and the refresh period and the hold are the
 // model's. Without a model the caller marks each sweep (`markSweep`) and forgets it (`clearSweep`).
 // The clock is injectable; the shown text is recomputed every second while it can age.
-class SpectrumModel;
-
 class StaleDataCue : public QObject {
     Q_OBJECT
     QML_ELEMENT
