@@ -4,6 +4,7 @@
 
 #include <QQmlEngine>
 #include <QString>
+#include <functional>
 
 namespace storage {
 class SecretStore;
@@ -31,15 +32,25 @@ public:
     static SpectrumModel* getInstance();
     static SpectrumModel* create(QQmlEngine*, QJSEngine*);
 
-    // Loads the remembered server settings and credentials.
+    // Loads the remembered server settings and credentials. The password comes from the keychain
+    // later; `passwordLoaded` (when given) runs once it is in the model, with an empty one when the
+    // keychain does not answer in time. Nothing waits meanwhile.
     Q_INVOKABLE void setLocalSOtoModel();
+    void setLocalSOtoModel(QObject* context, std::function<void()> passwordLoaded);
     // The same, extended by the four chart-scale keys (the home screen's load).
     Q_INVOKABLE void setLocalSOtoModelWithChartSettings();
+
+    // Whether settings are stored, so that remembering them starts ticked.
+    bool hasStoredSettings() const;
+    // Writes the server settings and credentials, or blank ones when `remember` is off; the
+    // password goes to the keychain (or is removed from it), never to the plain store.
+    void writeStoredSettings(bool remember);
 
     static storage::SecretStore& secretStore();
 
 private:
-    void loadPassword(const QVariantMap& loginObject);
+    void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
+    void noteKeychainAnswer(bool ok, const QString& error = QString());
 
     static SpectrumModel* s_instance;
 };

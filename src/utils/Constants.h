@@ -2,15 +2,25 @@
 
 #include <QString>
 
-// Shared constants of monitoring: storage keys of the chart scale and the analyser's frequency range.
+// Shared constants: the keys of the settings store and the analyser's frequency range. Every read and
+// write of the store names its key through these.
 class Constants {
 public:
     Constants() = delete;
 
+    // The remembered server and sign-in.
+    static inline const QString HOST = QStringLiteral("host");
+    static inline const QString PORT = QStringLiteral("port");
+    static inline const QString IS_HTTPS = QStringLiteral("isHttps");
+    static inline const QString LOGIN_OBJECT = QStringLiteral("loginObject");
+    // The modem addresses typed before.
+    static inline const QString PAST_MODEM_IP = QStringLiteral("pastModemIP");
+    // The chart scale.
     static inline const QString HUNIT = QStringLiteral("hUnit");
     static inline const QString HCENTER = QStringLiteral("hCenter");
     static inline const QString VUNIT = QStringLiteral("vUnit");
     static inline const QString VCENTER = QStringLiteral("vCenter");
+
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;
 };

@@ -9,6 +9,9 @@ LoginViewBase {
     objectName: "loginView"
 
     property Item navigator: null
+    // The form's outcomes, for the window that owns the view stack.
+    signal signedIn()
+    signal signInClosed()
     property Component titleContent: Component {
         Row {
             spacing: 10
@@ -62,14 +65,8 @@ LoginViewBase {
                 id: form
                 objectName: "serverSettings"
                 Layout.fillWidth: true
-                onReplaceStackWithHome: function (homeScreen) {
-                    if (view.navigator)
-                        view.navigator.replace(null, homeScreen, { navigator: view.navigator })
-                }
-                onReturnToHome: function (homeScreen) {
-                    if (view.navigator)
-                        view.navigator.pop(homeScreen)
-                }
+                onSignedIn: view.signedIn()
+                onClosed: view.signInClosed()
                 // Keeps the focused field in sight when the on-screen keyboard narrows the view.
                 onFocusedFieldChanged: if (focusedField) scroller.contentY = Math.max(0, Math.min(
                     focusedField.mapToItem(content, 0, 0).y + content.y - 24,

@@ -23,8 +23,23 @@ ApplicationWindow {
             objectName: "actionContent"
             height: 56
             activeView: stack.currentItem
-            onLoginViewRequested: stack.push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
+            onServerConnectionRequested: function (view) { shell.serverConnectionRequested(view) }
         }
+    }
+
+    AppShell {
+        id: shell
+        onPushScreen: function (screen) { stack.push(screen, { navigator: stack }) }
+        onReplaceStackWith: function (screen) { stack.replace(null, screen, { navigator: stack }) }
+        onReturnTo: function (screen) { stack.pop(screen) }
+    }
+
+    // The sign-in screen's outcomes.
+    Connections {
+        target: stack.currentItem
+        ignoreUnknownSignals: true
+        function onSignedIn() { shell.signedIn() }
+        function onSignInClosed() { shell.signInClosed() }
     }
 
     StackView {
@@ -33,6 +48,6 @@ ApplicationWindow {
         anchors.fill: parent
         // Keeps the focused field above the on-screen keyboard.
         anchors.bottomMargin: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
-        Component.onCompleted: push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
+        Component.onCompleted: shell.start()
     }
 }
