@@ -17,7 +17,7 @@ SharedPointList FetchDataCommand::pointsOf(const RemoteResult& reply) {
     return reply.result.value<SharedPointList>();
 }
 
-RemoteResponder::ResultReader FetchDataCommand::resultReader() const {
+RemoteResponder::ResultReader FetchDataCommand::pointListReader() {
     return [](const amf::Value& value) {
         if (SharedPointList points = PointListReader::read(value))
             return QVariant::fromValue(points);

@@ -18,7 +18,8 @@ LoginViewBase {
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: ImageAssets.logoClass48
-                sourceSize: Qt.size(32, 32)
+                sourceSize.width: 32
+                sourceSize.height: 32
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
@@ -56,7 +57,8 @@ LoginViewBase {
             Image {
                 Layout.alignment: Qt.AlignHCenter
                 source: ImageAssets.logoClass
-                sourceSize: Qt.size(96, 96)
+                sourceSize.width: 96
+                sourceSize.height: 96
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 96
             }

@@ -11,12 +11,17 @@ ApplicationWindow {
     title: qsTr("Ambrelix Spectrum")
     color: "#1b2430"
 
+    // Untyped on purpose: a view may or may not offer a title group; the input method's type is not
+    // known to tooling.
+    readonly property var topView: stack.currentItem
+    readonly property var inputMethod: Qt.inputMethod
+
     header: ActionBarSkinBackground {
         id: actionBar
         height: 56
         titleContent: Loader {
             anchors.fill: parent
-            sourceComponent: stack.currentItem && stack.currentItem.titleContent ? stack.currentItem.titleContent : null
+            sourceComponent: window.topView && window.topView.titleContent ? window.topView.titleContent : null
         }
         actionContent: ActionContentComp {
             id: actionContent
@@ -47,7 +52,7 @@ ApplicationWindow {
         objectName: "viewStack"
         anchors.fill: parent
         // Keeps the focused field above the on-screen keyboard.
-        anchors.bottomMargin: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
+        anchors.bottomMargin: window.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
         Component.onCompleted: shell.start()
     }
 }
