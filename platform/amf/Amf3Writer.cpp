@@ -8,7 +8,6 @@
 #include "amf/WriterBytes.h"
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 namespace amf {
