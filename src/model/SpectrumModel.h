@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RFModelCommon.h"
+#include "utils/Constants.h"
 
 #include <QQmlEngine>
 #include <QString>
@@ -20,7 +21,7 @@ public:
     static inline const QString TABLET = QStringLiteral("tablet");
     static inline const QString PHONE = QStringLiteral("phone");
     // Where the remembered password lives in the keychain.
-    static inline const QString PASSWORD_KEY = QStringLiteral("loginObject/password");
+    static inline const QString& PASSWORD_KEY = Constants::PASSWORD_KEY;
 
     // Only getInstance() makes the model: the key keeps QML from default-constructing a second one.
     struct CreationKey {

@@ -13,6 +13,8 @@ public:
     static inline const QString PORT = QStringLiteral("port");
     static inline const QString IS_HTTPS = QStringLiteral("isHttps");
     static inline const QString LOGIN_OBJECT = QStringLiteral("loginObject");
+    // The remembered password's entry in the keychain (never in the plain store).
+    static inline const QString PASSWORD_KEY = QStringLiteral("loginObject/password");
     // The modem addresses typed before.
     static inline const QString PAST_MODEM_IP = QStringLiteral("pastModemIP");
     // The chart scale.
