@@ -1,5 +1,6 @@
 // The application shell's navigation decisions, from the outcomes the screens report.
 #include "AppShell.h"
+#include "Ambrelix.h"
 #include "model/SpectrumModel.h"
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
@@ -78,6 +79,34 @@ private slots:
             shell.signInClosed();
         QTEST(decision(push, replace, back, home.get()), "expected");
         m->setIsLogin(false);
+    }
+
+    // The application presents a command's alert through its window's showAlert(message, title),
+    // whether that function types its parameters or not, and is harmless without one.
+    void alertGoesToTheWindow_data() {
+        QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("untyped") << QByteArray("function showAlert(message, title) { shown = title + '|' + message }")
+                                 << "LogoutCommand|Error: null";
+        QTest::newRow("typed")
+            << QByteArray("function showAlert(message: string, title: string) { shown = title + '|' + message }")
+            << "LogoutCommand|Error: null";
+        QTest::newRow("none") << QByteArray() << "";
+    }
+    void alertGoesToTheWindow() {
+        QFETCH(QByteArray, function);
+        Ambrelix app;
+        QCOMPARE(AlertPresenter::current(), static_cast<AlertPresenter*>(&app));
+        app.engine().loadData("import QtQml\nQtObject { property string shown\n " + function + " }");
+        QObject* root = app.engine().rootObjects().value(0);
+        QVERIFY(root);
+        AlertPresenter::current()->showAlert("Error: null", "LogoutCommand");
+        QTEST(root->property("shown").toString(), "expected");
+    }
+
+    void alertPresenterEndsWithTheApplication() {
+        { Ambrelix app; }
+        QVERIFY(!AlertPresenter::current());
     }
 };
 
