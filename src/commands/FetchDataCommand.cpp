@@ -1,5 +1,6 @@
 #include "commands/FetchDataCommand.h"
 
+#include "business/PointListReader.h"
 #include "business/SpectrumDelegate.h"
 #include "events/getData/FetchDataEvent.h"
 #include "events/getData/FetchFailEvent.h"
@@ -14,6 +15,14 @@ SharedPointList FetchDataCommand::pointsOf(const RemoteResult& reply) {
     if (!reply.result.canConvert<SharedPointList>())
         return nullptr;
     return reply.result.value<SharedPointList>();
+}
+
+RemoteResponder::ResultReader FetchDataCommand::pointListReader() {
+    return [](const amf::Value& value) {
+        if (SharedPointList points = PointListReader::read(value))
+            return QVariant::fromValue(points);
+        return QVariant();
+    };
 }
 
 void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {
