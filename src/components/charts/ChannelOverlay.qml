@@ -10,18 +10,20 @@ ChannelOverlayBase {
 
     clip: true
 
+    // Delegates read this file's id (marked for qmllint): tying a component to its file needs Qt 6.5.
     Repeater {
         model: root.bands
         delegate: Item {
             required property var modelData
             x: modelData.x
             width: modelData.width
-            height: root.height
+            // Repeater items are children of the overlay itself.
+            height: parent ? parent.height : 0
 
             Rectangle {
                 anchors.fill: parent
                 color: parent.modelData.color
-                opacity: root.tintOpacity
+                opacity: root.tintOpacity // qmllint disable unqualified
                 visible: parent.modelData.tinted
             }
             Rectangle {
