@@ -1,9 +1,486 @@
 #include "business/PointListReader.h"
 
+#include "amf/ClassNames.h"
+#include "amf/Decode.h"
+#include "amf/Interned.h"
 #include "amf/MemberLookup.h"
+#include "amf/Utf8.h"
 #include "amf/Value.h"
 
+#include <QtEndian>
+#include <cstring>
 #include <limits>
+
+namespace {
+
+constexpr double missing = std::numeric_limits<double>::quiet_NaN();
+
+// Reads a point list straight from AMF3 bytes. It follows the reference tables exactly (strings,
+// traits, objects), so that everything it accepts means what the general decoder makes of it; on
+// anything it does not expect it declines (returns false) and the caller takes the general path,
+// which also reports what is malformed. It never fails on its own.
+class FastPointReader {
+public:
+    FastPointReader(const uchar* begin, const uchar* end) : p_(begin), end_(end) {}
+
+    bool atEnd() const { return p_ == end_; }
+
+    // A whole reply packet: one body, an AcknowledgeMessage to an onResult target, its body a list.
+    bool readReply(PointList& out);
+    // One AMF3 value at the current position: an array of points, or one wrapped in an
+    // ArrayCollection or ObjectProxy.
+    bool readList(PointList& out, int depth = 0);
+
+private:
+    struct Text {
+        const uchar* bytes = nullptr;
+        quint32 length = 0;
+        bool is(const char* literal) const {
+            const std::size_t n = std::strlen(literal);
+            return length == n && std::memcmp(bytes, literal, n) == 0;
+        }
+    };
+    static constexpr quint32 Empty = std::numeric_limits<quint32>::max();
+
+    // What each sealed member of a point shape is: one of the three fields or something else.
+    enum Field : quint8 { Frequency, Amplitude, AlertLevel, Other };
+    struct Shape {
+        quint32 className = Empty;
+        std::vector<quint32> sealed; // member names, as string table indices
+        bool dynamic = false;
+        bool externalizable = false;
+        std::vector<Field> plan; // per sealed member, made when the shape first carries a point
+    };
+
+    // Nesting followed before declining; the general decoder then applies its own limits.
+    static constexpr int MaxDepth = 32;
+
+    Q_ALWAYS_INLINE bool u8(quint8& v) {
+        if (p_ == end_)
+            return false;
+        v = *p_++;
+        return true;
+    }
+    Q_ALWAYS_INLINE bool u16(quint16& v) {
+        if (end_ - p_ < 2)
+            return false;
+        v = qFromBigEndian<quint16>(p_);
+        p_ += 2;
+        return true;
+    }
+    Q_ALWAYS_INLINE bool u32(quint32& v) {
+        if (end_ - p_ < 4)
+            return false;
+        v = qFromBigEndian<quint32>(p_);
+        p_ += 4;
+        return true;
+    }
+    Q_ALWAYS_INLINE bool skip(quint64 n) {
+        if (quint64(end_ - p_) < n)
+            return false;
+        p_ += n;
+        return true;
+    }
+    Q_ALWAYS_INLINE bool number(double& v) {
+        if (end_ - p_ < 8)
+            return false;
+        const quint64 bits = qFromBigEndian<quint64>(p_);
+        std::memcpy(&v, &bits, sizeof v);
+        p_ += 8;
+        return true;
+    }
+    Q_ALWAYS_INLINE bool u29(quint32& value) {
+        quint32 result = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (p_ == end_)
+                return false;
+            const uchar b = *p_++;
+            if (!(b & 0x80)) {
+                value = (result << 7) | b;
+                return true;
+            }
+            result = (result << 7) | (b & 0x7F);
+        }
+        if (p_ == end_)
+            return false;
+        value = (result << 8) | *p_++;
+        return true;
+    }
+    // A string: its index in the string table, or Empty for "" (which the table never holds).
+    Q_ALWAYS_INLINE bool string(quint32& index) {
+        quint32 u = 0;
+        if (!u29(u))
+            return false;
+        if (!(u & 1)) {
+            index = u >> 1;
+            return index < strings_.size();
+        }
+        const quint32 length = u >> 1;
+        if (length == 0) {
+            index = Empty;
+            return true;
+        }
+        if (quint64(end_ - p_) < length)
+            return false;
+        strings_.push_back(Text{p_, length});
+        p_ += length;
+        index = quint32(strings_.size() - 1);
+        return true;
+    }
+    bool is(quint32 index, const char* literal) const {
+        return index != Empty && strings_[index].is(literal);
+    }
+    bool utf0(Text& text) {
+        quint16 n = 0;
+        if (!u16(n) || end_ - p_ < n)
+            return false;
+        text = Text{p_, n};
+        p_ += n;
+        return true;
+    }
+
+    // After an object marker whose U29 says "not a reference": the shape, inline or from the table.
+    bool shapeOf(quint32 u, quint32& shape);
+    bool skipValue(int depth);
+    bool skipObjectBody(quint32 shape, int depth);
+    bool readPoints(quint32 count, PointList& out, int depth);
+    const std::vector<Field>& planOf(quint32 shape);
+    // The shared text of an alert level, made once per string of this reply.
+    const QString& text(quint32 index);
+
+    const uchar* p_;
+    const uchar* end_;
+    std::vector<Text> strings_;
+    std::vector<Shape> shapes_;
+    quint32 objects_ = 0;
+    std::vector<QString> texts_;
+    std::vector<bool> textMade_;
+};
+
+bool FastPointReader::shapeOf(quint32 u, quint32& shape) {
+    if ((u & 3) == 1) {
+        shape = u >> 2;
+        return shape < shapes_.size();
+    }
+    Shape s;
+    s.externalizable = (u & 4) != 0;
+    s.dynamic = (u & 8) != 0;
+    if (!string(s.className))
+        return false;
+    if (!s.externalizable) {
+        const quint32 sealed = u >> 4;
+        if (sealed > quint64(end_ - p_))
+            return false;
+        s.sealed.resize(sealed);
+        for (quint32& name : s.sealed)
+            if (!string(name))
+                return false;
+    }
+    shapes_.push_back(std::move(s));
+    shape = quint32(shapes_.size() - 1);
+    return true;
+}
+
+bool FastPointReader::skipObjectBody(quint32 shape, int depth) {
+    const Shape& s = shapes_[shape];
+    if (s.externalizable) {
+        // Only the wrappers, whose content is one value; the general decoder knows the rest.
+        if (!is(s.className, amf::classnames::ArrayCollection) && !is(s.className, amf::classnames::ObjectProxy))
+            return false;
+        return skipValue(depth + 1);
+    }
+    const bool dynamic = s.dynamic;
+    for (std::size_t i = 0, n = s.sealed.size(); i < n; ++i)
+        if (!skipValue(depth + 1))
+            return false;
+    if (!dynamic)
+        return true;
+    for (;;) {
+        quint32 key = 0;
+        if (!string(key))
+            return false;
+        if (key == Empty)
+            return true;
+        if (!skipValue(depth + 1))
+            return false;
+    }
+}
+
+bool FastPointReader::skipValue(int depth) {
+    if (depth > MaxDepth)
+        return false;
+    quint8 marker = 0;
+    if (!u8(marker))
+        return false;
+    quint32 u = 0;
+    switch (marker) {
+    case 0x00: // undefined
+    case 0x01: // null
+    case 0x02: // false
+    case 0x03: // true
+        return true;
+    case 0x04: // integer
+        return u29(u);
+    case 0x05: // double
+        return skip(8);
+    case 0x06: // string
+        return string(u);
+    case 0x07: // XML document
+    case 0x0B: // XML
+    case 0x0C: // byte array
+        if (!u29(u))
+            return false;
+        if (!(u & 1))
+            return (u >> 1) < objects_;
+        ++objects_;
+        return skip(u >> 1);
+    case 0x08: // date
+        if (!u29(u))
+            return false;
+        if (!(u & 1))
+            return (u >> 1) < objects_;
+        ++objects_;
+        return skip(8);
+    case 0x09: { // array
+        if (!u29(u))
+            return false;
+        if (!(u & 1))
+            return (u >> 1) < objects_;
+        ++objects_;
+        for (;;) {
+            quint32 key = 0;
+            if (!string(key))
+                return false;
+            if (key == Empty)
+                break;
+            if (!skipValue(depth + 1))
+                return false;
+        }
+        const quint32 dense = u >> 1;
+        if (dense > quint64(end_ - p_))
+            return false;
+        for (quint32 i = 0; i < dense; ++i)
+            if (!skipValue(depth + 1))
+                return false;
+        return true;
+    }
+    case 0x0A: { // object
+        if (!u29(u))
+            return false;
+        if (!(u & 1))
+            return (u >> 1) < objects_;
+        quint32 shape = 0;
+        if (!shapeOf(u, shape))
+            return false;
+        ++objects_;
+        return skipObjectBody(shape, depth);
+    }
+    default: // vectors, dictionaries, unknown markers
+        return false;
+    }
+}
+
+const std::vector<FastPointReader::Field>& FastPointReader::planOf(quint32 shape) {
+    Shape& s = shapes_[shape];
+    if (s.plan.size() != s.sealed.size()) {
+        // The first sealed member of a name is the one a lookup finds.
+        s.plan.assign(s.sealed.size(), Other);
+        bool seen[3] = {};
+        for (std::size_t i = 0; i < s.sealed.size(); ++i) {
+            const Field f = is(s.sealed[i], "frequency")    ? Frequency
+                            : is(s.sealed[i], "amplitude")  ? Amplitude
+                            : is(s.sealed[i], "alertLevel") ? AlertLevel
+                                                            : Other;
+            if (f != Other && !seen[f]) {
+                seen[f] = true;
+                s.plan[i] = f;
+            }
+        }
+    }
+    return s.plan;
+}
+
+const QString& FastPointReader::text(quint32 index) {
+    if (index >= texts_.size()) {
+        texts_.resize(strings_.size());
+        textMade_.resize(strings_.size());
+    }
+    if (!textMade_[index]) {
+        const Text& t = strings_[index];
+        QString interned = amf::detail::internedString(t.bytes, t.length);
+        texts_[index] = interned.isNull() ? amf::detail::decodeUtf8(t.bytes, t.length) : std::move(interned);
+        textMade_[index] = true;
+    }
+    return texts_[index];
+}
+
+bool FastPointReader::readPoints(quint32 count, PointList& out, int depth) {
+    if (count > quint64(end_ - p_) || depth > MaxDepth)
+        return false;
+    out.reserve(count);
+    static const QString none;
+    for (quint32 i = 0; i < count; ++i) {
+        quint8 marker = 0;
+        quint32 u = 0;
+        quint32 shape = 0;
+        // A point that is no inline object (a reference, a wrapper, anything else) is left to the
+        // general decoder.
+        if (!u8(marker) || marker != 0x0A || !u29(u) || !(u & 1) || !shapeOf(u, shape))
+            return false;
+        ++objects_;
+        if (shapes_[shape].externalizable)
+            return false;
+        const std::vector<Field>& plan = planOf(shape);
+        bool found[3] = {};
+        double frequency = missing, amplitude = missing;
+        bool frequencyIsNumber = false;
+        const QString* alert = &none;
+        // One member's value into the field it fills.
+        auto member = [&](Field field) -> bool {
+            if (field == Other || found[field])
+                return skipValue(depth + 2);
+            found[field] = true;
+            if (p_ == end_)
+                return false;
+            const uchar m = *p_;
+            if (field == AlertLevel) {
+                if (m == 0x06) {
+                    ++p_;
+                    quint32 index = 0;
+                    if (!string(index))
+                        return false;
+                    alert = index == Empty ? &none : &text(index);
+                    return true;
+                }
+                // XML reads as text in the general reader; not worth a copy of that here.
+                if (m == 0x07 || m == 0x0B)
+                    return false;
+                return skipValue(depth + 2);
+            }
+            double v = missing;
+            bool isNumber = false;
+            if (m == 0x05) {
+                ++p_;
+                if (!number(v))
+                    return false;
+                isNumber = true;
+            } else if (m == 0x04) {
+                ++p_;
+                quint32 w = 0;
+                if (!u29(w))
+                    return false;
+                v = double((w & 0x10000000u) ? qint32(w) - 0x20000000 : qint32(w));
+                isNumber = true;
+            } else if (!skipValue(depth + 2)) {
+                return false;
+            }
+            if (field == Frequency) {
+                frequency = v;
+                frequencyIsNumber = isNumber;
+            } else {
+                amplitude = isNumber ? v : missing;
+            }
+            return true;
+        };
+        for (const Field f : plan)
+            if (!member(f))
+                return false;
+        if (shapes_[shape].dynamic) {
+            for (;;) {
+                quint32 key = 0;
+                if (!string(key))
+                    return false;
+                if (key == Empty)
+                    break;
+                const Field f = is(key, "frequency")    ? Frequency
+                                : is(key, "amplitude")  ? Amplitude
+                                : is(key, "alertLevel") ? AlertLevel
+                                                        : Other;
+                if (!member(f))
+                    return false;
+            }
+        }
+        if (frequencyIsNumber)
+            out.emplace_back(frequency, amplitude, *alert);
+    }
+    return true;
+}
+
+bool FastPointReader::readList(PointList& out, int depth) {
+    if (depth > 2)
+        return false;
+    quint8 marker = 0;
+    quint32 u = 0;
+    if (!u8(marker) || !u29(u) || !(u & 1))
+        return false;
+    if (marker == 0x09) {
+        ++objects_;
+        // No associative part: a list of points has none.
+        if (p_ == end_ || *p_ != 0x01)
+            return false;
+        ++p_;
+        return readPoints(u >> 1, out, depth + 1);
+    }
+    if (marker != 0x0A)
+        return false;
+    quint32 shape = 0;
+    if (!shapeOf(u, shape))
+        return false;
+    const Shape& s = shapes_[shape];
+    if (!s.externalizable ||
+        !(is(s.className, amf::classnames::ArrayCollection) || is(s.className, amf::classnames::ObjectProxy)))
+        return false;
+    ++objects_;
+    return readList(out, depth + 1);
+}
+
+bool FastPointReader::readReply(PointList& out) {
+    quint16 version = 0, headers = 0, bodies = 0;
+    Text target, response;
+    quint32 length = 0;
+    quint8 marker = 0;
+    if (!u16(version) || (version != 0 && version != 3) || !u16(headers) || headers != 0 || !u16(bodies) ||
+        bodies != 1 || !utf0(target) || !utf0(response) || !u32(length) || !u8(marker) || marker != 0x11)
+        return false;
+    static constexpr char onResult[] = "/onResult";
+    const quint32 suffix = sizeof onResult - 1;
+    if (target.length < suffix || std::memcmp(target.bytes + target.length - suffix, onResult, suffix) != 0)
+        return false;
+    quint32 u = 0;
+    quint32 shape = 0;
+    if (!u8(marker) || marker != 0x0A || !u29(u) || !(u & 1) || !shapeOf(u, shape))
+        return false;
+    ++objects_;
+    // Copies: reading the members below may add shapes and move the table.
+    const Shape message = shapes_[shape];
+    if (message.externalizable || !is(message.className, "flex.messaging.messages.AcknowledgeMessage"))
+        return false;
+    bool haveBody = false;
+    auto member = [&](quint32 name) {
+        if (is(name, "body") && !haveBody) {
+            haveBody = true;
+            return readList(out, 1);
+        }
+        return skipValue(1);
+    };
+    for (const quint32 name : message.sealed)
+        if (!member(name))
+            return false;
+    if (message.dynamic) {
+        for (;;) {
+            quint32 key = 0;
+            if (!string(key))
+                return false;
+            if (key == Empty)
+                break;
+            if (!member(key))
+                return false;
+        }
+    }
+    return haveBody && atEnd();
+}
+
+} // namespace
 
 SharedPointList PointListReader::read(const amf::Value& value) {
     const amf::Value list = value.unwrapped();
@@ -15,7 +492,6 @@ SharedPointList PointListReader::read(const amf::Value& value) {
     auto points = std::make_shared<PointList>();
     const qsizetype n = list.size();
     points->reserve(size_t(n));
-    constexpr double missing = std::numeric_limits<double>::quiet_NaN();
     for (qsizetype i = 0; i < n; ++i) {
         const amf::Value point = list.at(i).unwrapped();
         const amf::Value f = frequency(point);
@@ -26,4 +502,32 @@ SharedPointList PointListReader::read(const amf::Value& value) {
                              alertLevel(point).toString());
     }
     return points;
+}
+
+SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
+    const auto* begin = reinterpret_cast<const uchar*>(bytes.data());
+    {
+        FastPointReader fast(begin, begin + bytes.size());
+        auto points = std::make_shared<PointList>();
+        if (fast.readList(*points) && fast.atEnd())
+            return points;
+    }
+    const auto decoded = amf::decodeAmf3(bytes);
+    if (!decoded || decoded->values.size() != 1)
+        return nullptr;
+    return read(decoded->values.front());
+}
+
+SharedPointList PointListReader::readReply(QByteArrayView packet) {
+    const auto* begin = reinterpret_cast<const uchar*>(packet.data());
+    {
+        FastPointReader fast(begin, begin + packet.size());
+        auto points = std::make_shared<PointList>();
+        if (fast.readReply(*points))
+            return points;
+    }
+    const auto decoded = amf::decodePacket(packet);
+    if (!decoded || decoded->bodies.size() != 1)
+        return nullptr;
+    return read(decoded->bodies.front().value.member(u"body"));
 }
