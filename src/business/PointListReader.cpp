@@ -50,6 +50,19 @@ private:
         bool dynamic = false;
         bool externalizable = false;
         std::vector<Field> plan; // per sealed member, made when the shape first carries a point
+        bool planned = false;
+        // Points of this shape may take the quick road: the three fields as sealed members and
+        // nothing else, or dynamic members only.
+        enum : quint8 { No, Sealed, Dynamic } quick = No;
+        // Where a point of this shape held its three fields, learnt from the first quick one:
+        // writers repeat the same bytes, so the next points are checked against it byte by byte.
+        struct Layout {
+            quint8 size = 0;   // bytes of the whole point; 0 before it is learnt
+            quint8 keyAt[3];   // offset of each member's key (dynamic shapes)
+            quint8 keyByte[3]; // the key, a one-byte string reference
+            quint8 valueAt[3]; // offset of each member's value marker
+            Field field[3];
+        } layout;
     };
 
     // Nesting followed before declining; the general decoder then applies its own limits.
@@ -145,22 +158,38 @@ private:
     bool skipObjectBody(quint32 shape, int depth);
     bool readPoints(quint32 count, PointList& out, int depth);
     const std::vector<Field>& planOf(quint32 shape);
+    Field fieldOf(quint32 index);
     // The shared text of an alert level, made once per string of this reply.
     const QString& text(quint32 index);
+    Q_ALWAYS_INLINE bool quickPoint(PointList& out);
+    // `members` is where the point's members begin, after its marker and traits.
+    bool learnPoint(Shape& s, const uchar* members, PointList& out);
 
     const uchar* p_;
     const uchar* end_;
     std::vector<Text> strings_;
     std::vector<Shape> shapes_;
+    // The traits table: each entry's shape. Writers that send the anonymous dynamic shape inline with
+    // every point (instead of by reference) make one entry per point, all of that one shape.
+    std::vector<quint32> traits_;
+    quint32 anonymousDynamic_ = Empty;
     quint32 objects_ = 0;
-    std::vector<QString> texts_;
-    std::vector<bool> textMade_;
+    struct Made {
+        QString text;
+        bool made = false;
+    };
+    std::vector<Made> texts_;       // per string table entry
+    std::vector<quint8> fields_;    // per string table entry: Field + 1, 0 before it is known
+    static inline const QString none;
 };
 
 bool FastPointReader::shapeOf(quint32 u, quint32& shape) {
     if ((u & 3) == 1) {
-        shape = u >> 2;
-        return shape < shapes_.size();
+        const quint32 ref = u >> 2;
+        if (ref >= traits_.size())
+            return false;
+        shape = traits_[ref];
+        return true;
     }
     Shape s;
     s.externalizable = (u & 4) != 0;
@@ -176,8 +205,16 @@ bool FastPointReader::shapeOf(quint32 u, quint32& shape) {
             if (!string(name))
                 return false;
     }
-    shapes_.push_back(std::move(s));
-    shape = quint32(shapes_.size() - 1);
+    const bool anonymousDynamic = s.className == Empty && s.dynamic && !s.externalizable && s.sealed.empty();
+    if (anonymousDynamic && anonymousDynamic_ != Empty) {
+        shape = anonymousDynamic_;
+    } else {
+        shapes_.push_back(std::move(s));
+        shape = quint32(shapes_.size() - 1);
+        if (anonymousDynamic)
+            anonymousDynamic_ = shape;
+    }
+    traits_.push_back(shape);
     return true;
 }
 
@@ -282,44 +319,194 @@ bool FastPointReader::skipValue(int depth) {
 
 const std::vector<FastPointReader::Field>& FastPointReader::planOf(quint32 shape) {
     Shape& s = shapes_[shape];
-    if (s.plan.size() != s.sealed.size()) {
+    if (!s.planned) {
+        s.planned = true;
         // The first sealed member of a name is the one a lookup finds.
         s.plan.assign(s.sealed.size(), Other);
         bool seen[3] = {};
+        int fields = 0;
         for (std::size_t i = 0; i < s.sealed.size(); ++i) {
-            const Field f = is(s.sealed[i], "frequency")    ? Frequency
-                            : is(s.sealed[i], "amplitude")  ? Amplitude
-                            : is(s.sealed[i], "alertLevel") ? AlertLevel
-                                                            : Other;
+            const Field f = s.sealed[i] == Empty ? Other : fieldOf(s.sealed[i]);
             if (f != Other && !seen[f]) {
                 seen[f] = true;
                 s.plan[i] = f;
+                ++fields;
             }
         }
+        if (!s.externalizable && !s.dynamic && s.sealed.size() == 3 && fields == 3)
+            s.quick = Shape::Sealed;
+        else if (!s.externalizable && s.dynamic && s.sealed.empty())
+            s.quick = Shape::Dynamic;
     }
     return s.plan;
 }
 
-const QString& FastPointReader::text(quint32 index) {
-    if (index >= texts_.size()) {
-        texts_.resize(strings_.size());
-        textMade_.resize(strings_.size());
+FastPointReader::Field FastPointReader::fieldOf(quint32 index) {
+    if (index >= fields_.size())
+        fields_.resize(strings_.size());
+    quint8& f = fields_[index];
+    if (f == 0) {
+        const Text& t = strings_[index];
+        f = quint8(1 + (t.is("frequency")    ? Frequency
+                        : t.is("amplitude")  ? Amplitude
+                        : t.is("alertLevel") ? AlertLevel
+                                             : Other));
     }
-    if (!textMade_[index]) {
+    return Field(f - 1);
+}
+
+bool FastPointReader::quickPoint(PointList& out) {
+    // The longest quick point: marker, traits, three keys and values, the end of the members.
+    if (end_ - p_ < 40)
+        return false;
+    const uchar* q = p_;
+    if (q[0] != 0x0A)
+        return false;
+    // An inline object whose shape is a one-byte reference, or the anonymous dynamic shape inline.
+    quint32 index = 0;
+    if ((q[1] & 0x83) == 0x01) {
+        const quint32 ref = q[1] >> 2;
+        if (ref >= traits_.size())
+            return false;
+        index = traits_[ref];
+        q += 2;
+    } else if (q[1] == 0x0B && q[2] == 0x01 && anonymousDynamic_ != Empty) {
+        index = anonymousDynamic_;
+        q += 3;
+    } else {
+        return false;
+    }
+    Shape& s = shapes_[index];
+    if (!s.planned || s.quick == Shape::No)
+        return false;
+    const Shape::Layout& l = s.layout;
+    if (l.size == 0)
+        return learnPoint(s, q, out);
+    // Same bytes as the learnt point where keys and markers stand: two doubles and a text reference.
+    double values[3] = {missing, missing, missing};
+    const QString* alert = &none;
+    for (int k = 0; k < 3; ++k) {
+        if (s.quick == Shape::Dynamic && q[l.keyAt[k]] != l.keyByte[k])
+            return learnPoint(s, q, out);
+        const uchar* v = q + l.valueAt[k];
+        if (l.field[k] == AlertLevel) {
+            if (v[0] != 0x06 || (v[1] & 0x81) != 0 || quint32(v[1] >> 1) >= strings_.size())
+                return learnPoint(s, q, out);
+            alert = &text(v[1] >> 1);
+        } else {
+            if (v[0] != 0x05)
+                return learnPoint(s, q, out);
+            const quint64 bits = qFromBigEndian<quint64>(v + 1);
+            std::memcpy(&values[l.field[k]], &bits, sizeof(double));
+        }
+    }
+    if (s.quick == Shape::Dynamic && q[l.size - 1] != 0x01)
+        return learnPoint(s, q, out);
+    if (q - p_ == 3)
+        traits_.push_back(index);
+    p_ = q + l.size;
+    ++objects_;
+    out.emplace_back(values[Frequency], values[Amplitude], *alert);
+    return true;
+}
+
+// A point of a quick shape read member by member: doubles, nulls and one-byte text references only.
+// The first such point of a shape whose fields are a double, a double and a text gives its layout.
+bool FastPointReader::learnPoint(Shape& s, const uchar* members, PointList& out) {
+    const uchar* const start = members;
+    const uchar* q = start;
+    double values[2] = {missing, missing};
+    bool frequencyIsNumber = false;
+    const QString* alert = &none;
+    unsigned seen = 0;
+    Shape::Layout l;
+    bool regular = true; // two doubles and a text, the layout worth keeping
+    const auto value = [&](int k, Field field) -> bool {
+        if (field == Other || (seen & (1u << field)))
+            return false;
+        seen |= 1u << field;
+        l.field[k] = field;
+        l.valueAt[k] = quint8(q - start);
+        if (field == AlertLevel) {
+            if (q[0] == 0x06 && (q[1] & 0x81) == 0 && quint32(q[1] >> 1) < strings_.size()) {
+                alert = &text(q[1] >> 1);
+                q += 2;
+                return true;
+            }
+            if (q[0] == 0x01) {
+                regular = false;
+                ++q;
+                return true;
+            }
+            return false;
+        }
+        if (q[0] == 0x05) {
+            const quint64 bits = qFromBigEndian<quint64>(q + 1);
+            std::memcpy(&values[field], &bits, sizeof(double));
+            frequencyIsNumber = frequencyIsNumber || field == Frequency;
+            q += 9;
+            return true;
+        }
+        if (q[0] == 0x01) {
+            regular = false;
+            ++q;
+            return true;
+        }
+        return false;
+    };
+    int count = 0;
+    if (s.quick == Shape::Sealed) {
+        for (; count < 3; ++count)
+            if (!value(count, s.plan[std::size_t(count)]))
+                return false;
+    } else {
+        for (; count < 3 && *q != 0x01; ++count) {
+            if ((q[0] & 0x81) != 0 || quint32(q[0] >> 1) >= strings_.size())
+                return false;
+            l.keyAt[count] = quint8(q - start);
+            l.keyByte[count] = q[0];
+            const Field f = fieldOf(q[0] >> 1);
+            ++q;
+            if (!value(count, f))
+                return false;
+        }
+        if (*q != 0x01)
+            return false;
+        ++q;
+    }
+    if (regular && count == 3 && s.layout.size == 0) {
+        l.size = quint8(q - start);
+        s.layout = l;
+    }
+    if (start - p_ == 3)
+        traits_.push_back(quint32(&s - shapes_.data()));
+    p_ = q;
+    ++objects_;
+    if (frequencyIsNumber)
+        out.emplace_back(values[Frequency], values[Amplitude], *alert);
+    return true;
+}
+
+const QString& FastPointReader::text(quint32 index) {
+    if (index >= texts_.size())
+        texts_.resize(strings_.size());
+    Made& m = texts_[index];
+    if (!m.made) {
         const Text& t = strings_[index];
         QString interned = amf::detail::internedString(t.bytes, t.length);
-        texts_[index] = interned.isNull() ? amf::detail::decodeUtf8(t.bytes, t.length) : std::move(interned);
-        textMade_[index] = true;
+        m.text = interned.isNull() ? amf::detail::decodeUtf8(t.bytes, t.length) : std::move(interned);
+        m.made = true;
     }
-    return texts_[index];
+    return m.text;
 }
 
 bool FastPointReader::readPoints(quint32 count, PointList& out, int depth) {
     if (count > quint64(end_ - p_) || depth > MaxDepth)
         return false;
     out.reserve(count);
-    static const QString none;
     for (quint32 i = 0; i < count; ++i) {
+        if (quickPoint(out))
+            continue;
         quint8 marker = 0;
         quint32 u = 0;
         quint32 shape = 0;
@@ -392,11 +579,7 @@ bool FastPointReader::readPoints(quint32 count, PointList& out, int depth) {
                     return false;
                 if (key == Empty)
                     break;
-                const Field f = is(key, "frequency")    ? Frequency
-                                : is(key, "amplitude")  ? Amplitude
-                                : is(key, "alertLevel") ? AlertLevel
-                                                        : Other;
-                if (!member(f))
+                if (!member(fieldOf(key)))
                     return false;
             }
         }

@@ -1,11 +1,39 @@
 #include "FetchReply.h"
 
-#include "amf/MemberSet.h"
 #include "amf/PacketWriter.h"
 
 namespace {
 
 const QString alertLevels[3] = {QStringLiteral("OK"), QStringLiteral("WARNING"), QStringLiteral("CRITICAL")};
+
+void writePoint(amf::Amf3Writer& w, const amf::Traits& traits, const FrequencyLineChartPointVO& p) {
+    w.beginObject(traits);
+    if (traits.dynamic) {
+        w.writeMemberName(QStringLiteral("frequency"));
+        w.writeDouble(p.frequency);
+        w.writeMemberName(QStringLiteral("amplitude"));
+        w.writeDouble(p.amplitude);
+        w.writeMemberName(QStringLiteral("alertLevel"));
+        w.writeString(p.alertLevel);
+    } else {
+        w.writeDouble(p.amplitude);
+        w.writeString(p.alertLevel);
+        w.writeDouble(p.frequency);
+    }
+    w.endObject();
+}
+
+amf::Traits pointTraits(PointForm form) {
+    amf::Traits point;
+    if (form == PointForm::DynamicAnonymous) {
+        point.dynamic = true;
+        return point;
+    }
+    if (form == PointForm::SealedTyped)
+        point.className = QStringLiteral("peer.SpectrumPoint");
+    point.sealedNames = {QStringLiteral("amplitude"), QStringLiteral("alertLevel"), QStringLiteral("frequency")};
+    return point;
+}
 
 } // namespace
 
@@ -14,7 +42,7 @@ FrequencyLineChartPointVO benchPoint(int i) {
                                      alertLevels[(i / 7) % 3]);
 }
 
-QByteArray javaFetchReply(int points) {
+QByteArray fetchReply(int points, PointForm form) {
     amf::PacketWriter packet(3, amf::LengthStyle::One);
     amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
 
@@ -24,12 +52,8 @@ QByteArray javaFetchReply(int points) {
                        QStringLiteral("body"),      QStringLiteral("correlationId"),
                        QStringLiteral("messageId"), QStringLiteral("timeToLive"),
                        QStringLiteral("clientId"),  QStringLiteral("destination")};
-    amf::Traits point;
-    point.className = QStringLiteral("peer.SpectrumPoint");
-    point.sealedNames = {QStringLiteral("amplitude"), QStringLiteral("alertLevel"),
-                         QStringLiteral("frequency")};
+    const amf::Traits point = pointTraits(form);
     amf::Traits map;
-    map.sealedNames = {};
 
     w.beginObject(ack);
     w.writeDouble(1798013483186.0);
@@ -37,14 +61,8 @@ QByteArray javaFetchReply(int points) {
     w.endObject();
     w.beginArrayCollection();
     w.beginArray(points);
-    for (int i = 0; i < points; ++i) {
-        const FrequencyLineChartPointVO p = benchPoint(i);
-        w.beginObject(point);
-        w.writeDouble(p.amplitude);
-        w.writeString(p.alertLevel);
-        w.writeDouble(p.frequency);
-        w.endObject();
-    }
+    for (int i = 0; i < points; ++i)
+        writePoint(w, point, benchPoint(i));
     w.writeString(QStringLiteral("35DBF620-596B-4791-8BA9-DD563C8E03BC"));
     w.writeString(QStringLiteral("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236"));
     w.writeDouble(0);
@@ -57,32 +75,9 @@ QByteArray javaFetchReply(int points) {
 QByteArray anonymousPoints(int points) {
     QByteArray out;
     amf::Amf3Writer w(out);
-    amf::Traits anonymous;
-    anonymous.dynamic = true;
+    const amf::Traits point = pointTraits(PointForm::DynamicAnonymous);
     w.beginArray(points);
-    for (int i = 0; i < points; ++i) {
-        const FrequencyLineChartPointVO p = benchPoint(i);
-        w.beginObject(anonymous);
-        w.writeMemberName(QStringLiteral("frequency"));
-        w.writeDouble(p.frequency);
-        w.writeMemberName(QStringLiteral("amplitude"));
-        w.writeDouble(p.amplitude);
-        w.writeMemberName(QStringLiteral("alertLevel"));
-        w.writeString(p.alertLevel);
-        w.endObject();
-    }
+    for (int i = 0; i < points; ++i)
+        writePoint(w, point, benchPoint(i));
     return out;
-}
-
-void extractPoints(const amf::Value& message, PointList& out) {
-    const amf::Value list = message.member(u"body").unwrapped();
-    const amf::MemberSet point(
-        {QStringLiteral("frequency"), QStringLiteral("amplitude"), QStringLiteral("alertLevel")});
-    const qsizetype n = list.size();
-    out.clear();
-    out.reserve(std::size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const amf::MemberSet::Row p = point.row(list.at(i));
-        out.emplace_back(p[0].toDouble(), p[1].toDouble(), p[2].toString());
-    }
 }
