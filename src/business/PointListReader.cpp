@@ -8,6 +8,7 @@
 #include "amf/Value.h"
 
 #include <QtEndian>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -62,6 +63,7 @@ private:
             quint8 keyByte[3]; // the key, a one-byte string reference
             quint8 valueAt[3]; // offset of each member's value marker
             Field field[3];
+            quint8 fieldAt[3]; // offset of each field's value marker, by Field
         } layout;
     };
 
@@ -160,7 +162,18 @@ private:
     const std::vector<Field>& planOf(quint32 shape);
     Field fieldOf(quint32 index);
     // The shared text of an alert level, made once per string of this reply.
-    const QString& text(quint32 index);
+    Q_ALWAYS_INLINE const QString& text(quint32 index) {
+        if (index < texts_.size() && texts_[index].made)
+            return texts_[index].text;
+        return makeText(index);
+    }
+    const QString& makeText(quint32 index);
+    // A big-endian double from the wire (Qt's helper is an out-of-line call for unaligned bytes).
+    static Q_ALWAYS_INLINE double wireDouble(const uchar* bytes) {
+        quint64 bits;
+        std::memcpy(&bits, bytes, sizeof bits);
+        return std::bit_cast<double>(qFromBigEndian(bits));
+    }
     Q_ALWAYS_INLINE bool quickPoint(PointList& out);
     // `members` is where the point's members begin, after its marker and traits.
     bool learnPoint(Shape& s, const uchar* members, PointList& out);
@@ -383,30 +396,23 @@ bool FastPointReader::quickPoint(PointList& out) {
     if (l.size == 0)
         return learnPoint(s, q, out);
     // Same bytes as the learnt point where keys and markers stand: two doubles and a text reference.
-    double values[3] = {missing, missing, missing};
-    const QString* alert = &none;
-    for (int k = 0; k < 3; ++k) {
-        if (s.quick == Shape::Dynamic && q[l.keyAt[k]] != l.keyByte[k])
-            return learnPoint(s, q, out);
-        const uchar* v = q + l.valueAt[k];
-        if (l.field[k] == AlertLevel) {
-            if (v[0] != 0x06 || (v[1] & 0x81) != 0 || quint32(v[1] >> 1) >= strings_.size())
-                return learnPoint(s, q, out);
-            alert = &text(v[1] >> 1);
-        } else {
-            if (v[0] != 0x05)
-                return learnPoint(s, q, out);
-            const quint64 bits = qFromBigEndian<quint64>(v + 1);
-            std::memcpy(&values[l.field[k]], &bits, sizeof(double));
-        }
-    }
+    // (Scalars, not an array indexed by field: a wide reload of small stores stalls.)
+    const uchar* f = q + l.fieldAt[Frequency];
+    const uchar* a = q + l.fieldAt[Amplitude];
+    const uchar* t = q + l.fieldAt[AlertLevel];
+    if (f[0] != 0x05 || a[0] != 0x05 || t[0] != 0x06 || (t[1] & 0x81) != 0 || quint32(t[1] >> 1) >= strings_.size())
+        return learnPoint(s, q, out);
+    if (s.quick == Shape::Dynamic && (q[l.keyAt[0]] != l.keyByte[0] || q[l.keyAt[1]] != l.keyByte[1] ||
+                                      q[l.keyAt[2]] != l.keyByte[2]))
+        return learnPoint(s, q, out);
+    const QString* alert = &text(t[1] >> 1);
     if (s.quick == Shape::Dynamic && q[l.size - 1] != 0x01)
         return learnPoint(s, q, out);
     if (q - p_ == 3)
         traits_.push_back(index);
     p_ = q + l.size;
     ++objects_;
-    out.emplace_back(values[Frequency], values[Amplitude], *alert);
+    out.emplace_back(wireDouble(f + 1), wireDouble(a + 1), *alert);
     return true;
 }
 
@@ -476,6 +482,8 @@ bool FastPointReader::learnPoint(Shape& s, const uchar* members, PointList& out)
     }
     if (regular && count == 3 && s.layout.size == 0) {
         l.size = quint8(q - start);
+        for (int k = 0; k < 3; ++k)
+            l.fieldAt[l.field[k]] = l.valueAt[k];
         s.layout = l;
     }
     if (start - p_ == 3)
@@ -487,7 +495,7 @@ bool FastPointReader::learnPoint(Shape& s, const uchar* members, PointList& out)
     return true;
 }
 
-const QString& FastPointReader::text(quint32 index) {
+const QString& FastPointReader::makeText(quint32 index) {
     if (index >= texts_.size())
         texts_.resize(strings_.size());
     Made& m = texts_[index];
