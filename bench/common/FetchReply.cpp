@@ -43,6 +43,14 @@ FrequencyLineChartPointVO benchPoint(int i) {
 }
 
 QByteArray fetchReply(int points, PointForm form) {
+    PointList list;
+    list.reserve(std::size_t(points));
+    for (int i = 0; i < points; ++i)
+        list.push_back(benchPoint(i));
+    return fetchReply(list, form);
+}
+
+QByteArray fetchReply(const PointList& points, PointForm form) {
     amf::PacketWriter packet(3, amf::LengthStyle::One);
     amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
 
@@ -60,9 +68,9 @@ QByteArray fetchReply(int points, PointForm form) {
     w.beginObject(map);
     w.endObject();
     w.beginArrayCollection();
-    w.beginArray(points);
-    for (int i = 0; i < points; ++i)
-        writePoint(w, point, benchPoint(i));
+    w.beginArray(qsizetype(points.size()));
+    for (const FrequencyLineChartPointVO& p : points)
+        writePoint(w, point, p);
     w.writeString(QStringLiteral("35DBF620-596B-4791-8BA9-DD563C8E03BC"));
     w.writeString(QStringLiteral("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236"));
     w.writeDouble(0);

@@ -18,5 +18,8 @@ enum class PointForm {
 // body is an ArrayCollection of points, traits by reference after the first.
 QByteArray fetchReply(int points, PointForm form);
 
+// The same reply for given points.
+QByteArray fetchReply(const PointList& points, PointForm form);
+
 // Just the points, as one AMF3 array of anonymous dynamic objects (what amf3-ts can read).
 QByteArray anonymousPoints(int points);
