@@ -1,5 +1,6 @@
 #include "StrokePath.h"
 
+#include <QMetaMethod>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
@@ -426,7 +427,9 @@ void StrokePath::setPathData(MLPath path) {
     m_pathTextValid = false;
     m_pathDirty = true;
     update();
-    emit pathChanged();
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&StrokePath::pathChanged);
+    if (isSignalConnected(changed))
+        emit pathChanged();
 }
 
 void StrokePath::setBuffers(std::shared_ptr<StrokeBuffers> buffers) {

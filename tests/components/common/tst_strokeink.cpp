@@ -3,6 +3,8 @@
 // colour and opacity, antialiased, one path) differ in under 1 % of the plot area's pixels beyond a
 // 10 % colour tolerance, for line A at full strength and for line B at 0.64.
 #include "LineSeries.h"
+#include "MLPath.h"
+#include "StrokePath.h"
 #include "SpectrumLineChartHelper.h"
 #include "model/SpectrumModel.h"
 
@@ -142,6 +144,30 @@ private slots:
         QVERIFY2(share < 0.03, qPrintable(figure));
         QEXPECT_FAIL("", "the ink of dense traces is within 3 % of drawing every point, not yet within 1 %", Continue);
         QVERIFY2(share < 0.01, qPrintable(figure));
+    }
+
+    // The path text is built when read, never by drawing or rendering: a frame leaves it unwritten,
+    // and a read afterwards gives the text of exactly the drawn positions.
+    void framesBuildNoPathText() {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 640);
+        view.setSource(QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/SpectrumLineChart.qml")));
+        auto* chart = qobject_cast<SpectrumLineChartHelper*>(view.rootObject());
+        QVERIFY(chart);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(chart->isCreationComplete());
+        LineSeries* a = series(0, sweep(2000, 2.0, 3));
+        chart->setSeries({a, series(1, sweep(2000, 1.0, 4))});
+        QVERIFY(!view.grabWindow().isNull());
+        QVERIFY(a->path()->pathData().isTextPending());
+        const QString text = a->pathText();
+        QVERIFY(!a->path()->pathData().isTextPending());
+        QVERIFY(text.startsWith(QStringLiteral("M ")));
+        QCOMPARE(text.count(QLatin1Char('L')), 1999);
+        QCOMPARE(MLPath::parse(text.toLatin1()).points(), a->path()->pathData().points());
     }
 };
 
