@@ -144,20 +144,32 @@ void peer(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    for (const PointForm form : {PointForm::SealedTyped, PointForm::SealedAnonymous, PointForm::DynamicAnonymous}) {
+    for (const PointForm form :
+         {PointForm::SealedTyped, PointForm::SealedAnonymous, PointForm::DynamicAnonymous}) {
         const std::string name = formName(form);
         benchmark::RegisterBenchmark(("decode/app_path/" + name).c_str(), appPath, form)
-            ->Arg(1200)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+            ->Arg(1200)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     for (const PointForm form : {PointForm::SealedTyped, PointForm::DynamicAnonymous}) {
         const std::string name = formName(form);
         benchmark::RegisterBenchmark(("decode/general/" + name).c_str(), generalPath, form)
-            ->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("decode/app_path/amf3_dynamic", amf3Dynamic)
-        ->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        ->Arg(100000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("decode/peer/amf3ts", peer)
-        ->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        ->Arg(100000)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -31,7 +31,8 @@ amf::Traits pointTraits(PointForm form) {
     }
     if (form == PointForm::SealedTyped)
         point.className = QStringLiteral("peer.SpectrumPoint");
-    point.sealedNames = {QStringLiteral("amplitude"), QStringLiteral("alertLevel"), QStringLiteral("frequency")};
+    point.sealedNames = {QStringLiteral("amplitude"), QStringLiteral("alertLevel"),
+                         QStringLiteral("frequency")};
     return point;
 }
 

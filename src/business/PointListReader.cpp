@@ -191,8 +191,8 @@ private:
         QString text;
         bool made = false;
     };
-    std::vector<Made> texts_;       // per string table entry
-    std::vector<quint8> fields_;    // per string table entry: Field + 1, 0 before it is known
+    std::vector<Made> texts_;    // per string table entry
+    std::vector<quint8> fields_; // per string table entry: Field + 1, 0 before it is known
     static inline const QString none;
 };
 
@@ -235,7 +235,8 @@ bool FastPointReader::skipObjectBody(quint32 shape, int depth) {
     const Shape& s = shapes_[shape];
     if (s.externalizable) {
         // Only the wrappers, whose content is one value; the general decoder knows the rest.
-        if (!is(s.className, amf::classnames::ArrayCollection) && !is(s.className, amf::classnames::ObjectProxy))
+        if (!is(s.className, amf::classnames::ArrayCollection) &&
+            !is(s.className, amf::classnames::ObjectProxy))
             return false;
         return skipValue(depth + 1);
     }
@@ -400,10 +401,11 @@ bool FastPointReader::quickPoint(PointList& out) {
     const uchar* f = q + l.fieldAt[Frequency];
     const uchar* a = q + l.fieldAt[Amplitude];
     const uchar* t = q + l.fieldAt[AlertLevel];
-    if (f[0] != 0x05 || a[0] != 0x05 || t[0] != 0x06 || (t[1] & 0x81) != 0 || quint32(t[1] >> 1) >= strings_.size())
+    if (f[0] != 0x05 || a[0] != 0x05 || t[0] != 0x06 || (t[1] & 0x81) != 0 ||
+        quint32(t[1] >> 1) >= strings_.size())
         return learnPoint(s, q, out);
-    if (s.quick == Shape::Dynamic && (q[l.keyAt[0]] != l.keyByte[0] || q[l.keyAt[1]] != l.keyByte[1] ||
-                                      q[l.keyAt[2]] != l.keyByte[2]))
+    if (s.quick == Shape::Dynamic &&
+        (q[l.keyAt[0]] != l.keyByte[0] || q[l.keyAt[1]] != l.keyByte[1] || q[l.keyAt[2]] != l.keyByte[2]))
         return learnPoint(s, q, out);
     const QString* alert = &text(t[1] >> 1);
     if (s.quick == Shape::Dynamic && q[l.size - 1] != 0x01)

@@ -280,8 +280,9 @@ struct FieldReader {
 const SpectrumLineChartHelper::SearchNote&
 SpectrumLineChartHelper::searchNote(int lineIdx, const SharedPointList& points, const QString& field) const {
     SearchNote& note = m_searchNotes[lineIdx == 1 ? 1 : 0];
-    const bool same = !note.list.owner_before(points) && !points.owner_before(note.list) && !note.list.expired() &&
-                      note.data == points->data() && note.size == points->size() && note.field == field;
+    const bool same = !note.list.owner_before(points) && !points.owner_before(note.list) &&
+                      !note.list.expired() && note.data == points->data() && note.size == points->size() &&
+                      note.field == field;
     if (same)
         return note;
     note = SearchNote{points, points->data(), points->size(), field};

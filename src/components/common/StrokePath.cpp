@@ -105,8 +105,9 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
         if (count < 2)
             continue;
         const std::size_t end = begin + count;
-        const double columns =
-            std::abs(std::floor(pts[end - 1].x() * scaleX + offsetX) - std::floor(pts[begin].x() * scaleX + offsetX)) + 1;
+        const double columns = std::abs(std::floor(pts[end - 1].x() * scaleX + offsetX) -
+                                        std::floor(pts[begin].x() * scaleX + offsetX)) +
+                               1;
         if (double(count) >= DensePointsPerColumn * columns && columnsOf(pts, begin, end, out, out.columns)) {
             for (std::size_t k = begin; k < end; ++k)
                 include(pts[k]);
@@ -292,7 +293,8 @@ public:
                     continue;
                 const int alpha = int(std::lround(qAlpha(colour) * c));
                 reinterpret_cast<QRgb*>(m_image.scanLine(r))[x] =
-                    qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255, qBlue(colour) * alpha / 255, alpha);
+                    qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
+                          qBlue(colour) * alpha / 255, alpha);
             }
         }
         const qreal dpr = m_window->effectiveDevicePixelRatio();
@@ -376,7 +378,8 @@ public:
                 low = std::min(low, col.low[k]);
                 high = std::max(high, col.high[k]);
             }
-            const qreal x0 = (col.x - lines.offsetX) / lines.scaleX, x1 = (col.x + 1 - lines.offsetX) / lines.scaleX;
+            const qreal x0 = (col.x - lines.offsetX) / lines.scaleX,
+                        x1 = (col.x + 1 - lines.offsetX) / lines.scaleX;
             const qreal y0 = (low - lines.offsetY) / lines.scaleY - width / 2;
             const qreal y1 = (high - lines.offsetY) / lines.scaleY + width / 2;
             const QRectF r(QPointF(x0, y0), QPointF(x1, y1));
@@ -506,7 +509,7 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
                                       borrow(m_buffers.get(), &StrokeBuffers::vertices, 2 * room));
     }
     setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
-        reduceToColumns(m_path, scaleX, offsetX, node->lines());
+    reduceToColumns(m_path, scaleX, offsetX, node->lines());
     node->setContent(color, m_strokeWidth);
     return node;
 }

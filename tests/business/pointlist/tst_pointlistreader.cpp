@@ -154,8 +154,11 @@ private slots:
                                        {{"frequency", 3.0}}}))
             << false << 3;
         QTest::newRow("value: a repeated member name, the first one counts")
-            << amf3(dynamicPoints("", {{{"frequency", 1.0}, {"frequency", 9.0}, {"amplitude", 2.0},
-                                        {"alertLevel", "OK"}, {"alertLevel", "ALERT"}}}))
+            << amf3(dynamicPoints("", {{{"frequency", 1.0},
+                                        {"frequency", 9.0},
+                                        {"amplitude", 2.0},
+                                        {"alertLevel", "OK"},
+                                        {"alertLevel", "ALERT"}}}))
             << false << 1;
         QTest::newRow("value: alert levels empty, long, not ASCII, not a text")
             << amf3(dynamicPoints(
@@ -165,49 +168,45 @@ private slots:
                         {{"frequency", 4.0}, {"alertLevel", 7}},
                         {{"frequency", 5.0}, {"alertLevel", "A level text far longer than a short name"}}}))
             << false << 5;
-        QTest::newRow("value: extra members of every kind around the fields")
-            << amf3([](amf::Amf3Writer& w) {
-                   w.beginArray(2);
-                   for (int i = 0; i < 2; ++i) {
-                       w.beginObject(shape("peer.Point", {"id", "frequency", "notes", "amplitude", "when"}, true));
-                       w.writeInteger(-5 - i);
-                       w.writeDouble(100 + i);
-                       w.beginMixedArray(2);
-                       w.writeMemberName("k");
-                       w.writeByteArray("\x01\x02");
-                       w.endAssociative();
-                       w.writeXml("<a/>");
-                       w.beginObjectProxy();
-                       w.beginObject(shape("", {}, true));
-                       w.endObject();
-                       w.writeDouble(-1.25);
-                       w.writeDate(1000.0 * i);
-                       w.writeMemberName("alertLevel");
-                       w.writeString("WARNING");
-                       w.writeMemberName("frequency"); // a sealed member of that name counts
-                       w.writeDouble(1);
-                       w.endObject();
-                   }
-               })
-            << false << 2;
-        QTest::newRow("value: two shapes in one list")
-            << amf3([](amf::Amf3Writer& w) {
-                   w.beginArrayCollection();
-                   w.beginArray(3);
-                   w.beginObject(shape("a.P", {"frequency", "amplitude"}, false));
-                   w.writeDouble(1);
-                   w.writeDouble(2);
-                   w.endObject();
-                   w.beginObject(shape("b.P", {"alertLevel", "frequency"}, false));
-                   w.writeString("OK");
-                   w.writeDouble(3);
-                   w.endObject();
-                   w.beginObject(shape("a.P", {"frequency", "amplitude"}, false));
-                   w.writeDouble(4);
-                   w.writeDouble(5);
-                   w.endObject();
-               })
-            << false << 3;
+        QTest::newRow("value: extra members of every kind around the fields") << amf3([](amf::Amf3Writer& w) {
+            w.beginArray(2);
+            for (int i = 0; i < 2; ++i) {
+                w.beginObject(shape("peer.Point", {"id", "frequency", "notes", "amplitude", "when"}, true));
+                w.writeInteger(-5 - i);
+                w.writeDouble(100 + i);
+                w.beginMixedArray(2);
+                w.writeMemberName("k");
+                w.writeByteArray("\x01\x02");
+                w.endAssociative();
+                w.writeXml("<a/>");
+                w.beginObjectProxy();
+                w.beginObject(shape("", {}, true));
+                w.endObject();
+                w.writeDouble(-1.25);
+                w.writeDate(1000.0 * i);
+                w.writeMemberName("alertLevel");
+                w.writeString("WARNING");
+                w.writeMemberName("frequency"); // a sealed member of that name counts
+                w.writeDouble(1);
+                w.endObject();
+            }
+        }) << false << 2;
+        QTest::newRow("value: two shapes in one list") << amf3([](amf::Amf3Writer& w) {
+            w.beginArrayCollection();
+            w.beginArray(3);
+            w.beginObject(shape("a.P", {"frequency", "amplitude"}, false));
+            w.writeDouble(1);
+            w.writeDouble(2);
+            w.endObject();
+            w.beginObject(shape("b.P", {"alertLevel", "frequency"}, false));
+            w.writeString("OK");
+            w.writeDouble(3);
+            w.endObject();
+            w.beginObject(shape("a.P", {"frequency", "amplitude"}, false));
+            w.writeDouble(4);
+            w.writeDouble(5);
+            w.endObject();
+        }) << false << 3;
         {
             // The second point is a reference to the first: the general decoder resolves it.
             QByteArray bytes = amf3([](amf::Amf3Writer& w) {
@@ -218,19 +217,18 @@ private slots:
                 w.endObject();
             });
             bytes[1] = char((2 << 1) | 1); // two dense items
-            bytes.append("\x0A\x02", 2);     // object reference 1
+            bytes.append("\x0A\x02", 2);   // object reference 1
             QTest::newRow("value: a point by reference") << bytes << false << 2;
         }
-        QTest::newRow("value: a null among the points")
-            << amf3([](amf::Amf3Writer& w) {
-                   w.beginArray(2);
-                   w.writeNull();
-                   w.beginObject(shape("", {"frequency"}, false));
-                   w.writeDouble(10);
-                   w.endObject();
-               })
-            << false << 1;
-        QTest::newRow("value: no list") << amf3([](amf::Amf3Writer& w) { w.writeString("x"); }) << false << -1;
+        QTest::newRow("value: a null among the points") << amf3([](amf::Amf3Writer& w) {
+            w.beginArray(2);
+            w.writeNull();
+            w.beginObject(shape("", {"frequency"}, false));
+            w.writeDouble(10);
+            w.endObject();
+        }) << false << 1;
+        QTest::newRow("value: no list")
+            << amf3([](amf::Amf3Writer& w) { w.writeString("x"); }) << false << -1;
         QTest::newRow("value: nothing") << QByteArray() << false << -1;
         {
             QByteArray cut = amf3(sealedPoints("peer.SpectrumPoint", 10, false));
@@ -255,7 +253,8 @@ private slots:
         QFETCH(bool, packet);
         QFETCH(int, expected);
         const SharedPointList want = general(bytes, packet);
-        const SharedPointList got = packet ? PointListReader::readReply(bytes) : PointListReader::readAmf3(bytes);
+        const SharedPointList got =
+            packet ? PointListReader::readReply(bytes) : PointListReader::readAmf3(bytes);
         QCOMPARE(bool(got), expected >= 0);
         QCOMPARE(bool(got), bool(want));
         if (!got)
@@ -265,7 +264,8 @@ private slots:
         for (std::size_t i = 0; i < got->size(); ++i) {
             const FrequencyLineChartPointVO& g = (*got)[i];
             const FrequencyLineChartPointVO& w = (*want)[i];
-            QVERIFY2(same(g.frequency, w.frequency) && same(g.amplitude, w.amplitude) && g.alertLevel == w.alertLevel,
+            QVERIFY2(same(g.frequency, w.frequency) && same(g.amplitude, w.amplitude) &&
+                         g.alertLevel == w.alertLevel,
                      qPrintable(QStringLiteral("point %1: (%2, %3, %4) instead of (%5, %6, %7)")
                                     .arg(i)
                                     .arg(g.frequency)
@@ -278,7 +278,8 @@ private slots:
     }
 
     void theFieldsComeOutAsWritten() {
-        const SharedPointList points = PointListReader::readReply(reply(sealedPoints("peer.SpectrumPoint", 6, true)));
+        const SharedPointList points =
+            PointListReader::readReply(reply(sealedPoints("peer.SpectrumPoint", 6, true)));
         QVERIFY(points);
         QCOMPARE(points->size(), std::size_t(6));
         QVERIFY(std::isnan((*points)[0].amplitude));

@@ -145,7 +145,8 @@ private slots:
             const int want = scan(x, f);
             const int got = c.chart->getIdxByPosX(f, 1);
             if (got != want)
-                QFAIL(qPrintable(QStringLiteral("f = %1: %2 instead of %3").arg(f, 0, 'g', 17).arg(got).arg(want)));
+                QFAIL(qPrintable(
+                    QStringLiteral("f = %1: %2 instead of %3").arg(f, 0, 'g', 17).arg(got).arg(want)));
         }
     }
 

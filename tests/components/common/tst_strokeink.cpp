@@ -4,8 +4,8 @@
 // 10 % colour tolerance, for line A at full strength and for line B at 0.64.
 #include "LineSeries.h"
 #include "MLPath.h"
-#include "StrokePath.h"
 #include "SpectrumLineChartHelper.h"
+#include "StrokePath.h"
 #include "model/SpectrumModel.h"
 
 #include <QPainter>
@@ -40,7 +40,8 @@ LineSeries* series(int line, PointList points) {
 }
 
 int channelDifference(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 } // namespace
@@ -133,7 +134,8 @@ private slots:
         }
         const double share = double(differing) / (double(plotRect.width()) * plotRect.height());
         // The sweep covers a good part of the plot: a trace that drew nothing would differ in all of it.
-        QVERIFY2(double(inked) / (double(plotRect.width()) * plotRect.height()) > 0.02, "the reference drew little");
+        QVERIFY2(double(inked) / (double(plotRect.width()) * plotRect.height()) > 0.02,
+                 "the reference drew little");
         const QString figure = QStringLiteral("%1 % of the plot's pixels differ (%2 of %3 inked)")
                                    .arg(share * 100, 0, 'f', 2)
                                    .arg(differing)
@@ -142,7 +144,8 @@ private slots:
         // Today 2.8 % for line A and 1.3 % for line B (a drawing that blends the stroke onto itself,
         // as the column reduction did, is at 12 % for line B).
         QVERIFY2(share < 0.03, qPrintable(figure));
-        QEXPECT_FAIL("", "the ink of dense traces is within 3 % of drawing every point, not yet within 1 %", Continue);
+        QEXPECT_FAIL("", "the ink of dense traces is within 3 % of drawing every point, not yet within 1 %",
+                     Continue);
         QVERIFY2(share < 0.01, qPrintable(figure));
     }
 
