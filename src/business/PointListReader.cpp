@@ -513,7 +513,9 @@ const QString& FastPointReader::makeText(quint32 index) {
 bool FastPointReader::readPoints(quint32 count, PointList& out, int depth) {
     if (count > quint64(end_ - p_) || depth > MaxDepth)
         return false;
-    out.reserve(count);
+    // A point that makes it into the list takes at least four bytes (marker, traits, an integer
+    // frequency): hostile counts reserve no more than the bytes can fill.
+    out.reserve(std::min<quint64>(count, quint64(end_ - p_) / 4));
     for (quint32 i = 0; i < count; ++i) {
         if (quickPoint(out))
             continue;
