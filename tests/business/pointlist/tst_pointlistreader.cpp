@@ -160,6 +160,11 @@ private slots:
                                         {"alertLevel", "OK"},
                                         {"alertLevel", "ALERT"}}}))
             << false << 1;
+        // The second point repeats a name at the position the first point had it: still the first counts.
+        QTest::newRow("value: a name repeated where an earlier point had it")
+            << amf3(dynamicPoints(
+                   "", {{{"amplitude", 0.0}, {"frequency", 1.0}}, {{"frequency", 2.0}, {"frequency", 9.0}}}))
+            << false << 2;
         QTest::newRow("value: alert levels empty, long, not ASCII, not a text")
             << amf3(dynamicPoints(
                    "", {{{"frequency", 1.0}, {"alertLevel", ""}},
@@ -261,6 +266,8 @@ private slots:
             return;
         QCOMPARE(int(got->size()), expected);
         QCOMPARE(got->size(), want->size());
+        if (QByteArray(QTest::currentDataTag()).contains("where an earlier point had it"))
+            QCOMPARE((*want)[1].frequency, 2.0);
         for (std::size_t i = 0; i < got->size(); ++i) {
             const FrequencyLineChartPointVO& g = (*got)[i];
             const FrequencyLineChartPointVO& w = (*want)[i];
