@@ -2,6 +2,7 @@
 
 #include "BufferPool.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSGGeometry>
@@ -30,6 +31,10 @@ public:
         // Item coordinates to device pixels: device = item * scale + offset.
         qreal scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0;
         QRectF bounds;
+        // The software drawing's working room for the dense pieces, kept for the next drawing.
+        QImage image;
+        std::vector<float> coverage;
+        std::vector<float> steps;
 
         std::size_t capacity() const { return points.capacity(); }
     };

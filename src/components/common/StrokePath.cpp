@@ -213,10 +213,17 @@ public:
         const int width = columns.back().x - x0 + 1;
         if (rows <= 0 || width <= 0 || qint64(rows) * width > (qint64(1) << 26))
             return;
-        m_image = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
-        m_image.fill(Qt::transparent);
-        m_coverage.assign(std::size_t(rows) + 1, 0.f);
-        m_steps.assign(std::size_t(rows) + 1, 0.f);
+        QImage& image = m_lines->image;
+        if (image.width() < width || image.height() < rows ||
+            image.format() != QImage::Format_ARGB32_Premultiplied)
+            image = QImage(std::max(width, image.width()), std::max(rows, image.height()),
+                           QImage::Format_ARGB32_Premultiplied);
+        for (int r = 0; r < rows; ++r)
+            std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(r)), width, QRgb(0));
+        std::vector<float>& coverage = m_lines->coverage;
+        std::vector<float>& steps = m_lines->steps;
+        coverage.assign(std::size_t(rows) + 1, 0.f);
+        steps.assign(std::size_t(rows) + 1, 0.f);
         const QRgb colour = m_pen.color().rgba();
         // Quarter q of the piece, from any column (empty outside).
         const auto quarter = [&](std::size_t column, int q, float& low, float& high) {
@@ -259,10 +266,10 @@ public:
             const int r0 = std::max(0, int(std::floor(lowest)) - row0);
             const int r1 = std::min(rows, int(std::ceil(highest)) - row0);
             // Each interval adds its weight to the rows it covers, in part at its two ends: as steps
-            // into a running sum (m_steps) plus the fractions (m_coverage).
+            // into a running sum (steps) plus the fractions (coverage).
             for (int r = r0; r <= r1; ++r) {
-                m_coverage[std::size_t(r)] = 0;
-                m_steps[std::size_t(r)] = 0;
+                coverage[std::size_t(r)] = 0;
+                steps[std::size_t(r)] = 0;
             }
             for (const auto& interval : intervals) {
                 const float a = interval[0] - float(row0), b = interval[1] - float(row0);
@@ -273,26 +280,26 @@ public:
                 if (ra > rb)
                     continue;
                 if (ra == rb) {
-                    m_coverage[std::size_t(ra)] += w * (std::min(b, float(ra + 1)) - std::max(a, float(ra)));
+                    coverage[std::size_t(ra)] += w * (std::min(b, float(ra + 1)) - std::max(a, float(ra)));
                     continue;
                 }
-                m_coverage[std::size_t(ra)] += w * (float(ra + 1) - std::max(a, float(ra)));
-                m_coverage[std::size_t(rb)] += w * (std::min(b, float(rb + 1)) - float(rb));
-                m_steps[std::size_t(ra + 1)] += w;
-                m_steps[std::size_t(rb)] -= w;
+                coverage[std::size_t(ra)] += w * (float(ra + 1) - std::max(a, float(ra)));
+                coverage[std::size_t(rb)] += w * (std::min(b, float(rb + 1)) - float(rb));
+                steps[std::size_t(ra + 1)] += w;
+                steps[std::size_t(rb)] -= w;
             }
             float running = 0;
             for (int r = r0; r < r1; ++r) {
-                running += m_steps[std::size_t(r)];
-                m_coverage[std::size_t(r)] += running;
+                running += steps[std::size_t(r)];
+                coverage[std::size_t(r)] += running;
             }
             const int x = columns[ci].x - x0;
             for (int r = r0; r < r1; ++r) {
-                const float c = std::min(1.f, m_coverage[std::size_t(r)]);
+                const float c = std::min(1.f, coverage[std::size_t(r)]);
                 if (c <= 0)
                     continue;
                 const int alpha = int(std::lround(qAlpha(colour) * c));
-                reinterpret_cast<QRgb*>(m_image.scanLine(r))[x] =
+                reinterpret_cast<QRgb*>(image.scanLine(r))[x] =
                     qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
                           qBlue(colour) * alpha / 255, alpha);
             }
@@ -300,7 +307,8 @@ public:
         const qreal dpr = m_window->effectiveDevicePixelRatio();
         painter->save();
         painter->resetTransform();
-        painter->drawImage(QRectF(x0 / dpr, row0 / dpr, width / dpr, rows / dpr), m_image);
+        painter->drawImage(QRectF(x0 / dpr, row0 / dpr, width / dpr, rows / dpr), image,
+                           QRectF(0, 0, width, rows));
         painter->restore();
     }
 
@@ -313,9 +321,6 @@ private:
     std::shared_ptr<Polylines> m_lines;
     QPen m_pen;
     QRectF m_rect;
-    QImage m_image;
-    std::vector<float> m_coverage;
-    std::vector<float> m_steps;
 };
 
 // Hardware scene graphs: line segments for thin strokes, quads for wider ones.
