@@ -9,6 +9,7 @@
 //                                       frame needs it)
 //
 // Run pinned: taskset -c 2 bench_chart_render [--renderer=opengl] [--benchmark_format=json]
+// --save-frame FILE writes one frame of the 2 x 100,000 traces to FILE instead, to look at the ink.
 #include "ChartHarness.h"
 #include "LineSeries.h"
 #include "Percentiles.h"
@@ -153,6 +154,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_window = &window;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--save-frame") == 0) {
+            auto* sa = new LineSeries(0, 1, 1);
+            sa->setDataProvider(std::make_shared<PointList>(bench::spectrum(100000, 3.2, 1)));
+            auto* sb = new LineSeries(1, 1, 0.8);
+            sb->setDataProvider(std::make_shared<PointList>(bench::spectrum(100000, 1.6, 2)));
+            window.chart->setSeries({sa, sb});
+            return window.view.grabWindow().save(QString::fromLocal8Bit(argv[i + 1])) ? 0 : 1;
+        }
+    }
     for (const int n : {1200, 100000}) {
         const std::string size = "/2x" + std::to_string(n);
         benchmark::RegisterBenchmark(("chart_frame/" + renderer.name + size).c_str(), chartFrame, n)
