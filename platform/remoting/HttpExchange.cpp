@@ -155,7 +155,12 @@ HttpOutcome HttpExchange::outcome() {
     if (error != QNetworkReply::NoError) {
         result.status =
             isConnectError(error) ? HttpOutcome::Status::Unreachable : HttpOutcome::Status::Failed;
-        result.cause = QStringLiteral("HTTP: Failed (%1)").arg(m_reply->errorString());
+        QString reason = m_reply->errorString();
+        // Qt names no reason when the bytes are simply not what Content-Encoding promises.
+        if (reason.startsWith(QLatin1String("Decompression failed")) && reason.trimmed().endsWith(u':'))
+            reason = QStringLiteral("Decompression failed: the body is not valid '%1' data")
+                         .arg(QString::fromLatin1(m_reply->rawHeader("Content-Encoding").left(32)));
+        result.cause = QStringLiteral("HTTP: Failed (%1)").arg(reason);
         return result;
     }
     if (const QString problem =

@@ -138,6 +138,9 @@ void tst_HttpTransport::outcomes_data() {
                           << HttpOutcome::Status::Failed << QStringLiteral("Content-Type 'text/html'");
     QTest::newRow("no content type") << ScriptedReply::amf("x").withContentType("")
                                      << HttpOutcome::Status::Failed << QStringLiteral("Content-Type ''");
+    QTest::newRow("corrupt gzip") << ScriptedReply::amf("not gzip at all").withHeader("Content-Encoding", "gzip")
+                                  << HttpOutcome::Status::Failed
+                                  << QStringLiteral("Decompression failed: the body is not valid 'gzip' data");
     QTest::newRow("dropped") << ScriptedReply::drop() << HttpOutcome::Status::Failed
                              << QStringLiteral("HTTP: Failed");
     QTest::newRow("idle") << ScriptedReply::amf("x").withDelay(3000) << HttpOutcome::Status::IdleTimeout
