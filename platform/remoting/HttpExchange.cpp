@@ -71,7 +71,7 @@ QString sizeProblem(qint64 maxBytes) {
 } // namespace
 
 void HttpExchange::onMetaData() {
-    if (m_headersChecked || !m_reply)
+    if (m_done || m_headersChecked || !m_reply)
         return;
     const QVariant statusAttribute = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid())
@@ -97,11 +97,11 @@ void HttpExchange::onMetaData() {
 }
 
 void HttpExchange::onReadyRead() {
-    if (!m_reply)
+    if (m_done || !m_reply)
         return;
     // Before the body: a reply whose headers did not pass never has its body stored.
     onMetaData();
-    if (!m_reply || !m_headersChecked)
+    if (m_done || !m_reply || !m_headersChecked)
         return;
     const qint64 available = m_reply->bytesAvailable();
     if (m_body.size() + available > m_maxBytes) {
@@ -112,6 +112,7 @@ void HttpExchange::onReadyRead() {
 }
 
 void HttpExchange::refuse(const QString& cause) {
+    m_done = true;
     HttpOutcome result;
     result.status = HttpOutcome::Status::Failed;
     result.cause = cause;
@@ -125,6 +126,9 @@ void HttpExchange::refuse(const QString& cause) {
 }
 
 void HttpExchange::onFinished() {
+    if (m_done)
+        return;
+    m_done = true;
     const HttpOutcome result = outcome();
     m_reply->disconnect(this);
     deleteLater();

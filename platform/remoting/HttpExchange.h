@@ -40,6 +40,8 @@ private:
     int m_idleTimeoutMs;
     qint64 m_maxBytes;
     bool m_headersChecked = false;
+    // finished() was emitted: nothing more is read or reported.
+    bool m_done = false;
     QByteArray m_body;
     QStringList m_tlsErrors;
 };

@@ -269,8 +269,17 @@ void tst_HttpTransport::boundedReplies() {
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     remoting::HttpTransport transport;
     transport.setMaxReplyBytes(testLimit);
-    const HttpOutcome outcome =
-        post(transport, QUrl(QStringLiteral("http://127.0.0.1:%1/amf").arg(server.serverPort())));
+    remoting::HttpExchange* exchange = transport.post(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/amf").arg(server.serverPort())), QByteArrayLiteral("\x00\x03"),
+        5000);
+    QList<HttpOutcome> outcomes;
+    connect(exchange, &remoting::HttpExchange::finished, this,
+            [&](const HttpOutcome& outcome) { outcomes.append(outcome); });
+    QVERIFY(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 10000));
+    // Once only, however many bytes were still on their way.
+    QTest::qWait(200);
+    QCOMPARE(outcomes.size(), 1);
+    const HttpOutcome outcome = outcomes.front();
     QCOMPARE(outcome.status, HttpOutcome::Status::Failed);
     QCOMPARE(outcome.cause, cause);
     QVERIFY(outcome.body.isEmpty());
