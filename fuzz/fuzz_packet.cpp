@@ -48,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mustHold(!packet.error().message.isEmpty());
     } else {
         {
-            // Counted, not stored: the output must stay linear in the input.
-            amf::JsonWriter json(nullptr, false, qint64(64) * qint64(size) + 4096);
+            // Counted, not stored: the output must stay linear in the input. Past the budget only the
+            // value being written (one string at most, escaped) and closing brackets may follow.
+            const qint64 budget = qint64(64) * qint64(size) + 4096;
+            amf::JsonWriter json(nullptr, false, budget);
             json.write(packet.value());
             json.finish();
-            mustHold(json.bytesWritten() <= qint64(64) * qint64(size) + 4096 + 64 * 1024 || json.truncated());
+            mustHold(json.truncated() || json.bytesWritten() <= budget + 6 * qint64(size) + 8192);
         }
         amf::PacketWriter writer(packet->version);
         for (const amf::PacketHeader& h : packet->headers) {
