@@ -24,12 +24,12 @@ void AsyncToken::addFirstResponder(std::shared_ptr<IResponder> responder) {
     m_responders.insert(m_responders.begin(), {std::move(responder), {}});
 }
 
-void AsyncToken::completeWithResult(AcknowledgeMessage message) {
+void AsyncToken::completeWithResult(AcknowledgeMessage message, std::any readResult) {
     if (m_completed)
         return;
     m_completed = true;
-    post([self = shared_from_this(), message = std::move(message)] {
-        const ResultEvent event(message, self);
+    post([self = shared_from_this(), message = std::move(message), readResult = std::move(readResult)] {
+        const ResultEvent event(message, self, readResult);
         const std::vector<Entry> responders = std::move(self->m_responders);
         for (const Entry& entry : responders) {
             if (const std::shared_ptr<IResponder> responder = entry.owned ? entry.owned : entry.weak.lock())
@@ -60,6 +60,7 @@ void AsyncToken::post(std::function<void()> delivery) {
 
 void AsyncToken::release() {
     m_responders.clear();
+    m_replyReader = nullptr;
     m_keepAlive.reset();
 }
 

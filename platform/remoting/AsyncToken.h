@@ -6,6 +6,9 @@
 #include "remoting/Fault.h"
 #include "remoting/IResponder.h"
 
+#include <QByteArrayView>
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +41,17 @@ public:
     // False once the outcome is known (delivered or about to be).
     bool isPending() const { return !m_completed; }
 
+    // Reads the result straight from the reply's bytes, skipping the general decoding of the reply.
+    // It is offered the whole reply packet when that packet has no headers and one body, addressed to
+    // an onResult target. It returns what it read only when that body is an acknowledge message whose
+    // body it read in full; the responders then get it as ResultEvent::readResult() (and a null
+    // result()). Empty means "not mine": the reply is decoded and delivered as usual. Such a reply's
+    // acknowledge headers are not read: the session's DSId comes from the connect ping, which is
+    // never read this way. Set it right after the call, like the responders.
+    using ReplyReader = std::function<std::any(QByteArrayView reply)>;
+    void setReplyReader(ReplyReader reader) { m_replyReader = std::move(reader); }
+    const ReplyReader& replyReader() const { return m_replyReader; }
+
 private:
     friend class Channel;
     friend class ChannelSet;
@@ -46,7 +60,7 @@ private:
     explicit AsyncToken(std::shared_ptr<const AbstractMessage> message) : m_message(std::move(message)) {}
 
     // The first completion wins; delivery is posted to the event loop.
-    void completeWithResult(AcknowledgeMessage message);
+    void completeWithResult(AcknowledgeMessage message, std::any readResult = {});
     void completeWithFault(Fault fault, std::optional<ErrorMessage> message = std::nullopt);
     void keepAlive(std::shared_ptr<const void> owner) { m_keepAlive = std::move(owner); }
     // Runs before the other responders (the channel set learns of a login this way).
@@ -62,6 +76,7 @@ private:
     std::shared_ptr<const AbstractMessage> m_message;
     std::vector<Entry> m_responders;
     std::shared_ptr<const void> m_keepAlive;
+    ReplyReader m_replyReader;
     bool m_completed = false;
 };
 

@@ -166,6 +166,12 @@ void Channel::onOutcome(quint64 serial, const HttpOutcome& outcome) {
 }
 
 void Channel::handleReply(std::unique_ptr<Pending> pending, bool isPing, const QByteArray& body) {
+    if (!isPing && pending->token && pending->token->replyReader() && ReplyPacket::isLoneResult(body)) {
+        if (std::any read = pending->token->replyReader()(body); read.has_value()) {
+            pending->token->completeWithResult(AcknowledgeMessage(), std::move(read));
+            return;
+        }
+    }
     amf::Result<ReplyPacket> reply = ReplyPacket::decode(body);
     if (!reply.ok()) {
         fail(std::move(pending), isPing,

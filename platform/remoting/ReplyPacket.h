@@ -27,6 +27,8 @@ struct ReplyPacket {
     std::shared_ptr<const amf::Document> document;
 
     static amf::Result<ReplyPacket> decode(QByteArrayView bytes);
+    // Without decoding: the packet has no headers and one body, addressed to an onResult target.
+    static bool isLoneResult(QByteArrayView bytes);
 
     // The body answering responseUri ("/3" → "/3/onResult" or "/3/onStatus"). A reply of one body
     // answers the one request of its POST whatever its target says; null when nothing answers.

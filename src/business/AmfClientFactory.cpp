@@ -21,8 +21,13 @@ public:
         : m_responder(std::move(responder)), m_reader(m_responder->resultReader()) {}
 
     void result(const remoting::ResultEvent& event) override {
-        const amf::Value& value = event.result();
         RemoteResult reply;
+        if (const auto* read = std::any_cast<QVariant>(&event.readResult())) {
+            reply.result = *read;
+            m_responder->result(reply);
+            return;
+        }
+        const amf::Value& value = event.result();
         if (m_reader)
             reply.result = m_reader(value);
         if (!reply.result.isValid() && !value.isNullOrUndefined())
@@ -63,8 +68,15 @@ public:
 private:
     static void attach(const std::shared_ptr<remoting::AsyncToken>& token,
                        std::shared_ptr<RemoteResponder> responder) {
-        if (token && responder)
-            token->addResponder(std::make_shared<ResponderAdapter>(std::move(responder)));
+        if (!token || !responder)
+            return;
+        if (RemoteResponder::ReplyReader reader = responder->replyReader()) {
+            token->setReplyReader([reader = std::move(reader)](QByteArrayView bytes) -> std::any {
+                QVariant read = reader(bytes);
+                return read.isValid() ? std::any(std::move(read)) : std::any();
+            });
+        }
+        token->addResponder(std::make_shared<ResponderAdapter>(std::move(responder)));
     }
     remoting::RemoteObject m_remote;
 };

@@ -8,6 +8,7 @@
 #include "amf/Value.h"
 
 #include <QtEndian>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr double missing = std::numeric_limits<double>::quiet_NaN();
+
+std::atomic<quint64> directReplyCount{0};
 
 // Reads a point list straight from AMF3 bytes. It follows the reference tables exactly (strings,
 // traits, objects), so that everything it accepts means what the general decoder makes of it; on
@@ -31,6 +34,8 @@ public:
     // One AMF3 value at the current position: an array of points, or one wrapped in an
     // ArrayCollection or ObjectProxy.
     bool readList(PointList& out, int depth = 0);
+    // The small form of an acknowledgement, after its traits.
+    bool readSmallAcknowledge(PointList& out);
 
 private:
     struct Text {
@@ -629,6 +634,37 @@ bool FastPointReader::readList(PointList& out, int depth) {
     return readList(out, depth + 1);
 }
 
+bool FastPointReader::readSmallAcknowledge(PointList& out) {
+    // Three groups (the message's, the async message's, the acknowledgement's): flag bytes, each with
+    // seven bits of which values follow and a high bit for "another flag byte", then those values. The
+    // body is the first value of the first group.
+    bool haveBody = false;
+    for (int group = 0; group < 3; ++group) {
+        quint8 flags[8];
+        int n = 0;
+        quint8 b = 0;
+        do {
+            if (n == 8 || !u8(b))
+                return false;
+            flags[n++] = b;
+        } while (b & 0x80);
+        for (int i = 0; i < n; ++i) {
+            for (int bit = 0; bit < 7; ++bit) {
+                if (!(flags[i] & (1 << bit)))
+                    continue;
+                if (group == 0 && i == 0 && bit == 0) {
+                    if (!readList(out, 1))
+                        return false;
+                    haveBody = true;
+                } else if (!skipValue(1)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return haveBody;
+}
+
 bool FastPointReader::readReply(PointList& out) {
     quint16 version = 0, headers = 0, bodies = 0;
     Text target, response;
@@ -648,6 +684,8 @@ bool FastPointReader::readReply(PointList& out) {
     ++objects_;
     // Copies: reading the members below may add shapes and move the table.
     const Shape message = shapes_[shape];
+    if (message.externalizable && is(message.className, amf::classnames::SmallAcknowledge))
+        return readSmallAcknowledge(out) && atEnd();
     if (message.externalizable || !is(message.className, "flex.messaging.messages.AcknowledgeMessage"))
         return false;
     bool haveBody = false;
@@ -713,14 +751,23 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
     return read(decoded->values.front());
 }
 
-SharedPointList PointListReader::readReply(QByteArrayView packet) {
+SharedPointList PointListReader::readReplyDirectly(QByteArrayView packet) {
     const auto* begin = reinterpret_cast<const uchar*>(packet.data());
-    {
-        FastPointReader fast(begin, begin + packet.size());
-        auto points = std::make_shared<PointList>();
-        if (fast.readReply(*points))
-            return points;
-    }
+    FastPointReader fast(begin, begin + packet.size());
+    auto points = std::make_shared<PointList>();
+    if (!fast.readReply(*points))
+        return nullptr;
+    directReplyCount.fetch_add(1, std::memory_order_relaxed);
+    return points;
+}
+
+quint64 PointListReader::directReplies() {
+    return directReplyCount.load(std::memory_order_relaxed);
+}
+
+SharedPointList PointListReader::readReply(QByteArrayView packet) {
+    if (SharedPointList points = readReplyDirectly(packet))
+        return points;
     const auto decoded = amf::decodePacket(packet);
     if (!decoded || decoded->bodies.size() != 1)
         return nullptr;

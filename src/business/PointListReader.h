@@ -24,4 +24,8 @@ SharedPointList readAmf3(QByteArrayView bytes);
 // A whole fetch reply (AMF0 packet of one acknowledgement): the acknowledgement's body. Null when the
 // reply carries no list or cannot be decoded.
 SharedPointList readReply(QByteArrayView packet);
+// readReply() without the general path: null where it would fall back (the caller decodes itself).
+SharedPointList readReplyDirectly(QByteArrayView packet);
+// How many replies readReply() or readReplyDirectly() have read directly since the start.
+quint64 directReplies();
 } // namespace PointListReader

@@ -2,6 +2,7 @@
 
 #include "business/RemoteReply.h"
 
+#include <QByteArrayView>
 #include <QVariant>
 #include <functional>
 
@@ -15,6 +16,10 @@ public:
     // Turns the reply's value into what the responder works with; an invalid QVariant means "not
     // what I read", and the value is then handed over as it came.
     using ResultReader = std::function<QVariant(const amf::Value&)>;
+    // Reads the result straight from a whole reply's bytes (one acknowledgement answering the call),
+    // before any general decoding; an invalid QVariant declines, and the reply is then decoded and
+    // handed to the ResultReader as usual. Only worth having where replies are large.
+    using ReplyReader = std::function<QVariant(QByteArrayView reply)>;
 
     virtual ~RemoteResponder() = default;
 
@@ -22,4 +27,6 @@ public:
     virtual void fault(const RemoteFault& info) = 0;
     // Null by default: booleans, numbers and texts arrive as themselves.
     virtual ResultReader resultReader() const { return {}; }
+    // Null by default: the reply is decoded in full.
+    virtual ReplyReader replyReader() const { return {}; }
 };

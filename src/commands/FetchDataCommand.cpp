@@ -25,6 +25,14 @@ RemoteResponder::ResultReader FetchDataCommand::pointListReader() {
     };
 }
 
+RemoteResponder::ReplyReader FetchDataCommand::pointListReplyReader() {
+    return [](QByteArrayView reply) {
+        if (SharedPointList points = PointListReader::readReplyDirectly(reply))
+            return QVariant::fromValue(points);
+        return QVariant();
+    };
+}
+
 void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {
     if (success)
         cEventDispatcher().dispatchEvent(std::make_shared<FetchSuccessEvent>(ip, line));

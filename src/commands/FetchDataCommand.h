@@ -12,7 +12,10 @@ public:
     void fault(const RemoteFault& info) override;
     // A reply is read straight into a point list.
     ResultReader resultReader() const override { return pointListReader(); }
+    ReplyReader replyReader() const override { return pointListReplyReader(); }
     static ResultReader pointListReader();
+    // The direct reading of a whole reply; where it declines, pointListReader() reads the decoded one.
+    static ReplyReader pointListReplyReader();
 
     // The hold rule: `fresh` combined with `current` under `mode`; live when either is empty or the
     // sweep's first frequency moved. Works on `fresh` in place and returns it.

@@ -2,6 +2,7 @@
 #include "SimServer.h"
 #include "bus/EventBus.h"
 #include "business/AppServiceLocator.h"
+#include "business/PointListReader.h"
 #include "business/ServiceLocatorStrategy.h"
 #include "business/SpectrumROService.h"
 #include "commands/BaseCommand.h"
@@ -109,8 +110,11 @@ private slots:
     void twoModemsGiveTheirOwnSweeps() {
         start(0, "10.20.2.1");
         start(1, "10.20.2.2");
+        // The simulator's replies are read straight from their bytes, never as a general value tree.
+        const quint64 direct = PointListReader::directReplies();
         fetch(0);
         fetch(1);
+        QCOMPARE(PointListReader::directReplies(), direct + 2);
         const PointList& a = *m->lineDP(0);
         const PointList& b = *m->lineDP(1);
         QCOMPARE(a.size(), size_t(1200));

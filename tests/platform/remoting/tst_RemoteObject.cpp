@@ -123,6 +123,8 @@ private slots:
     void pingRefusedByServer();
     void explicitPing();
     void repliesOutOfOrder();
+    void replyReader_data();
+    void replyReader();
     void requestTimeout();
     void deadResponderIsNotCalled();
     void callOutlivesItsRemoteObject();
@@ -508,6 +510,55 @@ void tst_RemoteObject::repliesOutOfOrder() {
     QCOMPARE(fetch->gotResult->result().unwrapped().size(), 100);
     QCOMPARE(start->calls, 1);
     QCOMPARE(fetch->calls, 1);
+}
+
+void tst_RemoteObject::replyReader_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("isFault");
+    QTest::newRow("read by the reader") << "fetch-100-points.amf" << true << true << false;
+    QTest::newRow("declined: decoded as usual") << "fetch-100-points.amf" << false << true << false;
+    QTest::newRow("a fault is never offered") << "fault-lock-unavailable.amf" << true << false << true;
+}
+
+// A call's reply reader sees the whole reply's bytes; what it reads reaches the responders instead of a
+// decoded result, and what it declines is decoded as if it had no reader. The connect ping is never
+// offered to it.
+void tst_RemoteObject::replyReader() {
+    QFETCH(QString, file);
+    QFETCH(bool, accept);
+    QFETCH(bool, offered);
+    QFETCH(bool, isFault);
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(pingAck());
+    server.enqueue(ScriptedReply::fixture(file));
+    const RemoteObject remote = spectrum(channelSetFor(server));
+    auto token = remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.40"), 57});
+    QList<QByteArray> seen;
+    token->setReplyReader([&](QByteArrayView bytes) -> std::any {
+        seen << bytes.toByteArray();
+        return accept ? std::any(QStringLiteral("read")) : std::any();
+    });
+    auto capture = attach(token);
+    QVERIFY(waitFor(*capture));
+    QCOMPARE(capture->calls, 1);
+    QCOMPARE(seen.size(), offered ? 1 : 0);
+    if (offered)
+        QCOMPARE(seen.front(), testsupport::TestFixtures::javaServerReply(file));
+    if (isFault) {
+        QVERIFY(capture->gotFault);
+        return;
+    }
+    QVERIFY(capture->gotResult);
+    if (accept) {
+        QCOMPARE(std::any_cast<QString>(capture->gotResult->readResult()), QStringLiteral("read"));
+        QVERIFY(capture->gotResult->result().isNullOrUndefined());
+    } else {
+        QVERIFY(!capture->gotResult->readResult().has_value());
+        QCOMPARE(capture->gotResult->result().unwrapped().size(), 100);
+    }
 }
 
 void tst_RemoteObject::requestTimeout() {
