@@ -4,6 +4,7 @@
 #include "amf/Amf3Writer.h"
 #include "amf/Decode.h"
 #include "amf/PacketWriter.h"
+#include "amf/SmallAcknowledge.h"
 #include "business/PointListReader.h"
 
 #include <QTest>
@@ -84,6 +85,30 @@ QByteArray reply(const Writer& body, const QString& target = QStringLiteral("/6/
     w.writeString("D65DAAA9-20FE-A213-5088-00C7A91B5838");
     w.writeNull();
     w.endObject();
+    return packet.finish();
+}
+
+// A fetch reply in the small acknowledgement form the Java server sends; `body` may be null (no body).
+QByteArray smallReply(const Writer& body, bool allFields) {
+    amf::PacketWriter packet(3, amf::LengthStyle::One);
+    amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
+    amf::SmallAcknowledge message;
+    message.body = body;
+    message.timestamp = 1798013483186.0;
+    if (allFields) {
+        message.headers = [](amf::Amf3Writer& h) {
+            h.beginObject(shape("", {}, true));
+            h.writeMemberName("DSId");
+            h.writeString("OK");
+            h.endObject();
+        };
+        message.clientId = "D65DAAA9-21D2-15C8-26D2-3CDC4B63C236";
+        message.messageId = "D65DAAA9-20FE-A213-5088-00C7A91B5838";
+        message.correlationId = "35DBF620-596B-4791-8BA9-DD563C8E03BC";
+        message.destination = "spectrum";
+        message.timeToLive = 5;
+    }
+    w.writeSmallAcknowledge(message);
     return packet.finish();
 }
 
@@ -282,6 +307,54 @@ private slots:
                                     .arg(w.amplitude)
                                     .arg(w.alertLevel)));
         }
+    }
+
+    // The small acknowledgement (what the Java server and the simulator send) is read directly where
+    // its body is a list, and gives what the general path gives in every case.
+    void smallAcknowledgements_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<int>("expected"); // points, or -1 for no list
+        QTest::newRow("body and time only") << smallReply(sealedPoints("peer.SpectrumPoint", 30, true), false)
+                                            << true << 30;
+        QTest::newRow("every field, texts after the body repeating the body's")
+            << smallReply(sealedPoints("peer.SpectrumPoint", 30, true), true) << true << 30;
+        QTest::newRow("an alert level that repeats the class name")
+            << smallReply(dynamicPoints("", {{{"frequency", 1.5}, {"alertLevel", "DSK"}}}), false) << true
+            << 1;
+        QTest::newRow("no body") << smallReply(nullptr, true) << false << -1;
+        QTest::newRow("a body that is no list")
+            << smallReply([](amf::Amf3Writer& w) { w.writeString("OK"); }, true) << false << -1;
+        {
+            QByteArray cut = smallReply(sealedPoints("peer.SpectrumPoint", 20, true), true);
+            cut.chop(20);
+            QTest::newRow("cut short in the fields after the body") << cut << false << -1;
+        }
+        {
+            // A fourth flag group is more than an acknowledgement has: the bytes are not all read.
+            QByteArray extra = smallReply(sealedPoints("", 3, false), false);
+            extra.append('\x00');
+            QTest::newRow("a stray flag byte at the end") << extra << false << 3;
+        }
+    }
+    void smallAcknowledgements() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, direct);
+        QFETCH(int, expected);
+        const SharedPointList want = general(bytes, true);
+        QCOMPARE(bool(PointListReader::readReplyDirectly(bytes)), direct);
+        const SharedPointList got = PointListReader::readReply(bytes);
+        QCOMPARE(got ? int(got->size()) : -1, expected);
+        QCOMPARE(want ? int(want->size()) : -1, expected);
+        for (std::size_t i = 0; got && i < got->size(); ++i) {
+            const FrequencyLineChartPointVO& g = (*got)[i];
+            const FrequencyLineChartPointVO& w = (*want)[i];
+            QVERIFY2(same(g.frequency, w.frequency) && same(g.amplitude, w.amplitude) &&
+                         g.alertLevel == w.alertLevel,
+                     qPrintable(QString::number(i)));
+        }
+        if (QByteArray(QTest::currentDataTag()).contains("class name"))
+            QCOMPARE(got->front().alertLevel, QStringLiteral("DSK"));
     }
 
     void theFieldsComeOutAsWritten() {
