@@ -2,7 +2,9 @@
 // previous trace freed in every iteration, as the model drops it; the general decoder (value tree,
 // then read()) for comparison; and amf3-ts under node on identical bytes, after warm-up.
 //
-//   decode/app_path/<form>/<points>   readReply on a whole reply packet
+//   decode/app_path/<form>/<points>   readReply on a whole reply packet (small acknowledgement, as the
+//                                     Java server sends it); what the fetch commands' reply reader runs
+//   decode/app_path/full_ack/sealed/N the same with a full AcknowledgeMessage around the points
 //   decode/general/<form>/<points>    decodePacket + read(), the fallback
 //   decode/app_path/amf3_dynamic/N    readAmf3 on the bare array of anonymous dynamic points
 //   decode/peer/amf3ts/N              amf3-ts on those same bytes; counters: ours, theirs, ratio
@@ -39,9 +41,9 @@ void check(benchmark::State& state, const SharedPointList& points, int expected)
         state.SkipWithError("the reply did not decode to its points");
 }
 
-void appPath(benchmark::State& state, PointForm form) {
+void appPath(benchmark::State& state, PointForm form, AckForm ack) {
     const int n = int(state.range(0));
-    const QByteArray bytes = fetchReply(n, form);
+    const QByteArray bytes = fetchReply(n, form, ack);
     Percentiles pct;
     SharedPointList previous;
     for (auto _ : state) {
@@ -147,13 +149,18 @@ int main(int argc, char** argv) {
     for (const PointForm form :
          {PointForm::SealedTyped, PointForm::SealedAnonymous, PointForm::DynamicAnonymous}) {
         const std::string name = formName(form);
-        benchmark::RegisterBenchmark(("decode/app_path/" + name).c_str(), appPath, form)
+        benchmark::RegisterBenchmark(("decode/app_path/" + name).c_str(), appPath, form, AckForm::Small)
             ->Arg(1200)
             ->Arg(10000)
             ->Arg(100000)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("decode/app_path/full_ack/sealed", appPath, PointForm::SealedTyped,
+                                 AckForm::Full)
+        ->Arg(100000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     for (const PointForm form : {PointForm::SealedTyped, PointForm::DynamicAnonymous}) {
         const std::string name = formName(form);
         benchmark::RegisterBenchmark(("decode/general/" + name).c_str(), generalPath, form)

@@ -1,6 +1,7 @@
 #include "FetchReply.h"
 
 #include "amf/PacketWriter.h"
+#include "amf/SmallAcknowledge.h"
 
 namespace {
 
@@ -43,17 +44,33 @@ FrequencyLineChartPointVO benchPoint(int i) {
                                      alertLevels[(i / 7) % 3]);
 }
 
-QByteArray fetchReply(int points, PointForm form) {
+QByteArray fetchReply(int points, PointForm form, AckForm ack) {
     PointList list;
     list.reserve(std::size_t(points));
     for (int i = 0; i < points; ++i)
         list.push_back(benchPoint(i));
-    return fetchReply(list, form);
+    return fetchReply(list, form, ack);
 }
 
-QByteArray fetchReply(const PointList& points, PointForm form) {
+QByteArray fetchReply(const PointList& points, PointForm form, AckForm ackForm) {
     amf::PacketWriter packet(3, amf::LengthStyle::One);
     amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
+    if (ackForm == AckForm::Small) {
+        amf::SmallAcknowledge message;
+        message.body = [&](amf::Amf3Writer& b) {
+            const amf::Traits point = pointTraits(form);
+            b.beginArrayCollection();
+            b.beginArray(qsizetype(points.size()));
+            for (const FrequencyLineChartPointVO& p : points)
+                writePoint(b, point, p);
+        };
+        message.timestamp = 1798013483186.0;
+        message.clientId = QStringLiteral("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236");
+        message.messageId = QStringLiteral("D65DAAA9-20FE-A213-5088-00C7A91B5838");
+        message.correlationId = QStringLiteral("35DBF620-596B-4791-8BA9-DD563C8E03BC");
+        w.writeSmallAcknowledge(message);
+        return packet.finish();
+    }
 
     amf::Traits ack;
     ack.className = QStringLiteral("flex.messaging.messages.AcknowledgeMessage");

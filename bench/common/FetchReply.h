@@ -14,12 +14,18 @@ enum class PointForm {
     DynamicAnonymous // other servers: anonymous dynamic objects
 };
 
-// A fetchAnalysisData reply as the Java server writes it: AMF0 packet, AMF3 AcknowledgeMessage whose
+// How the acknowledgement around the points is written.
+enum class AckForm {
+    Small, // the small form (DSK) the Java server sends
+    Full   // a full AcknowledgeMessage object, as other servers send it
+};
+
+// A fetchAnalysisData reply as the Java server writes it: AMF0 packet, AMF3 acknowledgement whose
 // body is an ArrayCollection of points, traits by reference after the first.
-QByteArray fetchReply(int points, PointForm form);
+QByteArray fetchReply(int points, PointForm form, AckForm ack = AckForm::Small);
 
 // The same reply for given points.
-QByteArray fetchReply(const PointList& points, PointForm form);
+QByteArray fetchReply(const PointList& points, PointForm form, AckForm ack = AckForm::Small);
 
 // Just the points, as one AMF3 array of anonymous dynamic objects (what amf3-ts can read).
 QByteArray anonymousPoints(int points);

@@ -42,6 +42,7 @@ void pollCycle(benchmark::State& state, int n) {
     // Two replies whose sweeps differ, as two modems' do.
     const QByteArray replies[2] = {fetchReply(bench::spectrum(n, 3.2, 1), PointForm::SealedTyped),
                                    fetchReply(bench::spectrum(n, 1.6, 2), PointForm::SealedTyped)};
+    const RemoteResponder::ReplyReader replyReader = FetchDataCommand::pointListReplyReader();
     LineSeries* series[2] = {driverSeries(0), driverSeries(1)};
     chart->setSeries({series[0], series[1]});
     chart->setBtnAPosition();
@@ -56,7 +57,8 @@ void pollCycle(benchmark::State& state, int n) {
         double decode = 0, hold = 0, redraw = 0;
         for (int line = 0; line < 2; ++line) {
             const auto t0 = Clock::now();
-            SharedPointList points = PointListReader::readReply(replies[line]);
+            // What the channel hands the fetch command: its reply reader on the reply's bytes.
+            SharedPointList points = replyReader(replies[line]).value<SharedPointList>();
             const auto t1 = Clock::now();
             model->setLineDP(line, FetchDataCommand::setDataMode(std::move(points), *model->lineDP(line),
                                                                  model->displayMode()));
