@@ -1,5 +1,7 @@
 #include "business/AmfClientFactory.h"
 
+#include "business/ExtraCertificateAuthorities.h"
+
 #include "remoting/AsyncToken.h"
 #include "remoting/Channel.h"
 #include "remoting/ChannelSet.h"
@@ -77,6 +79,7 @@ std::shared_ptr<remoting::ChannelSet> makeChannelSet(const QString& channelId, c
                                                      int httpIdleTimeoutMs) {
     auto channelSet = remoting::ChannelSet::forEndpoint(endpoint, channelId);
     channelSet->channel().setHttpIdleTimeout(httpIdleTimeoutMs);
+    channelSet->addTrustedCaCertificates(ExtraCertificateAuthorities::all());
     return channelSet;
 }
 
@@ -92,6 +95,7 @@ std::shared_ptr<RemoteObjectClient> withEndpoint(const QString& endpoint, const 
                                                  int requestTimeoutSeconds) {
     remoting::RemoteObject remote(destination);
     remote.setEndpoint(endpoint);
+    remote.channelSet()->addTrustedCaCertificates(ExtraCertificateAuthorities::all());
     remote.setRequestTimeout(requestTimeoutSeconds * 1000);
     return std::make_shared<AmfRemoteObjectClient>(std::move(remote));
 }
