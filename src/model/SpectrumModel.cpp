@@ -143,6 +143,26 @@ void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* contex
     });
 }
 
+bool SpectrumModel::applyStartupPrefill() {
+    if (!m_prefill)
+        return false;
+    const StartupPrefill prefill = *m_prefill;
+    m_prefill.reset();
+    // The remembered password belongs to the remembered user at the remembered host: it is not
+    // offered to another one.
+    if ((prefill.host && *prefill.host != host()) || (prefill.userName && *prefill.userName != userName()))
+        setPassword(QString());
+    if (prefill.host)
+        setHost(*prefill.host);
+    if (prefill.port)
+        setPort(*prefill.port);
+    if (prefill.isHttps)
+        setIsHttps(*prefill.isHttps);
+    if (prefill.userName)
+        setUserName(*prefill.userName);
+    return true;
+}
+
 bool SpectrumModel::hasStoredSettings() const {
     auto& store = storage::LocalStore::instance();
     const auto login = store.record(Constants::LOGIN_OBJECT);
