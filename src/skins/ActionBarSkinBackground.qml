@@ -49,10 +49,12 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // Custom title content stays inside its area: it never runs under the action group.
             Item {
                 id: titleItem
                 anchors.fill: parent
                 visible: false
+                clip: true
             }
 
             Text {

@@ -12,18 +12,21 @@ LoginViewBase {
     // The form's outcomes, for the window that owns the view stack.
     signal signedIn()
     signal signInClosed()
+    // Fills the action bar's title area; a title too long for it is shortened with an ellipsis.
     property Component titleContent: Component {
-        Row {
+        RowLayout {
             spacing: 10
             Image {
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.alignment: Qt.AlignVCenter
                 source: ImageAssets.logoClass48
                 sourceSize.width: 32
                 sourceSize.height: 32
             }
             Label {
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
                 text: qsTr("Spectrum Analyzer — Server")
+                elide: Text.ElideRight
                 font.pixelSize: 20
                 font.bold: true
                 color: "white"
@@ -70,9 +73,11 @@ LoginViewBase {
                 onSignedIn: view.signedIn()
                 onClosed: view.signInClosed()
                 // Keeps the focused field in sight when the on-screen keyboard narrows the view.
-                onFocusedFieldChanged: if (focusedField) scroller.contentY = Math.max(0, Math.min(
-                    focusedField.mapToItem(content, 0, 0).y + content.y - 24,
-                    scroller.contentHeight - scroller.height))
+                // Only a field out of sight is scrolled to: a tap into a visible one never moves it.
+                onFocusedFieldChanged: if (focusedField) scroller.contentY = form.contentYShowing(
+                    scroller.contentY, scroller.height, scroller.contentHeight,
+                    focusedField.mapToItem(content, 0, 0).y + content.y,
+                    focusedField.mapToItem(content, 0, focusedField.height).y + content.y, 24)
             }
         }
     }

@@ -19,8 +19,20 @@ ServerSettingCompVBase {
         color: "#aab7c6"
         font.pixelSize: 14
     }
+    // Drawn around a control that has the keyboard focus.
+    component FocusRing: Rectangle {
+        property bool shown: false
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: "#4fc3f7"
+        visible: shown
+    }
     component Field: TextField {
         Layout.fillWidth: true
+        Accessible.role: Accessible.EditableText
         Layout.preferredHeight: 52
         font.pixelSize: 18
         color: "#e8eef5"
@@ -39,6 +51,11 @@ ServerSettingCompVBase {
     component FormButton: Button {
         id: control
         property bool primary: false
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        // Space presses a focused button already; Enter does too.
+        Keys.onReturnPressed: control.clicked()
+        Keys.onEnterPressed: control.clicked()
         Layout.fillWidth: true
         // Equal shares of the row, whatever the captions.
         Layout.preferredWidth: 1
@@ -59,6 +76,20 @@ ServerSettingCompVBase {
             border.width: control.primary ? 0 : 1
             border.color: "#4b5f77"
             opacity: control.enabled ? 1 : 0.45
+            FocusRing { shown: control.visualFocus }
+        }
+    }
+
+    component FormCheckBox: CheckBox {
+        id: box
+        font.pixelSize: 18
+        palette.windowText: "#e8eef5"
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: text
+        Keys.onReturnPressed: { box.toggle(); box.toggled() }
+        Keys.onEnterPressed: { box.toggle(); box.toggled() }
+        background: Item {
+            FocusRing { shown: box.visualFocus }
         }
     }
 
@@ -72,6 +103,9 @@ ServerSettingCompVBase {
             id: hostInput
             enabled: !form.busy
             objectName: "hostInput"
+            // Enter submits from every field; the form ignores it while OK is disabled.
+            onAccepted: form.ok()
+            Accessible.name: qsTr("Server host")
             placeholderText: qsTr("analyzer.example.net or 10.0.0.5")
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText
             text: form.appModel.host
@@ -87,26 +121,38 @@ ServerSettingCompVBase {
                 FieldLabel { text: qsTr("Port") }
                 Field {
                     id: portInput
-            enabled: !form.busy
+                    enabled: !form.busy
                     objectName: "portInput"
+                    onAccepted: form.ok()
+                    Accessible.name: qsTr("Port")
+                    Accessible.description: portHint.text
                     placeholderText: qsTr("8080")
-                    inputMethodHints: Qt.ImhDigitsOnly
+                    inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                    validator: PortValidator {}
                     text: form.appModel.port
                     onTextEdited: form.appModel.port = text
                 }
             }
-            CheckBox {
+            FormCheckBox {
                 id: httpsBox
                 objectName: "httpsBox"
                 Layout.alignment: Qt.AlignBottom
                 Layout.preferredHeight: 52
                 text: qsTr("HTTPS")
-                font.pixelSize: 18
                 enabled: !form.busy
                 checked: form.appModel.isHttps
                 onToggled: form.appModel.isHttps = checked
-                palette.windowText: "#e8eef5"
             }
+        }
+        Label {
+            id: portHint
+            objectName: "portHint"
+            Layout.fillWidth: true
+            Layout.topMargin: -4
+            text: qsTr("Port: digits up to 65535, or empty.")
+            color: "#6b7a8c"
+            font.pixelSize: 13
+            wrapMode: Text.WordWrap
         }
 
         FieldLabel { text: qsTr("User name") }
@@ -114,6 +160,8 @@ ServerSettingCompVBase {
             id: userName
             enabled: !form.busy
             objectName: "userName"
+            onAccepted: form.ok()
+            Accessible.name: qsTr("User name")
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             text: form.appModel.userName
             onTextEdited: form.appModel.userName = text
@@ -124,24 +172,25 @@ ServerSettingCompVBase {
             id: pwd
             enabled: !form.busy
             objectName: "pwd"
+            onAccepted: form.ok()
+            Accessible.name: qsTr("Password")
             echoMode: TextInput.Password
             passwordCharacter: "\u2022"
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             text: form.appModel.password
             onTextEdited: form.appModel.password = text
-            onAccepted: if (form.okBtnEnabled) form.ok()
         }
 
-        CheckBox {
+        FormCheckBox {
             id: savePwd
             objectName: "savePwd"
+            Layout.fillWidth: true
             Layout.preferredHeight: 48
             text: qsTr("Remember these settings on this device")
             font.pixelSize: 16
             enabled: !form.busy
             checked: form.savePwd
             onToggled: form.savePwd = checked
-            palette.windowText: "#e8eef5"
         }
 
         Label {
@@ -193,7 +242,22 @@ ServerSettingCompVBase {
                 color: "#e8eef5"
                 font.pixelSize: 16
                 wrapMode: Text.WordWrap
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
             }
+        }
+        // The cause of the status above, in words; a fingerprint breaks anywhere.
+        Label {
+            id: causeLine
+            objectName: "causeLine"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: form.causeLine
+            color: "#ffb74d"
+            font.pixelSize: 14
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }
