@@ -132,6 +132,10 @@ QString ServerStatusCheck::causeOf(const Failure& f, const QUrl& url, int timeou
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("The server redirected to a plain HTTP address.");
     case QNetworkReply::RemoteHostClosedError:
+        // Closed before any certificate was shown: the usual sign of a plain HTTP port.
+        if (url.scheme() == QLatin1String("https") && f.peerCertificate.isNull())
+            return QStringLiteral("The server closed the connection before a secure one was set up: it may "
+                                  "speak plain HTTP there; untick HTTPS or give its HTTPS port.");
         return QStringLiteral("The server closed the connection without an answer.");
     default:
         break;
@@ -177,7 +181,7 @@ bool ServerStatusCheck::start(const QString& address) {
                         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                         *sslErrors,
-                        *peer};
+                        peer->isNull() ? reply->sslConfiguration().peerCertificate() : *peer};
         const QString cause = causeOf(failure, url, timeoutMs);
         if (error == QNetworkReply::NoError)
             emit finished(Outcome::Reachable, cause);
