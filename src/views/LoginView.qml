@@ -23,6 +23,7 @@ LoginViewBase {
                 sourceSize.height: 32
             }
             Label {
+                objectName: "loginTitle"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 text: qsTr("Spectrum Analyzer — Server")
@@ -44,6 +45,7 @@ LoginViewBase {
 
     Flickable {
         id: scroller
+        objectName: "loginScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: content.implicitHeight + 48

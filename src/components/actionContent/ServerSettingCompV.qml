@@ -22,6 +22,7 @@ ServerSettingCompVBase {
     // Drawn around a control that has the keyboard focus.
     component FocusRing: Rectangle {
         property bool shown: false
+        objectName: "focusRing"
         anchors.fill: parent
         anchors.margins: -3
         radius: 8

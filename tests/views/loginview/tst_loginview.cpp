@@ -4,6 +4,8 @@
 #include "utils/CustomDPIProvider.h"
 #include "views/LoginView.h"
 
+#include <QKeyEvent>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -65,8 +67,25 @@ private slots:
         QVERIFY(current->isVisible());
         const QString type = SpectrumModel::getInstance()->deviceType();
         QVERIFY(type == SpectrumModel::PHONE || type == SpectrumModel::TABLET);
-        // The Back key must not leave the sign-in screen.
+        // The Back key must not leave the sign-in screen: it never reaches the item with the focus
+        // (a key that is not swallowed does), and the stack stays.
+        struct KeyCount : QObject {
+            QMap<int, int> presses;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress)
+                    ++presses[static_cast<QKeyEvent*>(e)->key()];
+                return false;
+            }
+        } keys;
+        auto* host = current->findChild<QQuickItem*>("hostInput");
+        QVERIFY(host);
+        host->forceActiveFocus();
+        host->installEventFilter(&keys);
         QTest::keyClick(window, Qt::Key_Back);
+        QTest::keyClick(window, Qt::Key_X);
+        host->removeEventFilter(&keys);
+        QCOMPARE(keys.presses.value(Qt::Key_X), 1);
+        QCOMPARE(keys.presses.value(Qt::Key_Back), 0);
         QCOMPARE(stack->property("depth").toInt(), 1);
         qInstallMessageHandler(g_previous);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
