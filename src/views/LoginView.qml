@@ -35,6 +35,23 @@ LoginViewBase {
         }
     }
 
+    function keepInSight(item: Item) {
+        scroller.contentY = form.contentYShowing(scroller.contentY, scroller.height, scroller.contentHeight,
+            item.mapToItem(content, 0, 0).y + content.y, item.mapToItem(content, 0, item.height).y + content.y, 24)
+    }
+    function keepStatusInSight() {
+        if (form.disp.length > 0)
+            keepInSight(form.statusArea)
+    }
+    Connections {
+        target: form.statusArea
+        function onHeightChanged() { view.keepStatusInSight() }
+    }
+    Connections {
+        target: scroller
+        function onContentHeightChanged() { view.keepStatusInSight() }
+    }
+
     MyPopupSkin {
         id: skin
         objectName: "loginSkin"
@@ -76,10 +93,10 @@ LoginViewBase {
                 onClosed: view.signInClosed()
                 // Keeps the focused field in sight when the on-screen keyboard narrows the view.
                 // Only a field out of sight is scrolled to: a tap into a visible one never moves it.
-                onFocusedFieldChanged: if (focusedField) scroller.contentY = form.contentYShowing(
-                    scroller.contentY, scroller.height, scroller.contentHeight,
-                    focusedField.mapToItem(content, 0, 0).y + content.y,
-                    focusedField.mapToItem(content, 0, focusedField.height).y + content.y, 24)
+                onFocusedFieldChanged: if (focusedField) view.keepInSight(focusedField)
+                // A status, and the cause below it, is scrolled into sight as it comes and as it grows.
+                onDispChanged: view.keepStatusInSight()
+                onCauseLineChanged: view.keepStatusInSight()
             }
         }
     }

@@ -9,6 +9,7 @@ ServerSettingCompVBase {
     implicitHeight: column.implicitHeight
 
     // The field that has the keyboard focus, for the screen to keep in sight.
+    readonly property Item statusArea: statusBlock
     readonly property Item focusedField: {
         for (const f of [hostInput, portInput, userName, pwd])
             if (f.activeFocus) return f
@@ -224,41 +225,47 @@ ServerSettingCompVBase {
             }
         }
 
-        RowLayout {
+        // The status and its cause, kept in sight by the screen whenever they change.
+        ColumnLayout {
+            id: statusBlock
             Layout.fillWidth: true
-            Layout.minimumHeight: 40
-            spacing: 10
-            BusyIndicator {
-                objectName: "busyIndicator"
-                running: form.busy
-                visible: running
-                Layout.preferredWidth: 32
-                Layout.preferredHeight: 32
-            }
-            Label {
-                id: disp
-                objectName: "disp"
+            spacing: 8
+            RowLayout {
                 Layout.fillWidth: true
-                text: form.disp
-                color: "#e8eef5"
-                font.pixelSize: 16
-                wrapMode: Text.WordWrap
-                Accessible.role: Accessible.StatusBar
+                Layout.minimumHeight: 40
+                spacing: 10
+                BusyIndicator {
+                    objectName: "busyIndicator"
+                    running: form.busy
+                    visible: running
+                    Layout.preferredWidth: 32
+                    Layout.preferredHeight: 32
+                }
+                Label {
+                    id: disp
+                    objectName: "disp"
+                    Layout.fillWidth: true
+                    text: form.disp
+                    color: "#e8eef5"
+                    font.pixelSize: 16
+                    wrapMode: Text.WordWrap
+                    Accessible.role: Accessible.StatusBar
+                    Accessible.name: text
+                }
+            }
+            // The cause of the status above, in words; a fingerprint breaks anywhere.
+            Label {
+                id: causeLine
+                objectName: "causeLine"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: form.causeLine
+                color: "#ffb74d"
+                font.pixelSize: 14
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-        }
-        // The cause of the status above, in words; a fingerprint breaks anywhere.
-        Label {
-            id: causeLine
-            objectName: "causeLine"
-            Layout.fillWidth: true
-            visible: text.length > 0
-            text: form.causeLine
-            color: "#ffb74d"
-            font.pixelSize: 14
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 }

@@ -288,6 +288,12 @@ private slots:
                  "127.0.0.1 refused the connection on port " + port + ": nothing listens there.");
         QCOMPARE(control("causeLine")->property("text").toString(), form()->causeLine());
         QVERIFY(control("causeLine")->isVisible());
+        // At the window's default size the form is taller than the view: the status and its cause
+        // are scrolled into sight.
+        QQuickItem* cause = control("causeLine");
+        QTRY_VERIFY2(cause->mapToItem(scroller(), QPointF(0, cause->height())).y() <= scroller()->height(),
+                     qPrintable(QString::number(cause->mapToItem(scroller(), QPointF(0, cause->height())).y())));
+        QVERIFY(control("disp")->mapToItem(scroller(), QPointF(0, 0)).y() >= 0);
         type("hostInput", "");
         tap("okBtn");
         QCOMPARE(disp(), QString("Please enter Host."));
