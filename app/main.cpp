@@ -15,7 +15,8 @@ const QCommandLineOption hostOption(QStringLiteral("host"),
                                     QStringLiteral("Prefills the server host on the sign-in form."),
                                     QStringLiteral("host"));
 const QCommandLineOption portOption(QStringLiteral("port"),
-                                    QStringLiteral("Prefills the server port (1-65535)."), QStringLiteral("port"));
+                                    QStringLiteral("Prefills the server port (1-65535)."),
+                                    QStringLiteral("port"));
 const QCommandLineOption userOption(QStringLiteral("user"),
                                     QStringLiteral("Prefills the user name (a password is never taken from "
                                                    "the command line)."),
@@ -56,7 +57,9 @@ std::optional<int> takeLaunchSettings(const QCommandLineParser& parser,
     if (parser.isSet(portOption)) {
         const QString port = parser.value(portOption).trimmed();
         if (!ServerAddress::isPort(port))
-            return refuse(QStringLiteral("--port %1: give a number from 1 to %2").arg(port).arg(ServerAddress::HIGHEST_PORT));
+            return refuse(QStringLiteral("--port %1: give a number from 1 to %2")
+                              .arg(port)
+                              .arg(ServerAddress::HIGHEST_PORT));
         prefill.port = port;
     }
     if (parser.isSet(userOption))

@@ -1,7 +1,6 @@
 #include "business/AmfClientFactory.h"
 
 #include "business/ExtraCertificateAuthorities.h"
-
 #include "remoting/AsyncToken.h"
 #include "remoting/Channel.h"
 #include "remoting/ChannelSet.h"

@@ -45,8 +45,8 @@ QString issuerOf(const QSslCertificate& certificate) {
 }
 
 QString certificateCause(const Failure& f, const QUrl& url) {
-    const QSslCertificate leaf = !f.peerCertificate.isNull() ? f.peerCertificate
-                                                              : f.sslErrors.value(0).certificate();
+    const QSslCertificate leaf =
+        !f.peerCertificate.isNull() ? f.peerCertificate : f.sslErrors.value(0).certificate();
     QStringList reasons;
     const auto note = [&reasons](const QString& reason) {
         if (!reasons.contains(reason))
@@ -65,7 +65,8 @@ QString certificateCause(const Failure& f, const QUrl& url) {
             note(QStringLiteral("not valid before %1").arg(c.effectiveDate().date().toString(Qt::ISODate)));
             break;
         case QSslError::HostNameMismatch:
-            note(QStringLiteral("for the wrong host name: made out for %1, not %2").arg(namesOf(c), url.host()));
+            note(QStringLiteral("for the wrong host name: made out for %1, not %2")
+                     .arg(namesOf(c), url.host()));
             break;
         case QSslError::SelfSignedCertificateInChain:
         case QSslError::UnableToGetLocalIssuerCertificate:
@@ -127,7 +128,8 @@ QString ServerStatusCheck::causeOf(const Failure& f, const QUrl& url, int timeou
         if (!f.sslErrors.isEmpty())
             return certificateCause(f, url);
         if (plainTextInsteadOfTls(f.errorString))
-            return QStringLiteral("The server speaks plain HTTP, not HTTPS: untick HTTPS or give its HTTPS port.");
+            return QStringLiteral(
+                "The server speaks plain HTTP, not HTTPS: untick HTTPS or give its HTTPS port.");
         return QStringLiteral("The secure connection failed: ") + f.errorString;
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("The server redirected to a plain HTTP address.");

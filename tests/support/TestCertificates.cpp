@@ -83,11 +83,16 @@ QSslCertificate TestCertificates::caCertificate() const {
 
 QString TestCertificates::baseName(Server kind) {
     switch (kind) {
-    case Server::Signed: return QStringLiteral("server");
-    case Server::SelfSigned: return QStringLiteral("self-signed");
-    case Server::Expired: return QStringLiteral("expired");
-    case Server::WrongHost: return QStringLiteral("wrong-host");
-    case Server::UnknownIssuer: return QStringLiteral("unknown-issuer");
+    case Server::Signed:
+        return QStringLiteral("server");
+    case Server::SelfSigned:
+        return QStringLiteral("self-signed");
+    case Server::Expired:
+        return QStringLiteral("expired");
+    case Server::WrongHost:
+        return QStringLiteral("wrong-host");
+    case Server::UnknownIssuer:
+        return QStringLiteral("unknown-issuer");
     }
     return QString();
 }
@@ -109,7 +114,8 @@ bool TestCertificates::makeServer(Server kind) {
                                                : "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     extensions.write("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
     extensions.close();
-    const QString subject = kind == Server::WrongHost ? QStringLiteral("/CN=other.example") : QStringLiteral("/CN=localhost");
+    const QString subject =
+        kind == Server::WrongHost ? QStringLiteral("/CN=other.example") : QStringLiteral("/CN=localhost");
 
     if (kind == Server::SelfSigned)
         return runOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
@@ -132,7 +138,8 @@ bool TestCertificates::makeServer(Server kind) {
                                     QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
                                     QStringLiteral("/CN=Nobody's test CA"), QStringLiteral("-addext"),
                                     QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                    QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
+                                    QStringLiteral("-addext"),
+                                    QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
             return false;
     }
     if (kind == Server::Expired) {
@@ -142,10 +149,11 @@ bool TestCertificates::makeServer(Server kind) {
             m_error = QStringLiteral("cannot write ") + config.fileName();
             return false;
         }
-        config.write(QStringLiteral("[ca]\ndefault_ca=test\n[test]\ndatabase=%1\nnew_certs_dir=%2\nserial=%3\n"
-                                    "default_md=sha256\npolicy=any\n[any]\ncommonName=supplied\n")
-                         .arg(path(QStringLiteral("index.txt")), m_dir.path(), path(QStringLiteral("serial")))
-                         .toUtf8());
+        config.write(
+            QStringLiteral("[ca]\ndefault_ca=test\n[test]\ndatabase=%1\nnew_certs_dir=%2\nserial=%3\n"
+                           "default_md=sha256\npolicy=any\n[any]\ncommonName=supplied\n")
+                .arg(path(QStringLiteral("index.txt")), m_dir.path(), path(QStringLiteral("serial")))
+                .toUtf8());
         config.close();
         QFile index(path(QStringLiteral("index.txt")));
         QFile serial(path(QStringLiteral("serial")));
@@ -158,10 +166,10 @@ bool TestCertificates::makeServer(Server kind) {
         serial.close();
         return runOpenssl({QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-notext"),
                            QStringLiteral("-config"), config.fileName(), QStringLiteral("-cert"), caPem,
-                           QStringLiteral("-keyfile"), caKey, QStringLiteral("-in"), csr, QStringLiteral("-out"),
-                           pem, QStringLiteral("-startdate"), QStringLiteral("20200101000000Z"),
-                           QStringLiteral("-enddate"), QStringLiteral("20200131000000Z"),
-                           QStringLiteral("-extfile"), ext});
+                           QStringLiteral("-keyfile"), caKey, QStringLiteral("-in"), csr,
+                           QStringLiteral("-out"), pem, QStringLiteral("-startdate"),
+                           QStringLiteral("20200101000000Z"), QStringLiteral("-enddate"),
+                           QStringLiteral("20200131000000Z"), QStringLiteral("-extfile"), ext});
     }
     return runOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
                        QStringLiteral("-CA"), caPem, QStringLiteral("-CAkey"), caKey,

@@ -182,7 +182,8 @@ void ServerSettingCompV::runStatusCheck() {
     const QString unusable = ServerStatusCheck::unusableAddressCause(m->host(), m->port());
     if (!unusable.isEmpty() || !m_statusCheck.start(m_serverURL)) {
         setDisp(QStringLiteral("Unable to send request."),
-                unusable.isEmpty() ? QStringLiteral("No request can be made for %1.").arg(m_serverURL) : unusable);
+                unusable.isEmpty() ? QStringLiteral("No request can be made for %1.").arg(m_serverURL)
+                                   : unusable);
         setState(FormState::Editing);
         return;
     }

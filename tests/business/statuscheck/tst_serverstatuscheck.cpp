@@ -20,7 +20,7 @@ namespace {
 // Plain: the simulator over HTTP (it closes a connection that opens with a TLS hello). Answers400:
 // a plain web server that answers anything, a TLS hello too, with an HTTP error.
 enum class Peer { Nothing, Silent, Plain, Answers400, Tls };
-}
+} // namespace
 Q_DECLARE_METATYPE(Peer)
 
 class TstServerStatusCheck : public QObject {
@@ -35,8 +35,9 @@ class TstServerStatusCheck : public QObject {
     static std::optional<Answer> check(ServerStatusCheck& check, const QString& url) {
         std::optional<Answer> got;
         QObject context;
-        connect(&check, &ServerStatusCheck::finished, &context,
-                [&](Outcome o, const QString& cause) { got = Answer{o, cause}; });
+        connect(&check, &ServerStatusCheck::finished, &context, [&](Outcome o, const QString& cause) {
+            got = Answer{o, cause};
+        });
         if (!check.start(url))
             return std::nullopt;
         (void)QTest::qWaitFor([&] { return got.has_value(); }, 15000);
@@ -115,7 +116,8 @@ private slots:
                 while (QTcpSocket* socket = silent.nextPendingConnection())
                     connect(socket, &QTcpSocket::readyRead, socket, [socket] {
                         socket->readAll();
-                        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                        socket->write(
+                            "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                         socket->disconnectFromHost();
                     });
             });
@@ -146,8 +148,10 @@ private slots:
             QVERIFY2(answer->cause.contains(cause), qPrintable(answer->cause));
         // A refused certificate is named by the fingerprint of the one the server showed.
         if (certificate && outcome == Outcome::SecurityError) {
-            const QString fingerprint = QString::fromLatin1(
-                m_certificates.serverCertificate(*certificate).digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+            const QString fingerprint = QString::fromLatin1(m_certificates.serverCertificate(*certificate)
+                                                                .digest(QCryptographicHash::Sha256)
+                                                                .toHex(':')
+                                                                .toUpper());
             QCOMPARE(fingerprint.size(), 95);
             QVERIFY2(answer->cause.endsWith(QStringLiteral("SHA-256 fingerprint: ") + fingerprint),
                      qPrintable(answer->cause));
@@ -169,8 +173,9 @@ private slots:
         QTest::newRow("HTTP error answer")
             << int(QNetworkReply::ContentNotFoundError) << 404 << "http://10.0.0.5:80/ambrelix/status"
             << "The server answered HTTP 404 Not Found at /ambrelix/status.";
-        QTest::newRow("no error, no cause") << int(QNetworkReply::NoError) << 200
-                                            << "http://10.0.0.5:80/ambrelix/status" << "";
+        QTest::newRow("no error, no cause")
+            << int(QNetworkReply::NoError) << 200 << "http://10.0.0.5:80/ambrelix/status"
+            << "";
     }
     void causeInWords() {
         QFETCH(int, error);
@@ -187,16 +192,25 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("usable") << "10.0.0.5" << "8080" << "";
-        QTest::newRow("usable, empty port") << "analyzer.example" << "" << "";
-        QTest::newRow("space in the host") << "bad host" << "8080"
+        QTest::newRow("usable") << "10.0.0.5"
+                                << "8080"
+                                << "";
+        QTest::newRow("usable, empty port") << "analyzer.example"
+                                            << ""
+                                            << "";
+        QTest::newRow("space in the host") << "bad host"
+                                           << "8080"
                                            << "\u201cbad host\u201d is not a host name or address.";
-        QTest::newRow("port too large") << "10.0.0.5" << "99999"
-                                        << "The port \u201c99999\u201d is no port: give a number from 1 to 65535, "
-                                           "or leave it empty.";
-        QTest::newRow("letters in the port") << "10.0.0.5" << "80a"
-                                             << "The port \u201c80a\u201d is no port: give a number from 1 to "
-                                                "65535, or leave it empty.";
+        QTest::newRow("port too large")
+            << "10.0.0.5"
+            << "99999"
+            << "The port \u201c99999\u201d is no port: give a number from 1 to 65535, "
+               "or leave it empty.";
+        QTest::newRow("letters in the port")
+            << "10.0.0.5"
+            << "80a"
+            << "The port \u201c80a\u201d is no port: give a number from 1 to "
+               "65535, or leave it empty.";
     }
     void addressesThatCannotBeAsked() {
         QFETCH(QString, host);

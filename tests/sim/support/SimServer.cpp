@@ -40,8 +40,8 @@ bool SimServer::startTls(const testsupport::TestCertificates& certificates, cons
     return launchTls(certificates.serverConfiguration(), options);
 }
 
-bool SimServer::startTls(testsupport::TestCertificates& certificates, testsupport::TestCertificates::Server kind,
-                         const QStringList& options) {
+bool SimServer::startTls(testsupport::TestCertificates& certificates,
+                         testsupport::TestCertificates::Server kind, const QStringList& options) {
     const QSslConfiguration tls = certificates.serverConfiguration(kind);
     if (tls.localCertificate().isNull()) {
         m_error = certificates.errorString();

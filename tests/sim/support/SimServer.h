@@ -1,11 +1,11 @@
 #pragma once
 
+#include "TestCertificates.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include "TestCertificates.h"
 
 namespace simtest {
 

@@ -251,7 +251,6 @@ private slots:
         startApp();
     }
 
-
     void cleanup() {
         ExtraCertificateAuthorities::clear();
         m_app.reset();
@@ -291,8 +290,9 @@ private slots:
         // At the window's default size the form is taller than the view: the status and its cause
         // are scrolled into sight.
         QQuickItem* cause = control("causeLine");
-        QTRY_VERIFY2(cause->mapToItem(scroller(), QPointF(0, cause->height())).y() <= scroller()->height(),
-                     qPrintable(QString::number(cause->mapToItem(scroller(), QPointF(0, cause->height())).y())));
+        QTRY_VERIFY2(
+            cause->mapToItem(scroller(), QPointF(0, cause->height())).y() <= scroller()->height(),
+            qPrintable(QString::number(cause->mapToItem(scroller(), QPointF(0, cause->height())).y())));
         QVERIFY(control("disp")->mapToItem(scroller(), QPointF(0, 0)).y() >= 0);
         type("hostInput", "");
         tap("okBtn");
@@ -313,14 +313,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Security Error!"), 10000);
         QVERIFY(form()->okBtnEnabled());
         QVERIFY(form()->serverURL().startsWith("https://127.0.0.1:"));
-        const QString fingerprint = QString::fromLatin1(
-            certificates.serverCertificate(testsupport::TestCertificates::Server::Signed)
-                .digest(QCryptographicHash::Sha256)
-                .toHex(':')
-                .toUpper());
+        const QString fingerprint =
+            QString::fromLatin1(certificates.serverCertificate(testsupport::TestCertificates::Server::Signed)
+                                    .digest(QCryptographicHash::Sha256)
+                                    .toHex(':')
+                                    .toUpper());
         QCOMPARE(form()->causeLine(),
                  "The server's certificate is issued by an unknown authority (Throw-away test CA). "
-                 "SHA-256 fingerprint: " + fingerprint);
+                 "SHA-256 fingerprint: " +
+                     fingerprint);
 
         // Trusted for the run (what --ca-file does), the status check and the sign-in both pass.
         ExtraCertificateAuthorities::add({certificates.caCertificate()});
@@ -537,8 +538,13 @@ private slots:
             if (auto* ring = focused->findChild<QQuickItem*>("focusRing"))
                 QVERIFY2(ring->isVisible(), qPrintable(name));
             else
-                QCOMPARE(focused->property("background").value<QQuickItem*>()->property("border").value<QObject*>()
-                             ->property("width").toInt(), 2);
+                QCOMPARE(focused->property("background")
+                             .value<QQuickItem*>()
+                             ->property("border")
+                             .value<QObject*>()
+                             ->property("width")
+                             .toInt(),
+                         2);
         }
         // Only the focused control is ringed.
         for (const char* name : {"httpsBox", "savePwd", "cancelBtn"})
@@ -611,7 +617,10 @@ private slots:
         const qreal textRight = title->mapToScene(QPointF(title->property("contentWidth").toReal(), 0)).x();
         const qreal menuLeft = menuButton->mapToScene(QPointF(0, 0)).x();
         QVERIFY2(titleRight <= menuLeft && textRight <= menuLeft,
-                 qPrintable(QString("title ends at %1 (text %2), menu starts at %3").arg(titleRight).arg(textRight).arg(menuLeft)));
+                 qPrintable(QString("title ends at %1 (text %2), menu starts at %3")
+                                .arg(titleRight)
+                                .arg(textRight)
+                                .arg(menuLeft)));
         // Wide enough, the whole title shows.
         if (size.width() >= 1024)
             QVERIFY(!title->property("truncated").toBool());
@@ -712,7 +721,8 @@ private slots:
         store.setValue("port", "1111");
         store.setRecord("loginObject", {{"userName", "stored-user"}});
         QCOMPARE(answerOf([](QObject* c, SecretStore::Done d) {
-                     SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "stored-secret", c, std::move(d));
+                     SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "stored-secret", c,
+                                                        std::move(d));
                  }),
                  SecretStore::Outcome::Ok);
         m_app.reset();
@@ -734,7 +744,8 @@ private slots:
         store.setValue("isHttps", false);
         store.setRecord("loginObject", {{"userName", "stored-user"}});
         QCOMPARE(answerOf([](QObject* c, SecretStore::Done d) {
-                     SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "stored-secret", c, std::move(d));
+                     SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "stored-secret", c,
+                                                        std::move(d));
                  }),
                  SecretStore::Outcome::Ok);
         startApp();
