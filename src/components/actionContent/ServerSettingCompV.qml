@@ -253,18 +253,19 @@ ServerSettingCompVBase {
                     Accessible.name: text
                 }
             }
-            // The cause of the status above, in words; a fingerprint breaks anywhere.
+            // The cause of the status above, in words.
             Label {
                 id: causeLine
                 objectName: "causeLine"
                 Layout.fillWidth: true
                 visible: text.length > 0
-                text: form.causeLine
+                // A fingerprint may break after any of its colons, never inside a byte.
+                text: form.causeLine.replace(/:(?=[0-9A-F]{2})/g, ":\u200B")
                 color: "#ffb74d"
                 font.pixelSize: 14
-                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                wrapMode: Text.WordWrap
                 Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                Accessible.name: form.causeLine
             }
         }
     }
