@@ -322,6 +322,8 @@ private slots:
                  "The server's certificate is issued by an unknown authority (Throw-away test CA). "
                  "SHA-256 fingerprint: " +
                      fingerprint);
+        // Shown as it stands, only with break chances after the fingerprint's colons.
+        QCOMPARE(control("causeLine")->property("text").toString().remove(QChar(0x200B)), form()->causeLine());
 
         // Trusted for the run (what --ca-file does), the status check and the sign-in both pass.
         ExtraCertificateAuthorities::add({certificates.caCertificate()});
