@@ -7,9 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build="${AMBRELIX_BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Everything README.md names: the application, the simulator, the chart gallery, the AMF command-line
-# client and the benchmarks.
-cmake --build "$build" -j"$(nproc)" --target ambrelix ambrelix-sim chart-gallery amfcall \
-  bench_amf_decode bench_chart_render bench_hold_rule bench_trace_csv
+# Everything, so that every program README.md names is there (the application, the simulator, the
+# chart gallery, amfcall, the benchmarks); a list of targets would miss the next one added.
+cmake --build "$build" -j"$(nproc)"
 
 AMBRELIX_BUILD_DIR="$build" exec bash scripts/demo.sh "$@"
