@@ -1,6 +1,7 @@
 #include "Ambrelix.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
@@ -9,5 +10,10 @@ int main(int argc, char* argv[]) {
     Ambrelix ambrelix;
     if (!ambrelix.start())
         return 1;
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    // Phones and tablets give the application the whole screen.
+    if (auto* window = qobject_cast<QQuickWindow*>(ambrelix.engine().rootObjects().value(0)))
+        window->showFullScreen();
+#endif
     return QGuiApplication::exec();
 }

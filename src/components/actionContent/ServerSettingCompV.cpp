@@ -3,6 +3,7 @@
 #include "business/AppServiceLocator.h"
 #include "business/ServiceLocatorStrategy.h"
 #include "events/ServerChangedEvent.h"
+#include "events/ShowAlertEvent.h"
 #include "events/getData/StopMonitoringEvent.h"
 #include "events/security/LogoutEvent.h"
 #include "events/security/UserAuthenticateEvent.h"
@@ -102,6 +103,8 @@ void ServerSettingCompV::whenShown() {
         bus.addEventListener(UserAuthenticateEvent::FAILURE, this,
                              guarded(&ServerSettingCompV::onAuthenticationFailure)),
         bus.addEventListener(LogoutEvent::SUCCESS, this, guarded(&ServerSettingCompV::onLogoutSuccess)),
+        bus.addEventListener(LogoutEvent::FAILURE, this, guarded(&ServerSettingCompV::onLogoutFailed)),
+        bus.addEventListener(ShowAlertEvent::EVENT_TYPE, this, guarded(&ServerSettingCompV::onLogoutFailed)),
     };
     hostInputOld = m->host();
     portInputOld = m->port();
@@ -250,6 +253,13 @@ void ServerSettingCompV::onAuthenticationFailure() {
 void ServerSettingCompV::onLogoutSuccess() {
     setDisp(QStringLiteral("Logout success. Do Log in ") + appModel()->userName());
     m_reloginTimer.start();
+}
+
+void ServerSettingCompV::onLogoutFailed() {
+    // The sign-out ended in a fault (shown as an alert): nothing is in progress any more. OK stays
+    // disabled until Cancel.
+    if (m_state == FormState::SigningOut)
+        setState(FormState::Editing);
 }
 
 void ServerSettingCompV::cancel() {

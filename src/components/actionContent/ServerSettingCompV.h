@@ -78,6 +78,7 @@ private:
     void onAuthenticationSuccess();
     void onAuthenticationFailure();
     void onLogoutSuccess();
+    void onLogoutFailed();
     void close(bool afterNewSignIn);
     void writeStoredSettings();
     void switchLinesOff();
