@@ -94,7 +94,10 @@ void HomeViewHelper::onShowAlert(const ShowAlertEvent& event) {
     if (!m_popup)
         return;
     connect(m_popup, &QObject::destroyed, this, &HomeViewHelper::popupChanged);
-    m_popup->showAlert(this, event.message, event.title);
+    // Covered by another screen (the sign-in screen, or one sliding in), the home screen may lie
+    // anywhere: the alert is then centred on the area the screens share.
+    QQuickItem* owner = isVisible() || !parentItem() ? this : parentItem();
+    m_popup->showAlert(owner, event.message, event.title);
 }
 
 void HomeViewHelper::onShowPrompt(const ShowMobilePromptEvent& event) {

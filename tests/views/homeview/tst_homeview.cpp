@@ -260,6 +260,22 @@ private slots:
         QTRY_VERIFY(!lower);
     }
 
+    // Under the sign-in screen the home screen still shows alerts, centred on what is on screen.
+    void alertWhileCoveredIsCentredOnTheScreen() {
+        openHome(kTablet, QSize(1280, 800));
+        m_window->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
+        QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        alert("while covered", "Error for Line1");
+        MyPopUpContainer* p = topPopUp();
+        QVERIFY(p);
+        QTRY_VERIFY(windowOf(p) && windowOf(p)->isVisible());
+        const QPointF drawn = windowOf(p)->mapToItem(stackTop(), QPointF(0, 0));
+        QCOMPARE(drawn.x(), (stackTop()->width() - p->width()) / 2);
+        QCOMPARE(drawn.y(), (stackTop()->height() - p->height()) / 2);
+        p->onClose();
+    }
+
     void alertWithoutMessageShowsNothing() {
         openHome(kTablet, QSize(1280, 800));
         alert("", "Title");
@@ -343,11 +359,11 @@ private slots:
         QCOMPARE(stackTop(), shown);
         QCOMPARE(stack()->property("depth").toInt(), 1);
 
-        const Qt::ScreenOrientation before = m_window->contentOrientation();
         QScreenOrientationChangeEvent turn(m_window->screen(), Qt::InvertedPortraitOrientation);
         QCoreApplication::sendEvent(qApp, &turn);
         QCOMPARE(spy.seen, 0);
-        QCOMPARE(m_window->contentOrientation(), before);
+        // The content keeps the screen's own orientation, so the pop-up overlay is not turned.
+        QCOMPARE(m_window->contentOrientation(), Qt::PrimaryOrientation);
         qApp->removeEventFilter(&spy);
     }
 
