@@ -13,7 +13,7 @@ MyPopUpContainerBase {
     readonly property real barHeight: 60
 
     width: Math.min(440, Math.max(200, (owner ? owner.width : 440) - 2 * margin))
-    height: Math.min(titleHeight + disp.implicitHeight + 2 * margin + barHeight,
+    height: Math.min(titleHeight + disp.implicitHeight + 2 * margin + barHeight + 2,
                      Math.max(160, (owner ? owner.height : 480) - 2 * margin))
 
     Popup {
