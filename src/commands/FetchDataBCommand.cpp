@@ -11,13 +11,18 @@ void FetchDataBCommand::executeCommand(const std::shared_ptr<BaseEvent>& event) 
     lineIdx = e->lineIdx;
     ModemOptionsVO* lineA = appModel->modemAOption();
     ModemOptionsVO* lineB = appModel->modemBOption();
-    if (linesShare() && !lineA->isHold())
+    // Line A's fetch serves both lines, once line A's monitor runs or is being started.
+    const LineRun& runA = lineRun(0);
+    const bool aServes = lineA->monitorSuccess() || (runA.pendingToken != 0 && runA.pendingIp == ip);
+    if (linesShare() && !lineA->isHold() && aServes)
         return;
     if (lineB->isTurnOn() && !lineB->isHold())
         startFetch(event);
 }
 
 void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
+    if (!raisedInCurrentRun())
+        return;
     const SharedPointList points = pointsOf(reply);
     if (!points) {
         raiseFetchEvent(false, lineIdx);
@@ -26,7 +31,6 @@ void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
     if (!lineStillRuns(thisLine()))
         return;
     if (!thisLine()->isHold())
-        appModel->setLineDP(lineIdx,
-                            setDataMode(points, *appModel->lineDP(lineIdx), appModel->displayMode()));
+        storeTrace(lineIdx, points);
     raiseFetchEvent(true, lineIdx);
 }

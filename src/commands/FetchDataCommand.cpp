@@ -23,8 +23,20 @@ void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {
         cEventDispatcher().dispatchEvent(std::make_shared<FetchFailEvent>(ip, line));
 }
 
+bool FetchDataCommand::raisedInCurrentRun() const {
+    return m_epoch == lineRun(lineIdx).epoch;
+}
+
+void FetchDataCommand::storeTrace(int line, SharedPointList fresh) {
+    LineRun& run = lineRun(line);
+    const QString mode = run.takeLive ? QStringLiteral("live") : appModel->displayMode();
+    run.takeLive = false;
+    appModel->setLineDP(line, setDataMode(std::move(fresh), *appModel->lineDP(line), mode));
+}
+
 void FetchDataCommand::startFetch(const std::shared_ptr<BaseEvent>& event) {
     const auto* e = static_cast<const FetchDataEvent*>(event.get());
+    m_epoch = lineRun(lineIdx).epoch;
     delegate().fetchAnalysisData(e->ip, e->timeout);
 }
 
@@ -39,6 +51,9 @@ void FetchDataCommand::executeCommand(const std::shared_ptr<BaseEvent>& event) {
 }
 
 void FetchDataCommand::resultHandler(const RemoteResult& reply) {
+    // Raised before the line was re-profiled: its bins may not be the ones the line draws now.
+    if (!raisedInCurrentRun())
+        return;
     const SharedPointList points = pointsOf(reply);
     if (!points) {
         // Counted as a failed fetch, so the line is tried again on the next tick.
@@ -50,23 +65,26 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         return;
     ModemOptionsVO* lineA = appModel->modemAOption();
     ModemOptionsVO* lineB = appModel->modemBOption();
-    const QString mode = appModel->displayMode();
     if (linesShare()) {
-        // Compared with line A's trace; each line keeps a list object of its own.
-        SharedPointList combined = setDataMode(points, *appModel->lineDP(0), mode);
+        // Each line holds against its own trace, in a list object of its own: a held line A must
+        // not freeze line B's maximum. Copied before line A's combination changes the sweep.
+        const bool serveB = !lineB->isHold();
+        SharedPointList forB = serveB ? std::make_shared<PointList>(*points) : nullptr;
         if (!lineA->isHold())
-            appModel->setLineDP(0, combined);
-        if (!lineB->isHold()) {
-            appModel->setLineDP(1, std::make_shared<PointList>(*combined));
+            storeTrace(0, points);
+        if (serveB) {
+            storeTrace(1, std::move(forB));
             raiseFetchEvent(true, 1);
         }
     } else if (!thisLine()->isHold()) {
-        appModel->setLineDP(lineIdx, setDataMode(points, *appModel->lineDP(lineIdx), mode));
+        storeTrace(lineIdx, points);
     }
     raiseFetchEvent(true, lineIdx);
 }
 
 void FetchDataCommand::fault(const RemoteFault& info) {
+    if (!raisedInCurrentRun())
+        return;
     if (info.fault && thisLine()->isTurnOn() && info.fault->faultCode == LOCK_UNAVAILABLE) {
         handleStartFault(info, true);
         return;

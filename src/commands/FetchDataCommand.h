@@ -21,4 +21,12 @@ protected:
     static SharedPointList pointsOf(const RemoteResult& reply);
     void raiseFetchEvent(bool success, qint32 line);
     void startFetch(const std::shared_ptr<BaseEvent>& event);
+    // No start or profile update of the line has succeeded since this fetch was raised.
+    bool raisedInCurrentRun() const;
+    // The line's new trace: `fresh` combined with the line's own current trace, live for the first
+    // result after a start or profile update.
+    void storeTrace(int line, SharedPointList fresh);
+
+private:
+    quint64 m_epoch = 0;
 };

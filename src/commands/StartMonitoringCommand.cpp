@@ -10,6 +10,8 @@
 #include "model/SpectrumModel.h"
 #include "utils/ResourceUtils.h"
 
+#include <array>
+
 namespace {
 qint32 lineOf(const BaseEvent& e) {
     if (auto* s = dynamic_cast<const StartMonitoringEvent*>(&e))
@@ -23,6 +25,16 @@ qint32 lineOf(const BaseEvent& e) {
     return 0;
 }
 } // namespace
+
+StartMonitoringCommand::LineRun& StartMonitoringCommand::lineRun(int line) {
+    static std::array<LineRun, 2> runs;
+    return runs[line == 1 ? 1 : 0];
+}
+
+void StartMonitoringCommand::resetLineRuns() {
+    lineRun(0) = LineRun{};
+    lineRun(1) = LineRun{};
+}
 
 StartMonitoringCommand::StartMonitoringCommand() : appModel(SpectrumModel::getInstance()) {}
 StartMonitoringCommand::~StartMonitoringCommand() = default;
@@ -58,6 +70,11 @@ SpectrumDelegate& StartMonitoringCommand::delegate() {
 }
 
 void StartMonitoringCommand::raiseMonitoringResult(const QString& type) {
+    if (type == MonitoringResultEvent::SUCCESS) {
+        LineRun& run = lineRun(lineIdx);
+        ++run.epoch;
+        run.takeLive = true;
+    }
     cEventDispatcher().dispatchEvent(std::make_shared<MonitoringResultEvent>(type, ip, lineIdx));
 }
 
@@ -67,27 +84,72 @@ void StartMonitoringCommand::executeCommand(const std::shared_ptr<BaseEvent>& ev
         return;
     ip = e->ip;
     lineIdx = e->lineIdx;
-    if (otherLineShares()) {
+    const int other = (lineIdx + 1) % 2;
+    LineRun& otherRun = lineRun(other);
+    const bool otherStartOutstanding = otherRun.pendingToken != 0 && otherRun.pendingIp == ip;
+    // Only a monitor that runs or is being started can be shared; otherwise this line starts its own.
+    if (otherLineShares() && (otherLine()->monitorSuccess() || otherStartOutstanding)) {
+        LineRun& run = lineRun(lineIdx);
+        if (otherLine()->monitorSuccess()) {
+            run.waitingIp.clear();
+        } else {
+            run.waitingIp = ip;
+            run.waitingProfile = e->profile;
+            run.waitingTimeout = e->timeout;
+        }
         thisLine()->setMonitorSuccess(otherLine()->monitorSuccess());
         raiseMonitoringResult(MonitoringResultEvent::SUCCESS);
         return;
     }
+    static quint64 tokens = 0;
+    m_startToken = ++tokens;
+    lineRun(lineIdx).pendingIp = ip;
+    lineRun(lineIdx).pendingToken = m_startToken;
     delegate().startMonitoring(*e);
 }
 
+void StartMonitoringCommand::endPendingStart() {
+    LineRun& run = lineRun(lineIdx);
+    if (m_startToken != 0 && run.pendingToken == m_startToken) {
+        run.pendingToken = 0;
+        run.pendingIp.clear();
+    }
+}
+
+void StartMonitoringCommand::settleWaitingLine(bool started) {
+    const int other = (lineIdx + 1) % 2;
+    LineRun& run = lineRun(other);
+    if (run.waitingIp != ip)
+        return;
+    run.waitingIp.clear();
+    ModemOptionsVO* line = otherLine();
+    if (!lineStillRuns(line) || line->monitorSuccess())
+        return;
+    if (started) {
+        line->setMonitorSuccess(true);
+        return;
+    }
+    // The start it relied on failed: it gets one of its own, with its own alert if that fails too.
+    cEventDispatcher().dispatchEvent(
+        std::make_shared<StartMonitoringEvent>(ip, run.waitingProfile, run.waitingTimeout, other));
+}
+
 void StartMonitoringCommand::resultHandler(const RemoteResult& reply) {
+    endPendingStart();
+    // The sharing short-cut may have copied the flag before this start had succeeded; that line is
+    // settled even when this one has been switched off meanwhile.
+    settleWaitingLine(true);
     if (!lineStillRuns(thisLine()))
         return;
     thisLine()->setMonitorSuccess(true);
-    // The sharing short-cut may have copied the flag before this start had succeeded.
-    if (lineStillRuns(otherLine()))
-        otherLine()->setMonitorSuccess(true);
     if (reply.result.typeId() == QMetaType::Bool && reply.result.toBool())
         raiseMonitoringResult(MonitoringResultEvent::SUCCESS);
 }
 
 void StartMonitoringCommand::fault(const RemoteFault& info) {
+    endPendingStart();
     handleStartFault(info, true);
+    settleWaitingLine(false);
 }
 
 void StartMonitoringCommand::handleStartFault(const RemoteFault& info, bool clearStartedFlag) {

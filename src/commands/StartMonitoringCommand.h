@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/BaseCommand.h"
+#include "vo/SpectrumAnalysisProfile.h"
 
 #include <QString>
 #include <memory>
@@ -29,6 +30,25 @@ public:
     qint32 lineIdx = 0;
     SpectrumModel* appModel;
 
+    // Forgets the per-line start and hold state below; for tests that need a fresh process state.
+    static void resetLineRuns();
+
+    // A start or profile update that succeeded for a line restarts its hold: fetches raised before
+    // it are stale, and its next result is taken as it comes (the bins may have moved).
+    struct LineRun {
+        quint64 epoch = 0;
+        bool takeLive = false;
+        // A start of this line's own that is waiting for its reply.
+        QString pendingIp;
+        quint64 pendingToken = 0;
+        // Set when the line took the sharing short-cut while the other line's start was outstanding:
+        // the outcome of that start settles this line.
+        QString waitingIp;
+        SpectrumAnalysisProfile waitingProfile;
+        int waitingTimeout = 0;
+    };
+    static LineRun& lineRun(int line);
+
 protected:
     // Requests are tracked per class and line, so the two lines never supersede each other.
     QString trackingKey(const BaseEvent& event) const override;
@@ -48,5 +68,10 @@ protected:
     void raiseMonitoringResult(const QString& type);
 
 private:
+    // The other line waits on this start: a success marks it started, a fault gives it its own start.
+    void settleWaitingLine(bool started);
+    void endPendingStart();
+
     std::unique_ptr<SpectrumDelegate> m_delegate;
+    quint64 m_startToken = 0;
 };

@@ -146,7 +146,6 @@ double SpectrumLineChartHelper::getPosXByLocationX(double px) const {
 }
 
 void SpectrumLineChartHelper::createVLabels() {
-    const double h = plotHeight();
     for (int i = 0; i < kLabelCount; ++i) {
         QQuickItem* label = nullptr;
         if (m_vLabelComponent) {
@@ -169,7 +168,6 @@ void SpectrumLineChartHelper::createVLabels() {
         label->setObjectName(QStringLiteral("chartVLabel"));
         label->setWidth(50);
         label->setHeight(30);
-        label->setY(i * h / 10 - 4);
         m_vLabels.append(label);
     }
     emit vLabelsChanged();
@@ -184,6 +182,19 @@ void SpectrumLineChartHelper::setVLabels() {
         if (m_vLabels[i])
             m_vLabels[i]->setProperty("text", NumberFormatUtils::twoDecimals(r.max - i * step));
     }
+    placeVLabels();
+}
+
+// Labels written before the first layout would otherwise keep the places of a plot area of height 0.
+void SpectrumLineChartHelper::placeVLabels() {
+    const double h = plotHeight();
+    const auto n = m_vLabels.size();
+    if (n < 2)
+        return;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (m_vLabels[i])
+            m_vLabels[i]->setY(double(i) * h / double(n - 1) - 4);
+    }
 }
 
 void SpectrumLineChartHelper::publishSize() {
@@ -196,13 +207,7 @@ void SpectrumLineChartHelper::refreshScreen() {
     const double w = plotWidth();
     const double h = plotHeight();
     publishSize();
-    const auto n = m_vLabels.size();
-    if (n > 1) {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (m_vLabels[i])
-                m_vLabels[i]->setY(double(i) * h / double(n - 1) - 4);
-        }
-    }
+    placeVLabels();
     if (m_oldChartWidth > 0 && w > 0) {
         const double factor = w / m_oldChartWidth;
         for (QQuickItem* item : {m_lineA.data(), m_lineB.data(), highlightBox()}) {
@@ -230,6 +235,7 @@ void SpectrumLineChartHelper::creationStep() {
         m_lineA->setX(0.5);
     if (m_lineB)
         m_lineB->setX(plotWidth());
+    placeVLabels();
     publishSize();
     applyPullDownRotation();
 }

@@ -126,6 +126,7 @@ protected:
 private:
     void buildGrid();
     void createVLabels();
+    void placeVLabels();
     void publishSize();
     void applyPullDownRotation();
     void updateFrequencyTexts();

@@ -1,6 +1,7 @@
 #include "ScriptedRemote.h"
 #include "bus/EventBus.h"
 #include "commands/FetchDataCommand.h"
+#include "commands/StartMonitoringCommand.h"
 #include "controller/SpectrumController.h"
 #include "events/ShowAlertEvent.h"
 #include "events/getData/FetchDataEvent.h"
@@ -59,6 +60,7 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
+        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         m_remote = std::make_shared<ScriptedRemote>();
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(
@@ -321,6 +323,51 @@ private slots:
         m_remote->calls[2].fail("Server.Processing"); // a failed stop counts as stopped
         QCOMPARE(m_events, QStringList({"startMonitorSuccess:10.0.0.1:0", "stopMonitorSuccess:10.0.0.1:0",
                                         "stopMonitorSuccess:10.0.0.2:1"}));
+    }
+
+    // Line B leaves its fetch to line A only while line A's monitor runs or is being started.
+    void lineBFetchesItselfWhenLineAServesNothing_data() {
+        QTest::addColumn<bool>("aStarted");
+        QTest::addColumn<bool>("aStarting");
+        QTest::addColumn<int>("remoteFetches");
+        QTest::newRow("A runs") << true << false << 0;
+        QTest::newRow("A being started") << false << true << 0;
+        QTest::newRow("A's start failed, A left on") << false << false << 1;
+    }
+    void lineBFetchesItselfWhenLineAServesNothing() {
+        QFETCH(bool, aStarted);
+        QFETCH(bool, aStarting);
+        QFETCH(int, remoteFetches);
+        setLine(0, X, true, aStarted);
+        if (aStarting)
+            run(std::make_shared<StartMonitoringEvent>(X, profile(), 60, 0));
+        setLine(1, X, true, true);
+        run(std::make_shared<FetchDataEvent>(X, 57, 1));
+        int fetches = 0;
+        for (const auto& c : m_remote->calls)
+            fetches += c.operation == "fetchAnalysisData";
+        QCOMPARE(fetches, remoteFetches);
+    }
+
+    // After a start or profile update of the line, a fetch raised before it is dropped and the next
+    // result is taken live.
+    void aReprofileRestartsTheHold() {
+        m->setDisplayMode("max");
+        setLine(0, X, true, true);
+        m->setLineDP(0, points({5, 5}));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        run(std::make_shared<UpdateProfileEvent>(X, profile(), 0));
+        m_remote->calls[1].answer(true);
+        m_remote->calls[0].fail("Server.Busy");
+        m_remote->calls[0].answer(QVariant::fromValue(points({9, 9})));
+        QCOMPARE(amplitudesOf(*m->lineDP(0)), QList<double>({5, 5}));
+        QVERIFY(!m_events.contains("FetchFail:0") && !m_events.contains("FetchSuccess:0"));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        m_remote->calls[2].answer(QVariant::fromValue(points({1, 2})));
+        QCOMPARE(amplitudesOf(*m->lineDP(0)), QList<double>({1, 2}));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        m_remote->calls[3].answer(QVariant::fromValue(points({2, 1})));
+        QCOMPARE(amplitudesOf(*m->lineDP(0)), QList<double>({2, 2}));
     }
 };
 
