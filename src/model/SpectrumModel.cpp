@@ -56,12 +56,14 @@ void SpectrumModel::setLocalSOtoModel() {
     }
     if (const auto https = store.boolean("isHttps"))
         setIsHttps(*https);
-    if (const auto records = store.records("pastModemIP", {"modemIP"})) {
+    // A stored list is cleaned as it comes in: entries without a text address are dropped and at most
+    // the newest ten kept. A value that is no list at all is ignored like any value of the wrong type.
+    if (const auto records = store.records(Constants::PAST_MODEM_IP, {Constants::MODEM_IP})) {
         QVariantList list;
         for (const QVariantMap& rec : *records) {
-            const QVariant ip = rec.value("modemIP");
-            if (ip.typeId() == QMetaType::QString)
-                list.append(QVariantMap{{"modemIP", ip.toString()}});
+            const QVariant ip = rec.value(Constants::MODEM_IP);
+            if (ip.typeId() == QMetaType::QString && list.size() < Constants::PAST_MODEM_IP_LIMIT)
+                list.append(QVariantMap{{Constants::MODEM_IP, ip.toString()}});
         }
         setPastModemIP(list);
     }

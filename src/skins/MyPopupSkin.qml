@@ -13,6 +13,9 @@ Item {
     property color backgroundColor: "#1f2a37"
     property color borderColor: "#34485e"
     property bool dropShadowVisible: true
+    // Set by the states rather than `visible` itself: a state entered while the skin is not yet on
+    // screen would otherwise remember "invisible" and restore it when the pop-up opens.
+    property bool chromeShown: true
 
     property alias background: backgroundRect
     property alias chrome: chromeGroup
@@ -27,6 +30,7 @@ Item {
     Item {
         id: chromeGroup
         anchors.fill: parent
+        visible: skin.chromeShown
 
         Rectangle {
             anchors.fill: backgroundRect
@@ -65,7 +69,7 @@ Item {
         },
         State {
             name: "closed"
-            PropertyChanges { target: chromeGroup; visible: false }
+            PropertyChanges { target: skin; chromeShown: false }
         },
         State {
             name: "disabledAndClosed"

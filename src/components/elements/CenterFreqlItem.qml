@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Ambrelix
+
+// The centre-frequency control: the shared setting row, and beside its list a column of jump buttons
+// that joins the drop-down once the control has been shown.
+CenterFreqlItemBase {
+    id: control
+    implicitWidth: 320
+    property alias look: look
+
+    IconLabelCalloutLook {
+        id: look
+        anchors.fill: parent
+        host: control
+        besideList: control.hasJumpColumn ? jumpColumn : null
+    }
+
+    Component {
+        id: jumpColumn
+        Column {
+            objectName: "jumpColumn"
+            spacing: 1
+            Repeater {
+                model: control.jumpLabels
+                delegate: Button {
+                    required property string modelData
+                    objectName: "jump" + modelData
+                    width: 50
+                    // Nine buttons share the drop-down's height (less its frame and the gaps).
+                    height: (control.calloutHeight - 2 - 8) / 9
+                    padding: 0
+                    text: modelData
+                    font.pixelSize: 16
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Jump to %1").arg(modelData)
+                    onClicked: control.jumpTo(modelData)
+                }
+            }
+        }
+    }
+}

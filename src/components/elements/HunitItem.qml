@@ -1,0 +1,10 @@
+import QtQuick
+import Ambrelix
+
+// The look of HunitItemBase: the shared setting row with its value drop-down.
+HunitItemBase {
+    id: control
+    implicitWidth: 320
+    property alias look: look
+    IconLabelCalloutLook { id: look; anchors.fill: parent; host: control }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ambrelix
+
+// A setting row without a drop-down: icon, title and the value as text.
+IconButtonInputBase {
+    id: control
+    implicitWidth: 320
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 10
+        Image {
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+            source: control.icon
+            sourceSize: Qt.size(32, 32)
+            visible: source.toString() !== ""
+        }
+        Label {
+            Layout.fillWidth: true
+            text: control.titleTxt
+            textFormat: Text.PlainText
+            font.pixelSize: control.fontSize
+            color: "#e8eef5"
+            elide: Text.ElideRight
+        }
+        Label {
+            text: control.valueText
+            textFormat: Text.PlainText
+            font.pixelSize: control.fontSize
+            color: "#e8eef5"
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "IconButtonInput.h"
+
+#include <QList>
+#include <QStringList>
+
+// A setting control with a value button that opens a drop-down of the allowed values. Only a tap on a
+// row chooses: it writes the model field named by `dataField`, announces the change on the control
+// (Qt signals, never the application bus: some of those type names are bus types too) and then raises
+// the control's own bus event.
+class IconLabelCallout : public IconButtonInput {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(IconLabelCalloutBase)
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged FINAL)
+    Q_PROPERTY(QList<LabelValueObject> dataProvider READ dataProvider WRITE setDataProvider NOTIFY
+                   dataProviderChanged FINAL)
+    // The labels of `dataProvider`, for the drop-down list to show.
+    Q_PROPERTY(QStringList labels READ labels NOTIFY dataProviderChanged FINAL)
+    Q_PROPERTY(double calloutWidth READ calloutWidth WRITE setCalloutWidth NOTIFY calloutWidthChanged FINAL)
+    Q_PROPERTY(double calloutHeight READ calloutHeight WRITE setCalloutHeight NOTIFY calloutHeightChanged FINAL)
+    Q_PROPERTY(bool calloutOpen READ calloutOpen NOTIFY calloutOpenChanged FINAL)
+    // The list's selected row, -1 for none.
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged FINAL)
+
+public:
+    static constexpr double CALLOUT_WIDTH = 180;
+    static constexpr double CALLOUT_HEIGHT = 360;
+    static constexpr double TALL_CALLOUT_HEIGHT = 420;
+
+    explicit IconLabelCallout(QQuickItem* parent = nullptr);
+
+    double value() const { return m_value; }
+    // Shows a value: sets `valueText` too, and writes and raises nothing.
+    void setValue(double v);
+    QList<LabelValueObject> dataProvider() const { return m_dataProvider; }
+    void setDataProvider(const QList<LabelValueObject>& list);
+    QStringList labels() const;
+    double calloutWidth() const { return m_calloutWidth; }
+    void setCalloutWidth(double v);
+    double calloutHeight() const { return m_calloutHeight; }
+    void setCalloutHeight(double v);
+    bool calloutOpen() const { return m_calloutOpen; }
+    int selectedIndex() const { return m_selectedIndex; }
+
+    // The row of `v`, or of its lower neighbour when `v` lies between two offered values; -1 when `v`
+    // is below the first or above the last value (or NaN).
+    Q_INVOKABLE int lookupIndex(double v) const;
+
+    // Tap on the value button: opens the drop-down with the current value's row selected and at the
+    // top. Selecting that row is no choice.
+    Q_INVOKABLE void openCallout();
+    Q_INVOKABLE void closeCallout();
+    // Tap on a list row: the user's choice.
+    Q_INVOKABLE void chooseIndex(int row);
+
+signals:
+    void valueChanged();
+    void dataProviderChanged();
+    void calloutWidthChanged();
+    void calloutHeightChanged();
+    void calloutOpenChanged();
+    void selectedIndexChanged();
+    // The list is asked to bring this row to its top (as far as the list's range allows).
+    void scrollToRow(int row);
+    // The announcements on the control: a value is being chosen, and the field's new value as text
+    // (`type` is the data field followed by "Changed").
+    void valueChangeEvent(IconLabelCallout* item);
+    void iconButtonInputEvent(const QString& type, const QString& value);
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    // The control's bus event for a chosen value; the base raises none.
+    virtual void raiseBusEvent(double value);
+    // Runs once, the first time the control is added to the display.
+    virtual void firstShown();
+
+private:
+    void setSelectedIndex(int row);
+    void setCalloutOpen(bool open);
+
+    double m_value;
+    QList<LabelValueObject> m_dataProvider;
+    double m_calloutWidth = CALLOUT_WIDTH;
+    double m_calloutHeight = CALLOUT_HEIGHT;
+    bool m_calloutOpen = false;
+    int m_selectedIndex = -1;
+    bool m_shown = false;
+};

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ambrelix
+
+// The look every chart setting control shares: icon, title and a value button whose drop-down lists
+// the allowed values. `host` is the control.
+Item {
+    id: look
+
+    required property IconLabelCalloutBase host
+    // What stands beside the list in the drop-down (the centre control's jump column), if anything.
+    property Component besideList: null
+    property alias calloutGroup: calloutRow
+    property alias theList: list
+    property alias valueDisplay: valueButton
+    property alias callout: popup
+    readonly property real rowHeight: 48
+
+    implicitHeight: 70
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 10
+
+        Image {
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+            source: look.host.icon
+            sourceSize: Qt.size(32, 32)
+            visible: source.toString() !== ""
+        }
+        Label {
+            Layout.fillWidth: true
+            text: look.host.titleTxt
+            textFormat: Text.PlainText
+            font.pixelSize: look.host.fontSize
+            color: "#e8eef5"
+            elide: Text.ElideRight
+        }
+        Label {
+            visible: text !== ""
+            text: look.host.labelText
+            textFormat: Text.PlainText
+            font.pixelSize: look.host.fontSize - 2
+            color: "#aab7c6"
+        }
+        Button {
+            id: valueButton
+            objectName: "valueDisplay"
+            Layout.preferredWidth: 120
+            Layout.preferredHeight: 52
+            text: look.host.valueText
+            font.pixelSize: look.host.fontSize + 2
+            Accessible.role: Accessible.ButtonDropDown
+            Accessible.name: look.host.titleTxt
+            Accessible.description: look.host.valueText
+            onClicked: look.host.openCallout()
+            contentItem: RowLayout {
+                spacing: 4
+                Text {
+                    Layout.fillWidth: true
+                    text: valueButton.text
+                    textFormat: Text.PlainText
+                    font: valueButton.font
+                    color: "#e8eef5"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Text {
+                    text: "\u25BE"
+                    font.pixelSize: 14
+                    color: "#aab7c6"
+                }
+            }
+            background: Rectangle {
+                radius: 6
+                color: valueButton.down ? "#2c3a4d" : "#243041"
+                border.width: 1
+                border.color: look.host.calloutOpen ? "#4fc3f7" : "#3a4a5e"
+            }
+
+            Popup {
+                id: popup
+                objectName: "callout"
+                y: valueButton.height
+                x: valueButton.width - width
+                width: look.host.calloutWidth
+                height: look.host.calloutHeight
+                padding: 1
+                margins: 0
+                visible: look.host.calloutOpen
+                onClosed: look.host.closeCallout()
+                background: Rectangle {
+                    color: "#1f2a37"
+                    border.color: "#4b5f77"
+                    radius: 4
+                }
+
+                contentItem: RowLayout {
+                    id: calloutRow
+                    objectName: "calloutGroup"
+                    spacing: 1
+
+                    ListView {
+                        id: list
+                        objectName: "theList"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: look.host.labels
+                        ScrollIndicator.vertical: ScrollIndicator {}
+                        Accessible.role: Accessible.List
+                        Accessible.name: look.host.titleTxt
+                        delegate: ItemDelegate {
+                            required property int index
+                            required property string modelData
+                            width: ListView.view.width
+                            height: look.rowHeight
+                            text: modelData
+                            font.pixelSize: 18
+                            highlighted: index === look.host.selectedIndex
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: modelData
+                            Accessible.selected: highlighted
+                            onClicked: look.host.chooseIndex(index)
+                            contentItem: Text {
+                                text: parent.text
+                                textFormat: Text.PlainText
+                                font: parent.font
+                                color: parent.highlighted ? "#ff9900" : "#e8eef5"
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: Rectangle {
+                                color: parent.highlighted ? "#2f3f54" : (parent.down ? "#2c3a4d" : "transparent")
+                            }
+                        }
+                        Connections {
+                            target: look.host
+                            // The list's own row height and range decide where a row can come to the top.
+                            function onScrollToRow(row) { list.positionViewAtIndex(row, ListView.Beginning) }
+                        }
+                    }
+                    Loader {
+                        id: beside
+                        objectName: "besideList"
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: item ? item.implicitWidth : 0
+                        active: look.besideList !== null
+                        visible: active
+                        sourceComponent: look.besideList
+                    }
+                }
+            }
+        }
+    }
+}

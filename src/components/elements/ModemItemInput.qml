@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ambrelix
+
+// A line input: title, the address area (tap to enter an address), the on/off switch and the hold
+// button. The accessible names number the lines from 1.
+ModemItemInputBase {
+    id: input
+    implicitWidth: 360
+    implicitHeight: 64
+    state: editing ? "edit" : "default"
+    states: [ State { name: "default" }, State { name: "edit" } ]
+
+    property string addressName: qsTr("Line %1 address").arg(lineIdx + 1)
+    property string switchName: qsTr("Line %1 on").arg(lineIdx + 1)
+    property string holdName: qsTr("Line %1 hold").arg(lineIdx + 1)
+
+    property alias titleLabel: titleLabel
+    property alias ipInput: ipInput
+    property alias inputGroup: inputGroup
+    property alias checkBox: checkBox
+    property alias holdBtn: holdBtn
+
+    popBoxComponent: Component { InputPopBox {} }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 8
+
+        Label {
+            id: titleLabel
+            objectName: "titleLabel"
+            text: input.title
+            textFormat: Text.PlainText
+            font.pixelSize: input.fontSize
+            color: "#e8eef5"
+            visible: text !== ""
+        }
+
+        Rectangle {
+            id: inputGroup
+            objectName: "inputGroup"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            radius: 6
+            color: tap.pressed ? "#2c3a4d" : "#243041"
+            border.width: input.state === "edit" ? 2 : 1
+            border.color: input.state === "edit" ? "#4fc3f7" : "#3a4a5e"
+            Accessible.role: Accessible.Button
+            Accessible.name: input.addressName
+            Accessible.description: input.ip
+            Accessible.onPressAction: input.getInput()
+
+            Label {
+                id: ipInput
+                objectName: "ipInput"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                // Typed text is shown as typed, never as markup.
+                textFormat: Text.PlainText
+                text: input.ip
+                font.pixelSize: input.fontSize + 2
+                color: "#e8eef5"
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            TapHandler {
+                id: tap
+                onTapped: input.getInput()
+            }
+        }
+
+        Switch {
+            id: checkBox
+            objectName: "checkBox"
+            Layout.preferredHeight: 48
+            checked: input.isTurnOn
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: input.switchName
+            // Only the user's toggle reaches the input; the switch then shows the line again.
+            onToggled: {
+                input.onChecked(checked)
+                checked = Qt.binding(function () { return input.isTurnOn })
+            }
+        }
+
+        ToolButton {
+            id: holdBtn
+            objectName: "holdBtn"
+            Layout.preferredWidth: 48
+            Layout.preferredHeight: 48
+            icon.source: input.holdIcon
+            icon.width: 28
+            icon.height: 28
+            icon.color: "transparent"
+            checkable: false
+            Accessible.role: Accessible.Button
+            Accessible.name: input.holdName
+            Accessible.checkable: true
+            Accessible.checked: input.isHold
+            onClicked: input.onHold()
+        }
+    }
+}

@@ -1,0 +1,20 @@
+#include "VCenterItem.h"
+
+#include "bus/EventBus.h"
+#include "events/VCenterChangedEvent.h"
+#include "utils/ImageAssets.h"
+
+#include <cmath>
+
+VCenterItem::VCenterItem(QQuickItem* parent) : IconLabelCallout(parent) {
+    setDataField(QStringLiteral("vCenter"));
+    setIcon(ImageAssets::vCenter());
+}
+
+void VCenterItem::raiseBusEvent(double value) {
+    // Offered values are small integers; anything else would not fit the event's integer.
+    if (!std::isfinite(value) || std::abs(value) > 2e9)
+        return;
+    bus::EventBus::instance().dispatchEvent(
+        std::make_shared<VCenterChangedEvent>(static_cast<qint32>(std::trunc(value)), controlId()));
+}
