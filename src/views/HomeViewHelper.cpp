@@ -1,14 +1,18 @@
 #include "views/HomeViewHelper.h"
 
 #include "bus/EventBus.h"
+#include "components/elements/SettingValueLists.h"
 #include "components/popup/MyPopUpContainer.h"
 #include "events/ShowAlertEvent.h"
 #include "events/ShowHideSettingsEvent.h"
 #include "events/ShowMobilePromptEvent.h"
 #include "views/BackKeyFilter.h"
+#include "storage/LocalStore.h"
+#include "utils/Constants.h"
 #include "views/OrientationLock.h"
 
 #include <QQuickWindow>
+#include <QTimer>
 
 QPointer<HomeViewHelper> HomeViewHelper::s_current;
 
@@ -50,11 +54,88 @@ void HomeViewHelper::init() {
     subscribe();
     guardDeviceInput();
     emit initializedChanged();
+    // The layout's controls exist once the current event is handled.
+    QTimer::singleShot(0, this, &HomeViewHelper::fillControls);
 }
 
 void HomeViewHelper::setLocalSOtoModel() {
-    appModel()->setLocalSOtoModelWithChartSettings();
+    SpectrumModel* m = appModel();
+    m->setLocalSOtoModel();
+    auto& store = storage::LocalStore::instance();
+    const struct {
+        const QString& key;
+        const char* field;
+        void (RFModelCommon::*set)(double);
+    } scale[] = {
+        {Constants::HCENTER, "centerFrequency", &RFModelCommon::setCenterFrequency},
+        {Constants::HUNIT, "hUnit", &RFModelCommon::setHUnit},
+        {Constants::VCENTER, "vCenter", &RFModelCommon::setVCenter},
+        {Constants::VUNIT, "vUnit", &RFModelCommon::setVUnit},
+    };
+    // A unit of 0 or a centre off the grid must never reach the chart or the server.
+    for (const auto& s : scale) {
+        const auto stored = store.number(s.key);
+        if (stored && SettingValueLists::offers(QLatin1String(s.field), *stored))
+            (m->*s.set)(*stored);
+    }
 }
+
+void HomeViewHelper::fillControls() {
+    SpectrumModel* m = appModel();
+    if (m_centerInput)
+        m_centerInput->setDataProvider(SettingValueLists::centerFrequency());
+    if (m_hUnitInput)
+        m_hUnitInput->setDataProvider(SettingValueLists::hUnit());
+    if (m_vUnitInput)
+        m_vUnitInput->setDataProvider(SettingValueLists::vUnit());
+    if (m_vCenterInput)
+        m_vCenterInput->setDataProvider(SettingValueLists::vCenter());
+    if (m_refreshItem)
+        m_refreshItem->setDataProvider(SettingValueLists::refreshTime());
+    m->setRefreshTime(REFRESH_TIME);
+
+    // Fresh line options, owned by the model: both lines off, empty and not held.
+    for (const QString& name : {ModemOptionsVO::MODEM_A, ModemOptionsVO::MODEM_B}) {
+        auto* line = new ModemOptionsVO(name, m);
+        line->setIp(QString(""));
+        line->setIsTurnOn(false);
+        line->setIsHold(false);
+        if (name == ModemOptionsVO::MODEM_A)
+            m->setModemAOption(line);
+        else
+            m->setModemBOption(line);
+    }
+
+    // Shown only: neither the model nor the bus hears of it.
+    if (m_hUnitInput)
+        m_hUnitInput->setValue(m->hUnit());
+    if (m_centerInput)
+        m_centerInput->setValue(m->centerFrequency());
+    if (m_vUnitInput)
+        m_vUnitInput->setValue(m->vUnit());
+    if (m_vCenterInput)
+        m_vCenterInput->setValue(m->vCenter());
+    if (m_refreshItem)
+        m_refreshItem->setValue(m->refreshTime());
+    m_controlsReady = true;
+    emit controlsReadyChanged();
+}
+
+#define HOME_CONTROL_SETTER(Setter, member, Type)                                                             \
+    void HomeViewHelper::Setter(Type* v) {                                                                    \
+        if (member == v)                                                                                      \
+            return;                                                                                           \
+        member = v;                                                                                           \
+        emit controlsChanged();                                                                               \
+    }
+HOME_CONTROL_SETTER(setModemA, m_modemA, ModemItemInput)
+HOME_CONTROL_SETTER(setModemB, m_modemB, ModemItemInput)
+HOME_CONTROL_SETTER(setHUnitInput, m_hUnitInput, IconLabelCallout)
+HOME_CONTROL_SETTER(setCenterInput, m_centerInput, IconLabelCallout)
+HOME_CONTROL_SETTER(setVUnitInput, m_vUnitInput, IconLabelCallout)
+HOME_CONTROL_SETTER(setVCenterInput, m_vCenterInput, IconLabelCallout)
+HOME_CONTROL_SETTER(setRefreshItem, m_refreshItem, IconLabelCallout)
+#undef HOME_CONTROL_SETTER
 
 void HomeViewHelper::subscribe() {
     auto& bus = bus::EventBus::instance();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "components/elements/IconLabelCallout.h"
+#include "components/elements/InputPopBox.h"
+#include "components/elements/ModemItemInput.h"
 #include "components/popup/MyPopUpContainer.h"
 #include "model/SpectrumModel.h"
 
@@ -24,11 +27,23 @@ class HomeViewHelper : public QQuickItem {
     Q_PROPERTY(int promptTimerIdx READ promptTimerIdx NOTIFY promptTimerIdxChanged FINAL)
     Q_PROPERTY(MyPopUpContainer* popup READ popup NOTIFY popupChanged FINAL)
     Q_PROPERTY(bool initialized READ initialized NOTIFY initializedChanged FINAL)
+    // The controls the layout hosts; the screen fills and shows them (through the common base only).
+    Q_PROPERTY(ModemItemInput* modemA READ modemA WRITE setModemA NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(ModemItemInput* modemB READ modemB WRITE setModemB NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(IconLabelCallout* hUnitInput READ hUnitInput WRITE setHUnitInput NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(IconLabelCallout* centerInput READ centerInput WRITE setCenterInput NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(IconLabelCallout* vUnitInput READ vUnitInput WRITE setVUnitInput NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(
+        IconLabelCallout* vCenterInput READ vCenterInput WRITE setVCenterInput NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(IconLabelCallout* refreshItem READ refreshItem WRITE setRefreshItem NOTIFY controlsChanged FINAL)
+    // The value lists are given, the line options fresh and the model's values shown.
+    Q_PROPERTY(bool controlsReady READ controlsReady NOTIFY controlsReadyChanged FINAL)
 
 public:
     static inline const QString SHOW_SETTINGS = QStringLiteral("showSettings");
     static inline const QString HIDE_SETTINGS = QStringLiteral("hideSettings");
     static constexpr int PROMPT_LIFE_MS = 3000;
+    static constexpr double REFRESH_TIME = 1000;
 
     explicit HomeViewHelper(QQuickItem* parent = nullptr);
     ~HomeViewHelper() override;
@@ -43,8 +58,25 @@ public:
     int promptTimerIdx() const { return m_promptTimer.isActive() ? m_promptTimer.timerId() : -1; }
     MyPopUpContainer* popup() const { return m_popup; }
     bool initialized() const { return m_initialized; }
+    bool controlsReady() const { return m_controlsReady; }
 
-    // Loads the remembered settings, the chart scale among them, into the model.
+    ModemItemInput* modemA() const { return m_modemA; }
+    void setModemA(ModemItemInput* v);
+    ModemItemInput* modemB() const { return m_modemB; }
+    void setModemB(ModemItemInput* v);
+    IconLabelCallout* hUnitInput() const { return m_hUnitInput; }
+    void setHUnitInput(IconLabelCallout* v);
+    IconLabelCallout* centerInput() const { return m_centerInput; }
+    void setCenterInput(IconLabelCallout* v);
+    IconLabelCallout* vUnitInput() const { return m_vUnitInput; }
+    void setVUnitInput(IconLabelCallout* v);
+    IconLabelCallout* vCenterInput() const { return m_vCenterInput; }
+    void setVCenterInput(IconLabelCallout* v);
+    IconLabelCallout* refreshItem() const { return m_refreshItem; }
+    void setRefreshItem(IconLabelCallout* v);
+
+    // Loads the remembered settings, the chart scale among them, into the model. A stored scale value
+    // is taken only when its list offers it; anything else keeps the model's value.
     Q_INVOKABLE void setLocalSOtoModel();
     // The phone's switch: flips between the settings page and the chart page.
     Q_INVOKABLE void settingBtnHandler();
@@ -60,6 +92,8 @@ signals:
     void promptTimerIdxChanged();
     void popupChanged();
     void initializedChanged();
+    void controlsChanged();
+    void controlsReadyChanged();
 
 protected:
     void componentComplete() override;
@@ -68,6 +102,8 @@ protected:
     void init();
 
 private:
+    // The deferred part of init, once the layout's controls exist.
+    void fillControls();
     void subscribe();
     void guardDeviceInput();
     void onPromptTimeout();
@@ -77,6 +113,9 @@ private:
 
     bool m_completed = false;
     bool m_initialized = false;
+    bool m_controlsReady = false;
+    QPointer<ModemItemInput> m_modemA, m_modemB;
+    QPointer<IconLabelCallout> m_hUnitInput, m_centerInput, m_vUnitInput, m_vCenterInput, m_refreshItem;
     bool m_showPrompt = false;
     QString m_prompt = QString("");
     QTimer m_promptTimer;

@@ -10,6 +10,16 @@ HomeViewHelperBase {
     objectName: "SpectrumAnalyzerHomeView"
     property Item navigator: null
     property Component titleContent: Component { HomeTitle {} }
+    property alias freqChart: freqChart
+    property alias holdingGroup: settings.holdingGroup
+
+    modemA: settings.modemA
+    modemB: settings.modemB
+    hUnitInput: settings.hUnitInput
+    centerInput: settings.centerInput
+    vUnitInput: settings.vUnitInput
+    vCenterInput: settings.vCenterInput
+    refreshItem: settings.refreshItem
 
     Rectangle {
         anchors.fill: parent
@@ -26,10 +36,15 @@ HomeViewHelperBase {
         Rectangle {
             id: settingsPanel
             objectName: "settingsPanel"
-            Layout.preferredWidth: 340
+            Layout.preferredWidth: 380
             Layout.fillHeight: true
             color: "#243041"
             radius: 6
+
+            HomeSettingsColumn {
+                id: settings
+                anchors.fill: parent
+            }
         }
 
         Item {
@@ -37,6 +52,10 @@ HomeViewHelperBase {
             objectName: "chartGroup"
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+            FrequecyChart {
+                id: freqChart
+            }
         }
     }
 

@@ -10,6 +10,16 @@ HomeViewHelperBase {
     objectName: "SpectrumAnalyzerHomeViewV"
     property Item navigator: null
     property Component titleContent: Component { HomeTitle {} }
+    property alias freqChart: freqChart
+    property alias holdingGroup: holdingGroup
+
+    modemA: settings.modemA
+    modemB: settings.modemB
+    hUnitInput: settings.hUnitInput
+    centerInput: settings.centerInput
+    vUnitInput: settings.vUnitInput
+    vCenterInput: settings.vCenterInput
+    refreshItem: settings.refreshItem
     // What the switch leads to.
     property string switchLabel: qsTr("Chart")
     property url switchIcon: ImageAssets.chartClass
@@ -64,10 +74,11 @@ HomeViewHelperBase {
         color: "#1b2430"
     }
 
-    Item {
+    HomeSettingsColumn {
         id: settings
         objectName: "settings"
         anchors.fill: parent
+        withDisplayMode: false
     }
 
     Item {
@@ -75,6 +86,33 @@ HomeViewHelperBase {
         objectName: "chartGroup"
         anchors.fill: parent
         visible: false
+
+        HoldMinMaxComp {
+            id: holdingGroup
+            objectName: "holdingGroup"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 8
+        }
+        Item {
+            anchors.top: holdingGroup.bottom
+            anchors.topMargin: 4
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+
+            FrequecyChartV {
+                id: freqChart
+            }
+        }
+    }
+
+    // Pulled up, the phone's chart would leave its plot area hidden: the switch is the way back.
+    Binding {
+        target: freqChart.chart
+        property: "usePullBtn"
+        value: false
     }
 
     PromptStrip {
