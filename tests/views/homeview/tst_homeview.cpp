@@ -12,6 +12,10 @@
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
 #include "utils/Constants.h"
+#include "components/charts/LineSeries.h"
+#include "components/elements/IconLabelCallout.h"
+#include "components/elements/ModemItemInput.h"
+#include "components/elements/SettingValueLists.h"
 #include "views/HomeViewHelper.h"
 
 #include <QAccessible>
@@ -24,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using storage::LocalStore;
 
@@ -96,6 +101,18 @@ class TstHomeView : public QObject {
     }
     void prompt(const QString& message, const QString& title = QString()) {
         bus::EventBus::instance().dispatchEvent(std::make_shared<ShowMobilePromptEvent>(message, title));
+    }
+    // Every accessible name under `item` (its own included), with the description of each.
+    static void collectAccessible(QQuickItem* item, QHash<QString, QString>& out) {
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item)) {
+            const QString name = a->text(QAccessible::Name);
+            const QString description = a->text(QAccessible::Description);
+            // A title label shares its control's name; the control is the one with a description.
+            if (!name.isEmpty() && (!out.contains(name) || out.value(name).isEmpty()))
+                out.insert(name, description);
+        }
+        for (QQuickItem* child : item->childItems())
+            collectAccessible(child, out);
     }
     void showSettings(bool show) {
         bus::EventBus::instance().dispatchEvent(std::make_shared<ShowHideSettingsEvent>(show));
@@ -365,6 +382,224 @@ private slots:
         // The content keeps the screen's own orientation, so the pop-up overlay is not turned.
         QCOMPARE(m_window->contentOrientation(), Qt::PrimaryOrientation);
         qApp->removeEventFilter(&spy);
+    }
+
+    // On a first start the five controls show 6, 603, 0.5, 2 and 1000, whatever refresh time the
+    // model held; both lines get fresh options, owned by the model: off, empty, not held.
+    void controlsShowTheModelAndLinesStartFresh_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tablet") << kTablet << QSize(1280, 800);
+        QTest::newRow("phone") << kPhone << QSize(412, 860);
+    }
+    void controlsShowTheModelAndLinesStartFresh() {
+        QFETCH(QString, url);
+        QFETCH(QSize, size);
+        m->setRefreshTime(300);
+        QPointer<ModemOptionsVO> oldA = m->modemAOption();
+        oldA->setIp("10.9.9.9");
+        oldA->setIsHold(true);
+        QStringList raised;
+        for (const QString& type : {QString("hUnitChangedWeb"), QString("frequencyChanged"), QString("vUnitChanged"),
+                                    QString("vCenterChanged"), QString("refreshTimeChanged")})
+            bus::EventBus::instance().addEventListener(type, [&raised](const bus::EventPtr& e) { raised << e->type(); });
+        openHome(url, size);
+        QTRY_VERIFY(home()->controlsReady());
+        const QList<IconLabelCallout*> controls{home()->hUnitInput(), home()->centerInput(), home()->vUnitInput(),
+                                                home()->vCenterInput(), home()->refreshItem()};
+        const QStringList shown{"6", "603", "0.5", "2", "1000"};
+        const QStringList fields{"hUnit", "centerFrequency", "vUnit", "vCenter", "refreshTime"};
+        for (int i = 0; i < controls.size(); ++i) {
+            QVERIFY(controls[i]);
+            QCOMPARE(controls[i]->valueText(), shown[i]);
+            QCOMPARE(controls[i]->dataProvider(), SettingValueLists::forField(fields[i]));
+        }
+        QCOMPARE(m->refreshTime(), 1000.0);
+        // Showing a value is no choice: nothing went over the bus.
+        QCOMPARE(raised, QStringList());
+        for (ModemOptionsVO* line : {m->modemAOption(), m->modemBOption()}) {
+            QVERIFY(line);
+            QCOMPARE(line->parent(), static_cast<QObject*>(m));
+            QCOMPARE(line->ip(), QString(""));
+            QVERIFY(!line->isTurnOn());
+            QVERIFY(!line->isHold());
+        }
+        QVERIFY(m->modemAOption() != oldA.data());
+        QCOMPARE(m->modemAOption()->lineIdx(), 0);
+        QCOMPARE(m->modemBOption()->lineIdx(), 1);
+        // The line inputs show the fresh lines.
+        QCOMPARE(home()->modemA()->modelOptionsVO(), m->modemAOption());
+        QCOMPARE(home()->modemB()->modelOptionsVO(), m->modemBOption());
+        QCOMPARE(home()->modemA()->ip(), QString(""));
+    }
+
+    // The value lists are given in the order centre, H. unit, V. unit, V. centre, refresh.
+    void valueListsComeInTheirOrder() {
+        m_app = std::make_unique<Ambrelix>();
+        QVERIFY(m_app->start());
+        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
+        m_window->resize(1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        ServerSettingCompV* form = nullptr;
+        QTRY_VERIFY((form = stackTop()->findChild<ServerSettingCompV*>("serverSettings")));
+        emit form->replaceStackWithHome(QUrl(kTablet));
+        HomeViewHelper* h = nullptr;
+        for (QQuickItem* item : stack()->findChildren<QQuickItem*>())
+            if ((h = qobject_cast<HomeViewHelper*>(item)))
+                break;
+        QVERIFY(h);
+        QVERIFY2(!h->controlsReady(), "the lists must wait until the controls exist");
+        QStringList order;
+        const QList<QPair<IconLabelCallout*, QString>> controls{{h->hUnitInput(), "hUnit"},
+                                                               {h->centerInput(), "centerFrequency"},
+                                                               {h->vUnitInput(), "vUnit"},
+                                                               {h->vCenterInput(), "vCenter"},
+                                                               {h->refreshItem(), "refreshTime"}};
+        for (const auto& [control, field] : controls) {
+            QVERIFY(control);
+            const QString name = field;
+            connect(control, &IconLabelCallout::dataProviderChanged, this, [&order, name] { order << name; });
+        }
+        QTRY_VERIFY(h->controlsReady());
+        QCOMPARE(order, (QStringList{"centerFrequency", "hUnit", "vUnit", "vCenter", "refreshTime"}));
+    }
+
+    // A stored scale value is taken only when its list offers it; anything else keeps the default.
+    void storedScaleOnlyWhenOffered_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("hUnit offered") << Constants::HUNIT << QVariant(12.0) << 12.0;
+        QTest::newRow("hUnit 0") << Constants::HUNIT << QVariant(0.0) << 6.0;
+        QTest::newRow("hUnit not in the list") << Constants::HUNIT << QVariant(7.0) << 6.0;
+        QTest::newRow("hUnit NaN") << Constants::HUNIT << QVariant(std::nan("")) << 6.0;
+        QTest::newRow("hUnit text") << Constants::HUNIT << QVariant("wide") << 6.0;
+        QTest::newRow("hCenter offered") << Constants::HCENTER << QVariant(993.0) << 993.0;
+        QTest::newRow("hCenter off the grid") << Constants::HCENTER << QVariant(600.0) << 603.0;
+        QTest::newRow("vUnit offered") << Constants::VUNIT << QVariant(0.1) << 0.1;
+        QTest::newRow("vUnit 0.4 not offered") << Constants::VUNIT << QVariant(0.4) << 0.5;
+        QTest::newRow("vUnit 0") << Constants::VUNIT << QVariant(0.0) << 0.5;
+        QTest::newRow("vCenter offered") << Constants::VCENTER << QVariant(-10.0) << -10.0;
+        QTest::newRow("vCenter not offered") << Constants::VCENTER << QVariant(6.0) << 2.0;
+    }
+    void storedScaleOnlyWhenOffered() {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(double, expected);
+        LocalStore::instance().setValue(key, stored);
+        openHome(kTablet, QSize(1280, 800));
+        QTRY_VERIFY(home()->controlsReady());
+        const double actual = key == Constants::HUNIT     ? m->hUnit()
+                              : key == Constants::HCENTER ? m->centerFrequency()
+                              : key == Constants::VUNIT   ? m->vUnit()
+                                                          : m->vCenter();
+        QCOMPARE(actual, expected);
+        IconLabelCallout* control = key == Constants::HUNIT     ? home()->hUnitInput()
+                                    : key == Constants::HCENTER ? home()->centerInput()
+                                    : key == Constants::VUNIT   ? home()->vUnitInput()
+                                                                : home()->vCenterInput();
+        QCOMPARE(control->value(), expected);
+    }
+
+    // Hidden and shown again, the tablet's settings keep what they showed.
+    void hiddenSettingsKeepTheirValues() {
+        openHome(kTablet, QSize(1280, 800));
+        QTRY_VERIFY(home()->controlsReady());
+        IconLabelCallout* hUnit = home()->hUnitInput();
+        hUnit->openCallout();
+        hUnit->chooseIndex(SettingValueLists::hUnit().indexOf(LabelValueObject("12", 12)));
+        QCOMPARE(hUnit->valueText(), QString("12"));
+        showSettings(false);
+        QVERIFY(!hUnit->isVisible());
+        showSettings(true);
+        QCOMPARE(home()->hUnitInput(), hUnit);
+        QVERIFY(hUnit->isVisible());
+        QCOMPARE(hUnit->valueText(), QString("12"));
+        QCOMPARE(m->hUnit(), 12.0);
+    }
+
+    // Every control a user touches answers to its name.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tablet") << kTablet << QSize(1280, 800);
+        QTest::newRow("phone") << kPhone << QSize(412, 860);
+    }
+    void accessibleNames() {
+        QFETCH(QString, url);
+        QFETCH(QSize, size);
+        openHome(url, size);
+        QTRY_VERIFY(home()->controlsReady());
+        QHash<QString, QString> names;
+        collectAccessible(m_window->contentItem(), names);
+        for (const char* name : {"Line 1 address", "Line 1 on", "Line 1 hold", "Line 2 address", "Line 2 on",
+                                 "Line 2 hold", "H. Unit", "H. Center", "V. Unit", "V. Center", "Refresh Time",
+                                 "Live", "Max hold", "Min hold", "Marker A", "Marker B", "Spectrum chart"})
+            QVERIFY2(names.contains(name), name);
+        QCOMPARE(names.value("H. Unit"), QString("6"));
+        QCOMPARE(names.value("Refresh Time"), QString("1000"));
+        QCOMPARE(names.value("Spectrum chart"), QString("Line 1: off. Line 2: off."));
+        if (url == kPhone)
+            QVERIFY(names.contains("Chart"));
+    }
+
+    // The plot's description follows the lines: address, point count and frequency range.
+    void plotDescriptionFollowsTheLines() {
+        openHome(kTablet, QSize(1280, 800));
+        QTRY_VERIFY(home()->controlsReady());
+        m->modemAOption()->setIp("10.1.2.3");
+        m->modemAOption()->setIsTurnOn(true);
+        auto points = std::make_shared<PointList>();
+        for (int i = 0; i < 3; ++i)
+            points->emplace_back(573 + 30 * i, 1.0, QString("0"));
+        m->setLineDP(0, points);
+        QHash<QString, QString> names;
+        collectAccessible(m_window->contentItem(), names);
+        QCOMPARE(names.value("Spectrum chart"), QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
+        m->modemAOption()->setIsTurnOn(false);
+        m->setLineDP(0, nullptr);
+    }
+
+    // On the phone the chart offers no pull-down button: the plot area is never left hidden.
+    void phoneChartHasNoPullDown() {
+        openHome(kPhone, QSize(412, 860));
+        showSettings(false);
+        QObject* chart = part("FrequecyChartV")->property("chart").value<QObject*>();
+        QVERIFY(chart);
+        QCOMPARE(chart->property("usePullBtn").toBool(), false);
+        auto* pull = chart->property("pullDownBtn").value<QQuickItem*>();
+        QVERIFY(pull && !pull->isVisible());
+        openHome(kTablet, QSize(1280, 800));
+        chart = part("FrequecyChart")->property("chart").value<QObject*>();
+        QVERIFY(chart->property("pullDownBtn").value<QQuickItem*>()->isVisible());
+    }
+
+    // Marker lines and buttons are coloured apart from both traces and carry their letter.
+    void markersStandApartFromTheTraces() {
+        openHome(kTablet, QSize(1280, 800));
+        QObject* chart = part("FrequecyChart")->property("chart").value<QObject*>();
+        const QList<QColor> traces{QColor::fromRgb(QRgb(LineSeries(0).lineColor())),
+                                   QColor::fromRgb(QRgb(LineSeries(1).lineColor()))};
+        auto distance = [](QColor a, QColor b) {
+            return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+        };
+        QList<QColor> markers;
+        for (const char* part : {"lineA", "lineB"}) {
+            auto* line = chart->property(part).value<QQuickItem*>();
+            QVERIFY(line);
+            const QColor c = line->property("color").value<QColor>();
+            for (const QColor& t : traces)
+                QVERIFY2(distance(c, t) > 120, qPrintable(c.name() + " vs " + t.name()));
+            markers << c;
+            QQuickItem* letter = nullptr;
+            for (QQuickItem* child : line->childItems())
+                if (child->property("text").isValid())
+                    letter = child;
+            QVERIFY(letter);
+            QCOMPARE(letter->property("text").toString(), QString(part[4]));
+            QCOMPARE(letter->y() < 10, true);
+        }
+        QVERIFY(distance(markers[0], markers[1]) > 80);
     }
 
     // After a new sign-in the new home screen answers; the earlier one is gone with its handlers.
