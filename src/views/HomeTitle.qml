@@ -1,18 +1,21 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Ambrelix
 
-// The home screens' title group in the action bar: the logo and the application's name.
-Row {
+// A title group in the action bar: the logo and a title that gives way (elides) on narrow screens.
+RowLayout {
+    property string text: qsTr("Spectrum Analyzer")
     spacing: 10
     Image {
-        anchors.verticalCenter: parent.verticalCenter
+        Layout.alignment: Qt.AlignVCenter
         source: ImageAssets.logoClass48
         sourceSize: Qt.size(32, 32)
     }
     Label {
-        anchors.verticalCenter: parent.verticalCenter
-        text: qsTr("Spectrum Analyzer")
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
+        text: parent.text
         font.pixelSize: 20
         font.bold: true
         color: "white"

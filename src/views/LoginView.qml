@@ -9,23 +9,7 @@ LoginViewBase {
     objectName: "loginView"
 
     property Item navigator: null
-    property Component titleContent: Component {
-        Row {
-            spacing: 10
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                source: ImageAssets.logoClass48
-                sourceSize: Qt.size(32, 32)
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Spectrum Analyzer — Server")
-                font.pixelSize: 20
-                font.bold: true
-                color: "white"
-            }
-        }
-    }
+    property Component titleContent: Component { HomeTitle { text: qsTr("Spectrum Analyzer — Server") } }
 
     MyPopupSkin {
         id: skin

@@ -216,7 +216,7 @@ SpectrumLineChartHelper {
                     // Its letter at the top, so a marker is never taken for a trace.
                     Text {
                         x: 4
-                        y: 2
+                        y: 18
                         text: "B"
                         font.pixelSize: 14
                         font.bold: true

@@ -597,7 +597,7 @@ private slots:
                     letter = child;
             QVERIFY(letter);
             QCOMPARE(letter->property("text").toString(), QString(part[4]));
-            QCOMPARE(letter->y() < 10, true);
+            QVERIFY(letter->y() < 30);
         }
         QVERIFY(distance(markers[0], markers[1]) > 80);
     }
