@@ -20,6 +20,8 @@ HomeViewHelper::HomeViewHelper(QQuickItem* parent) : QQuickItem(parent) {
     s_current = this;
     m_promptTimer.setSingleShot(true);
     m_promptTimer.setInterval(PROMPT_LIFE_MS);
+    // A prompt gets its full time: a coarse timer may end it up to 5 % early.
+    m_promptTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_promptTimer, &QTimer::timeout, this, &HomeViewHelper::onPromptTimeout);
 }
 

@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -69,6 +71,13 @@ class TstHomeView : public QObject {
     QQuickItem* part(const char* name) const { return stackTop()->findChild<QQuickItem*>(name); }
     QQuickItem* inWindow(const char* name) const { return m_window->findChild<QQuickItem*>(name); }
 
+    // Puts a home screen on the stack in place of everything, as the application does after a sign-in.
+    void replaceStackWith(const QString& url) {
+        QQmlExpression replace(qmlContext(stack()), stack(),
+                               QStringLiteral("stack.replace(null, \"%1\", { navigator: stack })").arg(url));
+        replace.evaluate();
+        QVERIFY2(!replace.hasError(), qPrintable(replace.error().toString()));
+    }
     void tap(QQuickItem* item) {
         QVERIFY(item && item->isVisible());
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -82,9 +91,8 @@ class TstHomeView : public QObject {
         m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
         m_window->resize(size);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        ServerSettingCompV* form = nullptr;
-        QTRY_VERIFY((form = stackTop()->findChild<ServerSettingCompV*>("serverSettings")));
-        emit form->replaceStackWithHome(QUrl(url));
+        QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
+        replaceStackWith(url);
         QTRY_VERIFY(home() && home()->initialized());
         QTRY_VERIFY(!stack()->property("busy").toBool());
     }
@@ -440,9 +448,8 @@ private slots:
         m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
         m_window->resize(1280, 800);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        ServerSettingCompV* form = nullptr;
-        QTRY_VERIFY((form = stackTop()->findChild<ServerSettingCompV*>("serverSettings")));
-        emit form->replaceStackWithHome(QUrl(kTablet));
+        QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
+        replaceStackWith(kTablet);
         HomeViewHelper* h = nullptr;
         for (QQuickItem* item : stack()->findChildren<QQuickItem*>())
             if ((h = qobject_cast<HomeViewHelper*>(item)))
@@ -608,10 +615,9 @@ private slots:
         QPointer<HomeViewHelper> first = home();
         // Back to the sign-in screen from the menu and in again.
         m_window->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
-        ServerSettingCompV* form = nullptr;
-        QTRY_VERIFY((form = stackTop()->findChild<ServerSettingCompV*>("serverSettings")));
+        QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
         QTRY_VERIFY(!stack()->property("busy").toBool());
-        emit form->replaceStackWithHome(QUrl(kTablet));
+        replaceStackWith(kTablet);
         QTRY_VERIFY(home() && home() != first && home()->initialized());
         QTRY_VERIFY(!first);
         QTRY_VERIFY(!stack()->property("busy").toBool());

@@ -14,6 +14,8 @@
 #include "views/LoginView.h"
 
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -40,6 +42,13 @@ class TstMainWindow : public QObject {
         return top ? top->findChild<ServerSettingCompV*>("serverSettings") : nullptr;
     }
     QQuickItem* control(const char* name) const { return form()->findChild<QQuickItem*>(name); }
+    // Puts a home screen on the stack in place of everything, as the application does after a sign-in.
+    void replaceStackWith(const QString& url) {
+        QQmlExpression replace(qmlContext(stack()), stack(),
+                               QStringLiteral("stack.replace(null, \"%1\", { navigator: stack })").arg(url));
+        replace.evaluate();
+        QVERIFY2(!replace.hasError(), qPrintable(replace.error().toString()));
+    }
     void tap(QQuickItem* item) {
         QVERIFY(item && item->isVisible());
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -140,7 +149,7 @@ private slots:
         QTRY_COMPARE(login->width(), 412.0);
         // A resize alone decides nothing.
         QCOMPARE(m->deviceType(), SpectrumModel::TABLET);
-        emit form()->replaceStackWithHome(QUrl("qrc:/Ambrelix/views/SpectrumAnalyzerHomeViewV.qml"));
+        replaceStackWith("qrc:/Ambrelix/views/SpectrumAnalyzerHomeViewV.qml");
         QTRY_VERIFY(qobject_cast<HomeViewHelper*>(stackTop()));
         QTRY_VERIFY(!stack()->property("busy").toBool());
         m_window->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
