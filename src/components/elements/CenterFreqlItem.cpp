@@ -8,6 +8,8 @@
 
 CenterFreqlItem::CenterFreqlItem(QQuickItem* parent) : IconLabelCallout(parent) {
     setDataField(QStringLiteral("centerFrequency"));
+    // The id a home screen knows this control by; a second control of the kind sets its own.
+    setControlId(QStringLiteral("centerInput"));
     setIcon(ImageAssets::centerWaveIcon());
     setCalloutHeight(TALL_CALLOUT_HEIGHT);
 }
@@ -34,11 +36,12 @@ void CenterFreqlItem::raiseBusEvent(double value) {
 }
 
 void CenterFreqlItem::firstShown() {
-    bus::EventBus::instance().addEventListener(FreqChangedEvent::EVENT_TYPE, this, [this](const bus::EventPtr& e) {
-        const auto* event = dynamic_cast<const FreqChangedEvent*>(e.get());
-        if (event && event->id != controlId())
-            setValue(event->freqency);
-    });
+    bus::EventBus::instance().addEventListener(
+        FreqChangedEvent::EVENT_TYPE, this, [this](const bus::EventPtr& e) {
+            const auto* event = dynamic_cast<const FreqChangedEvent*>(e.get());
+            if (event && event->id != controlId())
+                setValue(event->freqency);
+        });
     // The column joins the drop-down after the current layout pass, once per control.
     QTimer::singleShot(0, this, [this] {
         if (m_hasJumpColumn)

@@ -11,7 +11,8 @@ void HoldMinMaxComp::setAppModel(SpectrumModel* m) {
     disconnect(m_modeConnection);
     m_appModel = m;
     if (m)
-        m_modeConnection = connect(m, &RFModelCommon::displayModeChanged, this, &HoldMinMaxComp::displayModeChanged);
+        m_modeConnection =
+            connect(m, &RFModelCommon::displayModeChanged, this, &HoldMinMaxComp::displayModeChanged);
     emit appModelChanged();
     emit displayModeChanged();
 }

@@ -18,7 +18,8 @@ class IconLabelCallout : public IconButtonInput {
     // The labels of `dataProvider`, for the drop-down list to show.
     Q_PROPERTY(QStringList labels READ labels NOTIFY dataProviderChanged FINAL)
     Q_PROPERTY(double calloutWidth READ calloutWidth WRITE setCalloutWidth NOTIFY calloutWidthChanged FINAL)
-    Q_PROPERTY(double calloutHeight READ calloutHeight WRITE setCalloutHeight NOTIFY calloutHeightChanged FINAL)
+    Q_PROPERTY(
+        double calloutHeight READ calloutHeight WRITE setCalloutHeight NOTIFY calloutHeightChanged FINAL)
     Q_PROPERTY(bool calloutOpen READ calloutOpen NOTIFY calloutOpenChanged FINAL)
     // The list's selected row, -1 for none.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged FINAL)

@@ -19,7 +19,8 @@ class InputPopBox : public QQuickItem {
     Q_PROPERTY(QStringList suggestions READ suggestions NOTIFY suggestionsChanged FINAL)
     Q_PROPERTY(bool opened READ opened NOTIFY openedChanged FINAL)
     // Where the opener wants the pop-up, in the window's coordinates.
-    Q_PROPERTY(QPointF popupPosition READ popupPosition WRITE setPopupPosition NOTIFY popupGeometryChanged FINAL)
+    Q_PROPERTY(
+        QPointF popupPosition READ popupPosition WRITE setPopupPosition NOTIFY popupGeometryChanged FINAL)
     Q_PROPERTY(double popupWidth READ popupWidth WRITE setPopupWidth NOTIFY popupGeometryChanged FINAL)
 
 public:

@@ -108,6 +108,11 @@ InputPopBoxBase {
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                         }
+                        background: Rectangle {
+                            color: parent.down ? "#2c3a4d" : "#243041"
+                            border.color: "#34485e"
+                            border.width: 1
+                        }
                     }
                 }
                 RowLayout {

@@ -227,7 +227,8 @@ void ModemItemInput::addToIpList(const QString& address) {
     QList<QVariantMap> records;
     records.reserve(list.size());
     for (const QVariant& entry : std::as_const(list))
-        records.append(QVariantMap{{Constants::MODEM_IP, entry.toMap().value(Constants::MODEM_IP).toString()}});
+        records.append(
+            QVariantMap{{Constants::MODEM_IP, entry.toMap().value(Constants::MODEM_IP).toString()}});
     storage::LocalStore::instance().setRecords(Constants::PAST_MODEM_IP, records);
 }
 
@@ -237,13 +238,14 @@ void ModemItemInput::itemChange(ItemChange change, const ItemChangeData& data) {
         return;
     m_subscribed = true;
     // Owned by this input, so the handler goes when the input goes.
-    bus::EventBus::instance().addEventListener(MonitoringResultEvent::FAIL, this, [this](const bus::EventPtr& e) {
-        const auto* event = dynamic_cast<const MonitoringResultEvent*>(e.get());
-        if (!event || event->lineIdx != m_lineIdx)
-            return;
-        if (ModemOptionsVO* opts = modelOptionsVO())
-            opts->setIsTurnOn(false);
-    });
+    bus::EventBus::instance().addEventListener(
+        MonitoringResultEvent::FAIL, this, [this](const bus::EventPtr& e) {
+            const auto* event = dynamic_cast<const MonitoringResultEvent*>(e.get());
+            if (!event || event->lineIdx != m_lineIdx)
+                return;
+            if (ModemOptionsVO* opts = modelOptionsVO())
+                opts->setIsTurnOn(false);
+        });
 }
 
 void ModemItemInput::releaseHold(ModemOptionsVO* opts) {

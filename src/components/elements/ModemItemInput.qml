@@ -77,6 +77,7 @@ ModemItemInputBase {
         Switch {
             id: checkBox
             objectName: "checkBox"
+            Layout.preferredWidth: 64
             Layout.preferredHeight: 48
             checked: input.isTurnOn
             Accessible.role: Accessible.CheckBox

@@ -61,5 +61,6 @@ QList<LabelValueObject> SettingValueLists::forField(const QString& dataField) {
 
 bool SettingValueLists::offers(const QString& dataField, double value) {
     const auto list = forField(dataField);
-    return std::any_of(list.begin(), list.end(), [value](const LabelValueObject& e) { return e.value == value; });
+    return std::any_of(list.begin(), list.end(),
+                       [value](const LabelValueObject& e) { return e.value == value; });
 }

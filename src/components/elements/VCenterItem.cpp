@@ -8,6 +8,8 @@
 
 VCenterItem::VCenterItem(QQuickItem* parent) : IconLabelCallout(parent) {
     setDataField(QStringLiteral("vCenter"));
+    // The id a home screen knows this control by; a second control of the kind sets its own.
+    setControlId(QStringLiteral("vCenterInput"));
     setIcon(ImageAssets::vCenter());
 }
 

@@ -6,6 +6,8 @@
 
 VUnitItem::VUnitItem(QQuickItem* parent) : IconLabelCallout(parent) {
     setDataField(QStringLiteral("vUnit"));
+    // The id a home screen knows this control by; a second control of the kind sets its own.
+    setControlId(QStringLiteral("vUnitInput"));
     setIcon(ImageAssets::vUnitIcon());
     setCalloutHeight(TALL_CALLOUT_HEIGHT);
 }

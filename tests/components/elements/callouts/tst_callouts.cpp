@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,8 +104,7 @@ class TstCallouts : public QObject {
         return item;
     }
 
-    template <class T>
-    T* control(const char* name) {
+    template <class T> T* control(const char* name) {
         return m_root->findChild<T*>(QString::fromLatin1(name));
     }
 
@@ -118,7 +118,8 @@ class TstCallouts : public QObject {
     static int topRow(QQuickItem* listView) {
         int row = -2;
         const qreal y = listView->property("contentY").toReal() + 1;
-        QMetaObject::invokeMethod(listView, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 5), Q_ARG(qreal, y));
+        QMetaObject::invokeMethod(listView, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 5),
+                                  Q_ARG(qreal, y));
         return row;
     }
 
@@ -139,7 +140,8 @@ class TstCallouts : public QObject {
     // Taps the list row `row` after bringing it into view.
     void tapRow(IconLabelCallout* c, int row) {
         QQuickItem* view = list(c);
-        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
+        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row),
+                                  Q_ARG(int, 0 /* Beginning */));
         QQuickItem* delegate = nullptr;
         QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate), Q_ARG(int, row));
         QVERIFY(delegate);
@@ -159,20 +161,21 @@ private slots:
         m_heard.clear();
         m_listenerOwner = std::make_unique<QObject>();
         for (const QString& type : kBusTypes) {
-            bus::EventBus::instance().addEventListener(type, m_listenerOwner.get(), [this](const bus::EventPtr& e) {
-                Heard h{e->type(), NAN, QString(), NAN};
-                if (auto* ev = dynamic_cast<HUnitChangedEvent*>(e.get()))
-                    h = {e->type(), ev->value, ev->id, modelField("hUnit")};
-                else if (auto* ev = dynamic_cast<FreqChangedEvent*>(e.get()))
-                    h = {e->type(), ev->freqency, ev->id, modelField("centerFrequency")};
-                else if (auto* ev = dynamic_cast<VUnitChangedEvent*>(e.get()))
-                    h = {e->type(), ev->value, ev->id, modelField("vUnit")};
-                else if (auto* ev = dynamic_cast<VCenterChangedEvent*>(e.get()))
-                    h = {e->type(), ev->vCenter, ev->id, modelField("vCenter")};
-                else if (auto* ev = dynamic_cast<RefreshTimeChangedEvent*>(e.get()))
-                    h = {e->type(), double(ev->time), ev->id, modelField("refreshTime")};
-                m_heard.push_back(h);
-            });
+            bus::EventBus::instance().addEventListener(
+                type, m_listenerOwner.get(), [this](const bus::EventPtr& e) {
+                    Heard h{e->type(), NAN, QString(), NAN};
+                    if (auto* ev = dynamic_cast<HUnitChangedEvent*>(e.get()))
+                        h = {e->type(), ev->value, ev->id, modelField("hUnit")};
+                    else if (auto* ev = dynamic_cast<FreqChangedEvent*>(e.get()))
+                        h = {e->type(), ev->freqency, ev->id, modelField("centerFrequency")};
+                    else if (auto* ev = dynamic_cast<VUnitChangedEvent*>(e.get()))
+                        h = {e->type(), ev->value, ev->id, modelField("vUnit")};
+                    else if (auto* ev = dynamic_cast<VCenterChangedEvent*>(e.get()))
+                        h = {e->type(), ev->vCenter, ev->id, modelField("vCenter")};
+                    else if (auto* ev = dynamic_cast<RefreshTimeChangedEvent*>(e.get()))
+                        h = {e->type(), double(ev->time), ev->id, modelField("refreshTime")};
+                    m_heard.push_back(h);
+                });
         }
         SpectrumModel* m = SpectrumModel::getInstance();
         m->setHUnit(6);
@@ -203,8 +206,9 @@ private slots:
         QCOMPARE(centre.last().value, 993.0);
         for (int i = 1; i < centre.size(); ++i)
             QCOMPARE(centre[i].value - centre[i - 1].value, 6.0);
-        QCOMPARE(values(SettingValueLists::vUnit()), (QList<double>{0.1, 0.2, 0.3, 0.5, 0.6, 0.7, 0.8, 1, 1.1, 1.2,
-                                                                    1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2}));
+        QCOMPARE(values(SettingValueLists::vUnit()),
+                 (QList<double>{0.1, 0.2, 0.3, 0.5, 0.6, 0.7, 0.8, 1, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8,
+                                1.9, 2}));
         QCOMPARE(values(SettingValueLists::vCenter()),
                  (QList<double>{-10, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 10, 15, 20, 25, 30}));
         QCOMPARE(values(SettingValueLists::refreshTime()), (QList<double>{300, 500, 1000, 1500, 2000}));
@@ -273,12 +277,14 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("selected");
         QTest::addColumn<int>("top");
-        QTest::newRow("centre 603") << QByteArray("CenterFreqlItem") << "centerFrequency" << 603.0 << 91 << 91;
+        QTest::newRow("centre 603") << QByteArray("CenterFreqlItem") << "centerFrequency" << 603.0 << 91
+                                    << 91;
         QTest::newRow("unit 4 selects 3") << QByteArray("HunitItem") << "hUnit" << 4.0 << 2 << 2;
         QTest::newRow("last unit: the list ends") << QByteArray("HunitItem") << "hUnit" << 24.0 << 9 << 2;
-        QTest::newRow("last centre: the list ends") << QByteArray("CenterFreqlItem") << "centerFrequency" << 993.0
-                                                    << 156 << 148;
-        QTest::newRow("not offered: no row, no scroll") << QByteArray("VCenterItem") << "vCenter" << -20.0 << -1 << 0;
+        QTest::newRow("last centre: the list ends")
+            << QByteArray("CenterFreqlItem") << "centerFrequency" << 993.0 << 156 << 148;
+        QTest::newRow("not offered: no row, no scroll")
+            << QByteArray("VCenterItem") << "vCenter" << -20.0 << -1 << 0;
         QTest::newRow("refresh 1000") << QByteArray("RefreshItem") << "refreshTime" << 1000.0 << 2 << 0;
     }
     void openingSelectsAndScrolls() {
@@ -301,7 +307,8 @@ private slots:
         // The selected row is the one drawn as selected.
         for (int row : {selected, top}) {
             QQuickItem* delegate = nullptr;
-            QMetaObject::invokeMethod(list(c), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate), Q_ARG(int, row));
+            QMetaObject::invokeMethod(list(c), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate),
+                                      Q_ARG(int, row));
             if (delegate)
                 QCOMPARE(delegate->property("highlighted").toBool(), row == selected);
         }
@@ -347,12 +354,12 @@ private slots:
         QTest::addColumn<QString>("busType");
         QTest::addColumn<double>("busValue");
         QTest::addColumn<QString>("busId");
-        QTest::newRow("V. Unit 0.5") << QByteArray("VUnitItem") << "vUnitInput" << 3 << 0.5 << "vUnitChanged" << 0.5
-                                     << "vUnitInput";
-        QTest::newRow("V. Center -5") << QByteArray("VCenterItem") << "vCenterInput" << 1 << -5.0 << "vCenterChanged"
-                                      << -5.0 << "vCenterInput";
-        QTest::newRow("H. Unit 12") << QByteArray("HunitItem") << "hUnitInput" << 5 << 12.0 << "hUnitChangedWeb"
-                                    << 12.0 << "hUnitInput";
+        QTest::newRow("V. Unit 0.5") << QByteArray("VUnitItem") << "vUnitInput" << 3 << 0.5 << "vUnitChanged"
+                                     << 0.5 << "vUnitInput";
+        QTest::newRow("V. Center -5") << QByteArray("VCenterItem") << "vCenterInput" << 1 << -5.0
+                                      << "vCenterChanged" << -5.0 << "vCenterInput";
+        QTest::newRow("H. Unit 12") << QByteArray("HunitItem") << "hUnitInput" << 5 << 12.0
+                                    << "hUnitChangedWeb" << 12.0 << "hUnitInput";
         QTest::newRow("H. Center 987") << QByteArray("CenterFreqlItem") << "centerInput" << 155 << 987.0
                                        << "frequencyChanged" << 987.0 << "centerInput";
         QTest::newRow("Refresh 1500, no id") << QByteArray("RefreshItem") << "refreshItem" << 3 << 1500.0
@@ -366,7 +373,8 @@ private slots:
         QFETCH(QString, busType);
         QFETCH(double, busValue);
         QFETCH(QString, busId);
-        QVERIFY(show(type + " { objectName: \"c\"; Layout.fillWidth: true; controlId: \"" + id.toLatin1() + "\" }"));
+        QVERIFY(show(type + " { objectName: \"c\"; Layout.fillWidth: true; controlId: \"" + id.toLatin1() +
+                     "\" }"));
         auto* c = control<IconLabelCallout>("c");
         c->setDataProvider(SettingValueLists::forField(c->dataField()));
         c->setValue(c->dataField() == "vCenter" ? 2 : 1000);
@@ -384,7 +392,8 @@ private slots:
         openByTap(c);
         tapRow(c, row);
         const QString text = SettingValueLists::textOf(value);
-        QCOMPARE(steps, (QStringList{"valueChange text=" + SettingValueLists::textOf(c->dataField() == "vCenter" ? 2 : 1000),
+        QCOMPARE(steps, (QStringList{"valueChange text=" +
+                                         SettingValueLists::textOf(c->dataField() == "vCenter" ? 2 : 1000),
                                      c->dataField() + "Changed " + text + " model=" + text}));
         QCOMPARE(int(m_heard.size()), 1);
         QCOMPARE(m_heard[0].type, busType);
@@ -431,7 +440,8 @@ private slots:
     void verticalCentreIsCutTowardZero() {
         QFETCH(double, value);
         QFETCH(double, sent);
-        QVERIFY(show("VCenterItem { objectName: \"c\"; Layout.fillWidth: true; controlId: \"vCenterInput\" }"));
+        QVERIFY(
+            show("VCenterItem { objectName: \"c\"; Layout.fillWidth: true; controlId: \"vCenterInput\" }"));
         auto* c = control<IconLabelCallout>("c");
         c->setDataProvider(SettingValueLists::fromValues({value}));
         openByTap(c);
@@ -467,15 +477,18 @@ private slots:
     void jumpButtons() {
         QFETCH(QString, label);
         QFETCH(int, top);
-        QVERIFY(show("CenterFreqlItem { objectName: \"c\"; Layout.fillWidth: true; controlId: \"centerInput\" }"));
+        QVERIFY(show(
+            "CenterFreqlItem { objectName: \"c\"; Layout.fillWidth: true; controlId: \"centerInput\" }"));
         auto* c = control<CenterFreqlItem>("c");
         c->setDataProvider(SettingValueLists::centerFrequency());
         c->setValue(603);
         QTRY_VERIFY(c->hasJumpColumn());
         openByTap(c);
-        QCOMPARE(c->jumpLabels(), (QStringList{"100", "200", "300", "400", "500", "600", "700", "800", "900"}));
+        QCOMPARE(c->jumpLabels(),
+                 (QStringList{"100", "200", "300", "400", "500", "600", "700", "800", "900"}));
         QQuickItem* button = nullptr;
-        QTRY_VERIFY((button = child(m_root.get(), ("jump" + label).toLatin1().constData())) && button->height() > 0);
+        QTRY_VERIFY((button = child(m_root.get(), ("jump" + label).toLatin1().constData())) &&
+                    button->height() > 0);
         // Jump buttons sit beside the list, not over it.
         QTRY_VERIFY(button->mapToItem(list(c), QPointF(0, 0)).x() >= list(c)->width());
         tap(button);
@@ -493,6 +506,31 @@ private slots:
         QVERIFY(!child(control<QObject>("h"), "jump100"));
     }
 
+    void jumpColumnAddedOncePerControl() {
+        QVERIFY(show("CenterFreqlItem { objectName: \"c\"; Layout.fillWidth: true }"));
+        auto* c = control<CenterFreqlItem>("c");
+        c->setDataProvider(SettingValueLists::centerFrequency());
+        QTRY_VERIFY(c->hasJumpColumn());
+        // Taken off the display and put back, as the tablet's settings panel is.
+        QQuickItem* holder = c->parentItem();
+        for (int i = 0; i < 2; ++i) {
+            c->setParentItem(nullptr);
+            QCoreApplication::processEvents();
+            c->setParentItem(holder);
+            QCoreApplication::processEvents();
+        }
+        openByTap(c);
+        QTRY_VERIFY(child(m_root.get(), "jump900"));
+        int columns = 0;
+        std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+            columns += item->objectName() == "jumpColumn";
+            for (QQuickItem* k : item->childItems())
+                count(k);
+        };
+        count(m_window->contentItem());
+        QCOMPARE(columns, 1);
+    }
+
     // Controls of one kind follow each other's choices by id; the other kinds hear nothing.
     void keepingControlsInStep_data() {
         QTest::addColumn<QByteArray>("type");
@@ -500,14 +538,18 @@ private slots:
         QTest::addColumn<QString>("idB");
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("follows");
-        QTest::newRow("H. Unit, other id") << QByteArray("HunitItem") << "hUnitInput" << "hUnitInputV" << 5 << true;
-        QTest::newRow("H. Unit, same id") << QByteArray("HunitItem") << "hUnitInput" << "hUnitInput" << 5 << false;
-        QTest::newRow("H. Center, other id") << QByteArray("CenterFreqlItem") << "centerInput" << "centerInputV" << 0
-                                             << true;
-        QTest::newRow("V. Unit is deaf") << QByteArray("VUnitItem") << "vUnitInput" << "vUnitInputV" << 0 << false;
-        QTest::newRow("V. Center is deaf") << QByteArray("VCenterItem") << "vCenterInput" << "vCenterInputV" << 0
-                                           << false;
-        QTest::newRow("Refresh is deaf") << QByteArray("RefreshItem") << "" << "x" << 0 << false;
+        QTest::newRow("H. Unit, other id") << QByteArray("HunitItem") << "hUnitInput"
+                                           << "hUnitInputV" << 5 << true;
+        QTest::newRow("H. Unit, same id") << QByteArray("HunitItem") << "hUnitInput"
+                                          << "hUnitInput" << 5 << false;
+        QTest::newRow("H. Center, other id") << QByteArray("CenterFreqlItem") << "centerInput"
+                                             << "centerInputV" << 0 << true;
+        QTest::newRow("V. Unit is deaf") << QByteArray("VUnitItem") << "vUnitInput"
+                                         << "vUnitInputV" << 0 << false;
+        QTest::newRow("V. Center is deaf") << QByteArray("VCenterItem") << "vCenterInput"
+                                           << "vCenterInputV" << 0 << false;
+        QTest::newRow("Refresh is deaf") << QByteArray("RefreshItem") << ""
+                                         << "x" << 0 << false;
     }
     void keepingControlsInStep() {
         QFETCH(QByteArray, type);
@@ -515,8 +557,9 @@ private slots:
         QFETCH(QString, idB);
         QFETCH(int, row);
         QFETCH(bool, follows);
-        QVERIFY(show(type + " { objectName: \"a\"; Layout.fillWidth: true; controlId: \"" + idA.toLatin1() + "\" }\n" +
-                     type + " { objectName: \"b\"; Layout.fillWidth: true; controlId: \"" + idB.toLatin1() + "\" }"));
+        QVERIFY(show(type + " { objectName: \"a\"; Layout.fillWidth: true; controlId: \"" + idA.toLatin1() +
+                     "\" }\n" + type + " { objectName: \"b\"; Layout.fillWidth: true; controlId: \"" +
+                     idB.toLatin1() + "\" }"));
         auto* a = control<IconLabelCallout>("a");
         auto* b = control<IconLabelCallout>("b");
         for (auto* c : {a, b}) {
@@ -563,23 +606,31 @@ private slots:
         QVERIFY(!bus::EventBus::instance().hasEventListener(FreqChangedEvent::EVENT_TYPE));
     }
 
-    void titlesIconsAndAccessibleNames_data() {
+    void titlesIdsIconsAndAccessibleNames_data() {
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QString>("title");
-        QTest::newRow("H. Unit") << QByteArray("HunitItem") << "H. Unit";
-        QTest::newRow("H. Center") << QByteArray("CenterFreqlItem") << "H. Center";
-        QTest::newRow("V. Unit") << QByteArray("VUnitItem") << "V. Unit";
-        QTest::newRow("V. Center") << QByteArray("VCenterItem") << "V. Center";
-        QTest::newRow("Refresh Time") << QByteArray("RefreshItem") << "Refresh Time";
+        QTest::addColumn<QString>("id");
+        QTest::newRow("H. Unit") << QByteArray("HunitItem") << "H. Unit"
+                                 << "hUnitInput";
+        QTest::newRow("H. Center") << QByteArray("CenterFreqlItem") << "H. Center"
+                                   << "centerInput";
+        QTest::newRow("V. Unit") << QByteArray("VUnitItem") << "V. Unit"
+                                 << "vUnitInput";
+        QTest::newRow("V. Center") << QByteArray("VCenterItem") << "V. Center"
+                                   << "vCenterInput";
+        QTest::newRow("Refresh Time") << QByteArray("RefreshItem") << "Refresh Time"
+                                      << "refreshItem";
     }
-    void titlesIconsAndAccessibleNames() {
+    void titlesIdsIconsAndAccessibleNames() {
         QFETCH(QByteArray, type);
         QFETCH(QString, title);
+        QFETCH(QString, id);
         QVERIFY(show(type + " { objectName: \"c\"; Layout.fillWidth: true }"));
         auto* c = control<IconLabelCallout>("c");
         c->setDataProvider(SettingValueLists::forField(c->dataField()));
         c->setValue(c->dataProvider()[2].value);
         QCOMPARE(c->titleTxt(), title);
+        QCOMPARE(c->controlId(), id);
         QVERIFY(!c->icon().isEmpty());
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(valueButton(c));
         QVERIFY(button);

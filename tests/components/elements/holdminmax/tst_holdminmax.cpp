@@ -2,10 +2,10 @@
 #include "model/SpectrumModel.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
-#include <QColor>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -98,10 +98,10 @@ private slots:
         QTest::addColumn<QStringList>("announced");
         QTest::addColumn<QString>("finalMode");
         QTest::newRow("max") << QStringList{"maxChoice"} << QStringList{"max@max"} << "max";
-        QTest::newRow("max then live") << QStringList{"maxChoice", "liveChoice"} << QStringList{"max@max", "live@live"}
-                                       << "live";
-        QTest::newRow("min, min again") << QStringList{"minChoice", "minChoice"} << QStringList{"min@min", "min@min"}
-                                        << "min";
+        QTest::newRow("max then live")
+            << QStringList{"maxChoice", "liveChoice"} << QStringList{"max@max", "live@live"} << "live";
+        QTest::newRow("min, min again")
+            << QStringList{"minChoice", "minChoice"} << QStringList{"min@min", "min@min"} << "min";
     }
     void picks() {
         QFETCH(QStringList, taps);
@@ -145,7 +145,10 @@ private slots:
         QCOMPARE(QQmlProperty(outline, "border.color").read().value<QColor>(), QColor(0xFF9900));
         QCOMPARE(QQmlProperty(outline, "border.width").read().toInt(), 3);
         QCOMPARE(label->property("color").value<QColor>(), QColor(0xFF9900));
-        auto* liveLabel = choice("liveChoice")->property("background").value<QQuickItem*>()->property("labelDisplay")
+        auto* liveLabel = choice("liveChoice")
+                              ->property("background")
+                              .value<QQuickItem*>()
+                              ->property("labelDisplay")
                               .value<QQuickItem*>();
         QVERIFY(liveLabel->property("color").value<QColor>() != QColor(0xFF9900));
     }

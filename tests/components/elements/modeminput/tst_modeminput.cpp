@@ -81,10 +81,12 @@ class TstModemInput : public QObject {
 
     bool show() {
         QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Ambrelix\nItem { width: 480; height: 700\n"
-                          "ModemItemInput { objectName: \"a\"; x: 30; y: 200; width: 400; lineIdx: 0; title: \"Line 1\" }\n"
-                          "ModemItemInput { objectName: \"b\"; x: 30; y: 300; width: 400; lineIdx: 1; title: \"Line 2\" }\n}",
-                          QUrl("qrc:/tst_modeminput/Scene.qml"));
+        component.setData(
+            "import QtQuick\nimport Ambrelix\nItem { width: 480; height: 700\n"
+            "ModemItemInput { objectName: \"a\"; x: 30; y: 200; width: 400; lineIdx: 0; title: \"Line 1\" }\n"
+            "ModemItemInput { objectName: \"b\"; x: 30; y: 300; width: 400; lineIdx: 1; title: \"Line 2\" "
+            "}\n}",
+            QUrl("qrc:/tst_modeminput/Scene.qml"));
         m_root.reset(component.create());
         if (!m_root) {
             qWarning() << component.errorString();
@@ -162,9 +164,10 @@ private slots:
                 m_heldAtEvent << model()->modemOption(event->lineIdx)->isHold();
             });
         }
-        bus.addEventListener(ShowMobilePromptEvent::EVENT_TYPE, m_listenerOwner.get(), [this](const bus::EventPtr& e) {
-            m_heard << "prompt " + static_cast<ShowMobilePromptEvent*>(e.get())->message;
-        });
+        bus.addEventListener(ShowMobilePromptEvent::EVENT_TYPE, m_listenerOwner.get(),
+                             [this](const bus::EventPtr& e) {
+                                 m_heard << "prompt " + static_cast<ShowMobilePromptEvent*>(e.get())->message;
+                             });
         model()->setModemAOption(new ModemOptionsVO(ModemOptionsVO::MODEM_A, model()));
         model()->setModemBOption(new ModemOptionsVO(ModemOptionsVO::MODEM_B, model()));
         model()->setPastModemIP({});
@@ -204,30 +207,34 @@ private slots:
         QTest::addColumn<QString>("lineIp");
         QTest::addColumn<QStringList>("recent");
         const QString prompt = "prompt Please enter a valid IP address.";
-        QTest::newRow("off, valid") << false << false << "10.0.0.1" << false << QStringList{"onShowModem 10.0.0.1"}
-                                    << true << "10.0.0.1" << QStringList{"10.0.0.1"};
-        QTest::newRow("off, valid, OK") << false << false << "10.0.0.1" << true
-                                        << QStringList{"onShowModem 10.0.0.1"} << true << "10.0.0.1"
-                                        << QStringList{"10.0.0.1"};
+        QTest::newRow("off, valid") << false << false << "10.0.0.1" << false
+                                    << QStringList{"onShowModem 10.0.0.1"} << true << "10.0.0.1"
+                                    << QStringList{"10.0.0.1"};
+        QTest::newRow("off, valid, OK")
+            << false << false << "10.0.0.1" << true << QStringList{"onShowModem 10.0.0.1"} << true
+            << "10.0.0.1" << QStringList{"10.0.0.1"};
         QTest::newRow("running, another address")
-            << true << false << "10.0.0.2" << false << QStringList{"stopMonitor 10.0.0.9", "onShowModem 10.0.0.2"}
-            << true << "10.0.0.2" << QStringList{"10.0.0.2"};
-        QTest::newRow("running, the same address") << true << false << "10.0.0.9" << true << QStringList{} << true
-                                                   << "10.0.0.9" << QStringList{};
+            << true << false << "10.0.0.2" << false
+            << QStringList{"stopMonitor 10.0.0.9", "onShowModem 10.0.0.2"} << true << "10.0.0.2"
+            << QStringList{"10.0.0.2"};
+        QTest::newRow("running, the same address")
+            << true << false << "10.0.0.9" << true << QStringList{} << true << "10.0.0.9" << QStringList{};
         QTest::newRow("held and running, another address: released")
-            << true << true << "10.0.0.2" << false << QStringList{"stopMonitor 10.0.0.9", "onShowModem 10.0.0.2"}
-            << true << "10.0.0.2" << QStringList{"10.0.0.2"};
-        QTest::newRow("off, same address as the line's: starts") << false << false << "10.0.0.9" << false
-                                                                 << QStringList{"onShowModem 10.0.0.9"} << true
-                                                                 << "10.0.0.9" << QStringList{"10.0.0.9"};
-        QTest::newRow("off, invalid: prompt only") << false << false << "10.0.0" << false << QStringList{prompt}
-                                                   << false << "10.0.0.9" << QStringList{};
-        QTest::newRow("running, invalid: prompt and stop")
-            << true << true << "10..0.1" << true << QStringList{prompt, "stopMonitor 10.0.0.9"} << false << "10.0.0.9"
+            << true << true << "10.0.0.2" << false
+            << QStringList{"stopMonitor 10.0.0.9", "onShowModem 10.0.0.2"} << true << "10.0.0.2"
+            << QStringList{"10.0.0.2"};
+        QTest::newRow("off, same address as the line's: starts")
+            << false << false << "10.0.0.9" << false << QStringList{"onShowModem 10.0.0.9"} << true
+            << "10.0.0.9" << QStringList{"10.0.0.9"};
+        QTest::newRow("off, invalid: prompt only")
+            << false << false << "10.0.0" << false << QStringList{prompt} << false << "10.0.0.9"
             << QStringList{};
-        QTest::newRow("blanks trimmed") << false << false << "  10.0.0.3  " << false
-                                        << QStringList{"onShowModem 10.0.0.3"} << true << "10.0.0.3"
-                                        << QStringList{"10.0.0.3"};
+        QTest::newRow("running, invalid: prompt and stop")
+            << true << true << "10..0.1" << true << QStringList{prompt, "stopMonitor 10.0.0.9"} << false
+            << "10.0.0.9" << QStringList{};
+        QTest::newRow("blanks trimmed")
+            << false << false << "  10.0.0.3  " << false << QStringList{"onShowModem 10.0.0.3"} << true
+            << "10.0.0.3" << QStringList{"10.0.0.3"};
     }
     void submittingAnAddress() {
         QFETCH(bool, wasOn);
@@ -292,7 +299,8 @@ private slots:
         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(field);
         QVERIFY(a11y);
         QCOMPARE(a11y->text(QAccessible::Name), QString("Modem address"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(part(box, "okBtn"))->text(QAccessible::Name), QString("OK"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(part(box, "okBtn"))->text(QAccessible::Name),
+                 QString("OK"));
         QCOMPARE(QAccessible::queryAccessibleInterface(part(box, "cancelBtn"))->text(QAccessible::Name),
                  QString("Cancel"));
     }
@@ -323,7 +331,9 @@ private slots:
         QQuickItem* list = part(box, "ipListComp");
         QTRY_COMPARE(list->property("count").toInt(), 2);
         QQuickItem* row = nullptr;
-        QTRY_VERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 1)) && row);
+        QTRY_VERIFY(
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 1)) &&
+            row);
         QVERIFY(row->height() >= 48);
         tap(row);
         QCOMPARE(box->ip(), QString("10.0.0.8"));
@@ -352,13 +362,13 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("first") << QStringList{} << "10.0.0.1" << QStringList{"10.0.0.1"};
-        QTest::newRow("newest first") << addresses(1, 3) << "10.0.0.9"
-                                      << (QStringList{"10.0.0.9"} + addresses(1, 3));
+        QTest::newRow("newest first")
+            << addresses(1, 3) << "10.0.0.9" << (QStringList{"10.0.0.9"} + addresses(1, 3));
         QTest::newRow("eleventh pushes the oldest out")
             << addresses(1, 10) << "10.0.0.11" << (QStringList{"10.0.0.11"} + addresses(1, 9));
         QTest::newRow("listed keeps the order") << addresses(1, 5) << "10.0.0.3" << addresses(1, 5);
-        QTest::newRow("exact text only") << QStringList{"10.0.0.1"} << "10.0.0.01"
-                                         << QStringList{"10.0.0.01", "10.0.0.1"};
+        QTest::newRow("exact text only")
+            << QStringList{"10.0.0.1"} << "10.0.0.01" << QStringList{"10.0.0.01", "10.0.0.1"};
     }
     void recentList() {
         QFETCH(QStringList, before);
@@ -379,16 +389,17 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QStringList>("heard");
         QTest::addColumn<bool>("onAfter");
-        QTest::newRow("on, valid") << false << false << "10.0.0.4" << QStringList{"onShowModem 10.0.0.4"} << true;
+        QTest::newRow("on, valid") << false << false << "10.0.0.4" << QStringList{"onShowModem 10.0.0.4"}
+                                   << true;
         QTest::newRow("on while held: released first")
             << false << true << "10.0.0.4" << QStringList{"onShowModem 10.0.0.4"} << true;
-        QTest::newRow("on, invalid: back off") << false << false << "10.0.4"
-                                               << QStringList{"prompt Please enter a valid IP address."} << false;
-        QTest::newRow("on, empty: back off") << false << false << ""
-                                             << QStringList{"prompt Please enter a valid IP address."} << false;
+        QTest::newRow("on, invalid: back off")
+            << false << false << "10.0.4" << QStringList{"prompt Please enter a valid IP address."} << false;
+        QTest::newRow("on, empty: back off")
+            << false << false << "" << QStringList{"prompt Please enter a valid IP address."} << false;
         QTest::newRow("off") << true << false << "10.0.0.4" << QStringList{"stopMonitor 10.0.0.4"} << false;
-        QTest::newRow("off while held: released") << true << true << "10.0.0.4"
-                                                  << QStringList{"stopMonitor 10.0.0.4"} << false;
+        QTest::newRow("off while held: released")
+            << true << true << "10.0.0.4" << QStringList{"stopMonitor 10.0.0.4"} << false;
     }
     void switchToggledByTheUser() {
         QFETCH(bool, wasOn);
@@ -459,8 +470,8 @@ private slots:
         QVERIFY(show());
         setLine(input("a"), true, "10.0.0.1", false);
         setLine(input("b"), true, "10.0.0.2", false);
-        bus::EventBus::instance().dispatchEvent(
-            std::make_shared<MonitoringResultEvent>(MonitoringResultEvent::FAIL, "10.0.0.x", failedLine, "lost"));
+        bus::EventBus::instance().dispatchEvent(std::make_shared<MonitoringResultEvent>(
+            MonitoringResultEvent::FAIL, "10.0.0.x", failedLine, "lost"));
         QCOMPARE(input("a")->isTurnOn(), aOn);
         QCOMPARE(input("b")->isTurnOn(), bOn);
         QCOMPARE(part(input("a"), "checkBox")->property("checked").toBool(), aOn);
@@ -489,7 +500,8 @@ private slots:
             const QString line = QString("Line %1 ").arg(n);
             QCOMPARE(QAccessible::queryAccessibleInterface(part(in, "inputGroup"))->text(QAccessible::Name),
                      line + "address");
-            QCOMPARE(QAccessible::queryAccessibleInterface(part(in, "checkBox"))->text(QAccessible::Name), line + "on");
+            QCOMPARE(QAccessible::queryAccessibleInterface(part(in, "checkBox"))->text(QAccessible::Name),
+                     line + "on");
             QCOMPARE(QAccessible::queryAccessibleInterface(part(in, "holdBtn"))->text(QAccessible::Name),
                      line + "hold");
             QVERIFY(part(in, "holdBtn")->height() >= 48);
@@ -514,8 +526,9 @@ private slots:
     void storedRecentListIsCleanedOnLoad_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QStringList>("loaded");
-        QTest::newRow("well formed") << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.1\n2\\modemIP=10.0.0.2\nsize=2\n")
-                                     << QStringList{"10.0.0.1", "10.0.0.2"};
+        QTest::newRow("well formed")
+            << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.1\n2\\modemIP=10.0.0.2\nsize=2\n")
+            << QStringList{"10.0.0.1", "10.0.0.2"};
         QByteArray twelve = "[pastModemIP]\n";
         for (int i = 1; i <= 12; ++i)
             twelve += QByteArray::number(i) + "\\modemIP=10.0.0." + QByteArray::number(i) + "\n";
@@ -524,11 +537,12 @@ private slots:
         QTest::newRow("entries without an address dropped")
             << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.1\n2\\other=x\n3\\modemIP=10.0.0.3\nsize=3\n")
             << QStringList{"10.0.0.1", "10.0.0.3"};
-        QTest::newRow("not a list: ignored") << QByteArray("[General]\npastModemIP=10.0.0.1\n")
-                                             << QStringList{"kept"};
-        QTest::newRow("a record, not a list: ignored") << QByteArray("[pastModemIP]\nmodemIP=10.0.0.1\n")
-                                                       << QStringList{"kept"};
-        QTest::newRow("nothing stored keeps the list") << QByteArray("[General]\nhost=h\n") << QStringList{"kept"};
+        QTest::newRow("not a list: ignored")
+            << QByteArray("[General]\npastModemIP=10.0.0.1\n") << QStringList{"kept"};
+        QTest::newRow("a record, not a list: ignored")
+            << QByteArray("[pastModemIP]\nmodemIP=10.0.0.1\n") << QStringList{"kept"};
+        QTest::newRow("nothing stored keeps the list")
+            << QByteArray("[General]\nhost=h\n") << QStringList{"kept"};
     }
     void storedRecentListIsCleanedOnLoad() {
         QFETCH(QByteArray, ini);
