@@ -55,31 +55,26 @@ Flickable {
         HunitItem {
             id: hUnitInputItem
             objectName: "hUnitInput"
-            controlId: "hUnitInput"
             Layout.fillWidth: true
         }
         CenterFreqlItem {
             id: centerInputItem
             objectName: "centerInput"
-            controlId: "centerInput"
             Layout.fillWidth: true
         }
         VUnitItem {
             id: vUnitInputItem
             objectName: "vUnitInput"
-            controlId: "vUnitInput"
             Layout.fillWidth: true
         }
         VCenterItem {
             id: vCenterInputItem
             objectName: "vCenterInput"
-            controlId: "vCenterInput"
             Layout.fillWidth: true
         }
         RefreshItem {
             id: refreshItemControl
             objectName: "refreshItem"
-            controlId: "refreshItem"
             Layout.fillWidth: true
         }
     }

@@ -10,7 +10,8 @@ RowLayout {
     Image {
         Layout.alignment: Qt.AlignVCenter
         source: ImageAssets.logoClass48
-        sourceSize: Qt.size(32, 32)
+        sourceSize.width: 32
+        sourceSize.height: 32
     }
     Label {
         Layout.fillWidth: true

@@ -9,6 +9,7 @@
 #include "views/BackKeyFilter.h"
 #include "storage/LocalStore.h"
 #include "utils/Constants.h"
+#include "utils/ImageAssets.h"
 #include "views/OrientationLock.h"
 
 #include <QQuickWindow>
@@ -23,6 +24,7 @@ HomeViewHelper::HomeViewHelper(QQuickItem* parent) : QQuickItem(parent) {
     // A prompt gets its full time: a coarse timer may end it up to 5 % early.
     m_promptTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_promptTimer, &QTimer::timeout, this, &HomeViewHelper::onPromptTimeout);
+    connect(this, &QQuickItem::stateChanged, this, &HomeViewHelper::switchChanged);
 }
 
 HomeViewHelper::~HomeViewHelper() {
@@ -165,6 +167,14 @@ void HomeViewHelper::subscribe() {
 void HomeViewHelper::guardDeviceInput() {
     BackKeyFilter::install(window(), this);
     OrientationLock::install(window(), this);
+}
+
+QString HomeViewHelper::switchLabel() const {
+    return state() == HIDE_SETTINGS ? QStringLiteral("Setting") : QStringLiteral("Chart");
+}
+
+QUrl HomeViewHelper::switchIcon() const {
+    return state() == HIDE_SETTINGS ? ImageAssets::settingClass() : ImageAssets::chartClass();
 }
 
 void HomeViewHelper::settingBtnHandler() {

@@ -38,6 +38,9 @@ class HomeViewHelper : public QQuickItem {
     Q_PROPERTY(IconLabelCallout* refreshItem READ refreshItem WRITE setRefreshItem NOTIFY controlsChanged FINAL)
     // The value lists are given, the line options fresh and the model's values shown.
     Q_PROPERTY(bool controlsReady READ controlsReady NOTIFY controlsReadyChanged FINAL)
+    // The phone's switch names the page it leads to: "Chart" while the settings show, else "Setting".
+    Q_PROPERTY(QString switchLabel READ switchLabel NOTIFY switchChanged FINAL)
+    Q_PROPERTY(QUrl switchIcon READ switchIcon NOTIFY switchChanged FINAL)
 
 public:
     static inline const QString SHOW_SETTINGS = QStringLiteral("showSettings");
@@ -59,6 +62,8 @@ public:
     MyPopUpContainer* popup() const { return m_popup; }
     bool initialized() const { return m_initialized; }
     bool controlsReady() const { return m_controlsReady; }
+    QString switchLabel() const;
+    QUrl switchIcon() const;
 
     ModemItemInput* modemA() const { return m_modemA; }
     void setModemA(ModemItemInput* v);
@@ -94,6 +99,7 @@ signals:
     void initializedChanged();
     void controlsChanged();
     void controlsReadyChanged();
+    void switchChanged();
 
 protected:
     void componentComplete() override;

@@ -17,7 +17,7 @@ ApplicationWindow {
 
     // Shows an alert over the view on top of the stack, each in its own pop-up.
     function showAlert(message, title) {
-        const popUp = alertPopUp.createObject(stack.currentItem)
+        const popUp = alertPopUp.createObject(stack.currentItem) as MyPopUpContainerBase
         return popUp.showAlert(stack.currentItem, message, title)
     }
 
@@ -36,6 +36,13 @@ ApplicationWindow {
             height: 56
             sourceComponent: stack.currentItem && stack.currentItem.navigationContent
                              ? stack.currentItem.navigationContent : null
+        }
+        // The navigation group serves the view it came from.
+        Binding {
+            target: navigationLoader.item
+            property: "view"
+            value: stack.currentItem
+            when: navigationLoader.item !== null
         }
         titleContent: Loader {
             anchors.fill: parent

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Ambrelix
 
 // The prompt strip of a home screen: one line of text over the bottom of the screen, shown while the
 // screen's `showPrompt` holds; a tap hides it at once.
@@ -7,7 +8,7 @@ Rectangle {
     id: strip
     objectName: "promptDisp"
 
-    required property Item home
+    required property HomeViewHelperBase home
 
     visible: home.showPrompt
     height: Math.max(48, promptLabel.implicitHeight + 20)

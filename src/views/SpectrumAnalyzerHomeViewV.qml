@@ -20,54 +20,8 @@ HomeViewHelperBase {
     vUnitInput: settings.vUnitInput
     vCenterInput: settings.vCenterInput
     refreshItem: settings.refreshItem
-    // What the switch leads to.
-    property string switchLabel: qsTr("Chart")
-    property url switchIcon: ImageAssets.chartClass
-    property Component navigationContent: Component {
-        Item {
-            id: switchGroup
-            objectName: "switchGroup"
-            implicitWidth: switchRow.implicitWidth + 16
-            implicitHeight: 56
-            height: parent ? parent.height : 56
-
-            Accessible.role: Accessible.Button
-            Accessible.name: view.switchLabel
-            Accessible.onPressAction: view.settingBtnHandler()
-
-            Rectangle {
-                anchors.fill: parent
-                anchors.topMargin: 6
-                anchors.bottomMargin: 6
-                radius: 4
-                color: switchTap.pressed ? "#2c3a4d" : "transparent"
-            }
-            Row {
-                id: switchRow
-                anchors.centerIn: parent
-                spacing: 6
-                Image {
-                    id: switchBtn
-                    objectName: "switchBtn"
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: view.switchIcon
-                    sourceSize: Qt.size(28, 28)
-                }
-                Label {
-                    objectName: "switchLabel"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: view.switchLabel
-                    color: "white"
-                    font.pixelSize: 16
-                    font.bold: true
-                }
-            }
-            TapHandler {
-                id: switchTap
-                onTapped: view.settingBtnHandler()
-            }
-        }
-    }
+    // The switch in the action bar; the window hands it this screen.
+    property Component navigationContent: Component { HomeSwitch {} }
 
     Rectangle {
         anchors.fill: parent
@@ -128,13 +82,11 @@ HomeViewHelperBase {
             name: "showSettings"
             PropertyChanges { target: settings; visible: true }
             PropertyChanges { target: chartGroup; visible: false }
-            PropertyChanges { target: view; switchLabel: qsTr("Chart"); switchIcon: ImageAssets.chartClass }
         },
         State {
             name: "hideSettings"
             PropertyChanges { target: settings; visible: false }
             PropertyChanges { target: chartGroup; visible: true }
-            PropertyChanges { target: view; switchLabel: qsTr("Setting"); switchIcon: ImageAssets.settingClass }
         }
     ]
 }

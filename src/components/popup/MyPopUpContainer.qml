@@ -34,9 +34,10 @@ MyPopUpContainerBase {
         background: null
         Overlay.modal: Rectangle { color: "#80000000" }
 
-        contentItem: MyTitleWindowSkin {
-            id: skin
+        // A child rather than the contentItem: the window's parts have ids.
+        MyTitleWindowSkin {
             objectName: "alertWindow"
+            anchors.fill: parent
             title: root.titleText
             active: root.active
             enabled: root.enabled

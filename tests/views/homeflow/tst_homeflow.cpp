@@ -15,7 +15,6 @@
 #include "components/popup/MyPopUpContainer.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
-#include "storage/SecretStore.h"
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
@@ -27,7 +26,6 @@
 #include <QTest>
 
 using storage::LocalStore;
-using storage::SecretStore;
 
 class TstHomeFlow : public QObject {
     Q_OBJECT
@@ -137,8 +135,6 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         m = SpectrumModel::getInstance();
-        if (SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY) != SecretStore::Outcome::Ok)
-            QFAIL("No Secret Service: run the tests through scripts/test.sh (or scripts/with-keyring.sh).");
     }
 
     void init() {
@@ -274,8 +270,7 @@ private slots:
         QTRY_VERIFY(!m->modemBOption()->isTurnOn());
         QVERIFY(m->modemAOption()->isTurnOn());
         QVERIFY(driver()->timerActive());
-        QObject* popup = alert->findChild<QObject*>("alertPopup");
-        tap(popup->property("contentItem").value<QQuickItem*>()->findChild<QQuickItem*>("okButton"));
+        tap(alert->findChild<QQuickItem*>("okButton"));
         QTRY_VERIFY(MyPopUpContainer::openPopUps().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(0) != frozen && pointsOf(0) > 1, 5000);
 

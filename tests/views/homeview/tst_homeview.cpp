@@ -101,8 +101,7 @@ class TstHomeView : public QObject {
         return open.isEmpty() ? nullptr : open.last();
     }
     QQuickItem* windowOf(MyPopUpContainer* p) const {
-        QObject* popup = p ? p->findChild<QObject*>("alertPopup") : nullptr;
-        return popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return p ? p->findChild<QQuickItem*>("alertWindow") : nullptr;
     }
     void alert(const QString& message, const QString& title = QString()) {
         bus::EventBus::instance().dispatchEvent(std::make_shared<ShowAlertEvent>(message, title));

@@ -9,7 +9,6 @@
 #include "components/popup/MyPopUpContainer.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
-#include "storage/SecretStore.h"
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
@@ -25,7 +24,6 @@
 #include <cmath>
 
 using storage::LocalStore;
-using storage::SecretStore;
 
 class TstMainWindow : public QObject {
     Q_OBJECT
@@ -76,8 +74,7 @@ class TstMainWindow : public QObject {
         QTRY_VERIFY(form() && form()->window());
     }
     QQuickItem* windowOf(MyPopUpContainer* p) const {
-        QObject* popup = p ? p->findChild<QObject*>("alertPopup") : nullptr;
-        return popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return p ? p->findChild<QQuickItem*>("alertWindow") : nullptr;
     }
     bool showAlert(const QString& message, const QString& title) {
         QVariant shown;
@@ -90,8 +87,6 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         m = SpectrumModel::getInstance();
-        if (SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY) != SecretStore::Outcome::Ok)
-            QFAIL("No Secret Service: run the tests through scripts/test.sh (or scripts/with-keyring.sh).");
     }
 
     void init() {

@@ -33,8 +33,7 @@ class TstMyPopUpContainer : public QObject {
     QQuickItem* part(QObject* in, const char* name) const { return in->findChild<QQuickItem*>(name); }
     // The drawn window of a pop-up (it lives in the overlay, not under the pop-up's own item).
     QQuickItem* windowOf(MyPopUpContainer* p) const {
-        QObject* popup = p->findChild<QObject*>("alertPopup");
-        return popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return p ? p->findChild<QQuickItem*>("alertWindow") : nullptr;
     }
     QQuickItem* okButtonOf(MyPopUpContainer* p) const {
         QQuickItem* w = windowOf(p);
