@@ -19,6 +19,8 @@ Rectangle {
 
     Accessible.role: Accessible.Button
     Accessible.name: home.prompt
+    // Hidden, it is nothing a screen reader should offer.
+    Accessible.ignored: !home.showPrompt
     Accessible.description: qsTr("Tap to hide")
     Accessible.onPressAction: strip.home.hidePrompt()
 
