@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QTextStream>
 #include <optional>
 
@@ -110,5 +111,10 @@ int main(int argc, char* argv[]) {
         SpectrumModel::getInstance()->setStartupPrefill(*prefill);
     if (!ambrelix.start())
         return 1;
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    // Phones and tablets give the application the whole screen.
+    if (auto* window = qobject_cast<QQuickWindow*>(ambrelix.engine().rootObjects().value(0)))
+        window->showFullScreen();
+#endif
     return QGuiApplication::exec();
 }

@@ -12,26 +12,10 @@ LoginViewBase {
     // The form's outcomes, for the window that owns the view stack.
     signal signedIn()
     signal signInClosed()
-    // Fills the action bar's title area; a title too long for it is shortened with an ellipsis.
     property Component titleContent: Component {
-        RowLayout {
-            spacing: 10
-            Image {
-                Layout.alignment: Qt.AlignVCenter
-                source: ImageAssets.logoClass48
-                sourceSize.width: 32
-                sourceSize.height: 32
-            }
-            Label {
-                objectName: "loginTitle"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
-                text: qsTr("Spectrum Analyzer — Server")
-                elide: Text.ElideRight
-                font.pixelSize: 20
-                font.bold: true
-                color: "white"
-            }
+        HomeTitle {
+            text: qsTr("Spectrum Analyzer — Server")
+            labelObjectName: "loginTitle"
         }
     }
 

@@ -108,6 +108,7 @@ void ServerSettingCompV::whenShown() {
         bus.addEventListener(UserAuthenticateEvent::FAILURE, this,
                              guarded(&ServerSettingCompV::onAuthenticationFailure)),
         bus.addEventListener(LogoutEvent::SUCCESS, this, guarded(&ServerSettingCompV::onLogoutSuccess)),
+        bus.addEventListener(LogoutEvent::FAILURE, this, guarded(&ServerSettingCompV::onLogoutFailed)),
     };
 }
 
@@ -238,6 +239,13 @@ void ServerSettingCompV::onAuthenticationFailure() {
 void ServerSettingCompV::onLogoutSuccess() {
     setDisp(QStringLiteral("Logout success. Do Log in ") + appModel()->userName());
     m_reloginTimer.start();
+}
+
+void ServerSettingCompV::onLogoutFailed() {
+    // The sign-out was refused or ended in a fault (shown as an alert): nothing is in progress any
+    // more. OK stays disabled until Cancel.
+    if (m_state == FormState::SigningOut)
+        setState(FormState::Editing);
 }
 
 void ServerSettingCompV::cancel() {

@@ -87,6 +87,7 @@ private:
     void onAuthenticationSuccess();
     void onAuthenticationFailure();
     void onLogoutSuccess();
+    void onLogoutFailed();
     void close(bool afterNewSignIn);
     void switchLinesOff();
     bool onStage() const;

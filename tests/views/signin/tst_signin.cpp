@@ -182,6 +182,8 @@ class TstSignIn : public QObject {
         tap("okBtn");
         QTRY_COMPARE_WITH_TIMEOUT(stackTop()->objectName(), expectedHome(), 15000);
         QVERIFY(m->isLogin());
+        // The home screen puts fresh line options in place once its controls exist.
+        QTRY_VERIFY(HomeViewHelper::current() && HomeViewHelper::current()->controlsReady());
     }
     // Opens the sign-in screen again from the action-bar menu.
     void openSignInFromMenu() {
