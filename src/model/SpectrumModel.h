@@ -63,8 +63,11 @@ public:
 private:
     void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
     void noteKeychainAnswer(bool ok, const QString& error = QString());
+    void dropLegacyPassword();
 
     std::optional<StartupPrefill> m_prefill;
+    // Which password load is the newest: an older one's late answer must not overwrite it.
+    quint64 m_passwordLoadTicket = 0;
 
     static SpectrumModel* s_instance;
 };

@@ -185,6 +185,36 @@ private slots:
         QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(), QString("tech"));
     }
 
+    // Even when the keychain already holds a password, no plain-text copy stays in the settings file,
+    // and the keychain's own password is the one used.
+    void legacyPasswordIsDroppedWhenTheKeychainHoldsOne() {
+        QCOMPARE(writeSecret("keychain-secret"), SecretStore::Outcome::Ok);
+        LocalStore::instance().setRecord("loginObject", {{"userName", "tech"}, {"password", "old-secret"}});
+        m->setPassword("");
+        m->setLocalSOtoModel();
+        QTRY_COMPARE(m->password(), QString("keychain-secret"));
+        QTRY_VERIFY(!iniText().contains("old-secret"));
+        QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(), QString("tech"));
+        QCOMPARE(readSecret().secret, QString("keychain-secret"));
+    }
+
+    // The keychain answers later: what the user typed meanwhile, or what a newer load brought, is
+    // not overwritten by an older answer.
+    void lateKeychainAnswerDoesNotOverwrite() {
+        QCOMPARE(writeSecret("stored"), SecretStore::Outcome::Ok);
+        LocalStore::instance().setRecord("loginObject", {{"userName", "tech"}});
+        m->setPassword("");
+        m->setLocalSOtoModel();
+        m->setPassword("typed now");
+        QCOMPARE(readSecret().secret, QString("stored")); // the load's answer has come by now
+        QCOMPARE(m->password(), QString("typed now"));
+
+        m->setPassword("");
+        m->setLocalSOtoModel();
+        m->setLocalSOtoModel();
+        QTRY_COMPARE(m->password(), QString("stored"));
+    }
+
     void passwordNotRememberedIsCleared() {
         LocalStore::instance().setRecord("loginObject", {{"userName", ""}});
         m->setPassword("typed earlier");
