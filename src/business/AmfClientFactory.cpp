@@ -65,6 +65,11 @@ public:
     void logout(std::shared_ptr<BaseCommand> responder) override {
         attach(m_remote.channelSet()->logout(), std::move(responder), ResultShape::Plain);
     }
+    bool loginAgain(std::shared_ptr<BaseCommand> responder) override {
+        const std::shared_ptr<remoting::AsyncToken> token = m_remote.channelSet()->loginAgain();
+        attach(token, std::move(responder), ResultShape::Plain);
+        return token != nullptr;
+    }
 
 private:
     static void attach(const std::shared_ptr<remoting::AsyncToken>& token,

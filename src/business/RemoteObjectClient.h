@@ -27,4 +27,10 @@ public:
     virtual void login(const QString& userName, const QString& password,
                        std::shared_ptr<BaseCommand> responder) = 0;
     virtual void logout(std::shared_ptr<BaseCommand> responder) = 0;
+    // Signs in again with the credentials the session keeps in memory; false (nothing sent) when it
+    // keeps none.
+    virtual bool loginAgain(std::shared_ptr<BaseCommand> responder) {
+        (void)responder;
+        return false;
+    }
 };

@@ -39,6 +39,10 @@ void SpectrumDelegate::authenticate(const QString& userName, const QString& pass
     service()->login(userName, password, responder());
 }
 
+bool SpectrumDelegate::authenticateAgain() {
+    return service()->loginAgain(responder());
+}
+
 void SpectrumDelegate::logout() {
     service()->logout(responder());
 }

@@ -4,9 +4,11 @@
 #include "commands/FetchDataCommand.h"
 #include "commands/LoginCommand.h"
 #include "commands/LogoutCommand.h"
+#include "commands/ReLoginCommand.h"
 #include "commands/StartMonitoringCommand.h"
 #include "commands/StopMonitoringCommand.h"
 #include "commands/UpdateProfileCommand.h"
+#include "events/security/ReLoginEvent.h"
 
 SpectrumController::SpectrumController() {
     m_registry.addCommand<StartMonitoringCommand>(EVENT_START_MONITORING);
@@ -16,4 +18,5 @@ SpectrumController::SpectrumController() {
     m_registry.addCommand<LoginCommand>(QStringLiteral("UserAuthenticate"));
     m_registry.addCommand<LogoutCommand>(QStringLiteral("logout"));
     m_registry.addCommand<UpdateProfileCommand>(QStringLiteral("updateProfile"));
+    m_registry.addCommand<ReLoginCommand>(ReLoginEvent::RE_LOGIN);
 }
