@@ -8,6 +8,8 @@
 #include "remoting/ResultEvent.h"
 #include "remoting/SecureAMFChannel.h"
 
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QUrl>
 
 namespace remoting {
@@ -93,6 +95,14 @@ std::shared_ptr<AsyncToken> ChannelSet::login(const QString& user, const QString
 std::shared_ptr<AsyncToken> ChannelSet::loginAgain() {
     if (!hasCredentials())
         return nullptr;
+    // The server lost the session: its id, the client id it gave and the session cookie are stale (a
+    // restarted server may even have given the old client id to another session). Start afresh.
+    m_authenticated = false;
+    m_channel->resetSession();
+    if (QNetworkCookieJar* jar = cookieJar()) {
+        for (const QNetworkCookie& cookie : jar->cookiesForUrl(QUrl(m_channel->endpoint())))
+            jar->deleteCookie(cookie);
+    }
     // Copies: a successful login writes them again.
     const QString user = m_user;
     const QString password = m_password;

@@ -52,7 +52,8 @@ public:
     // The credentials of this session's last successful login, kept in memory only (never stored) so
     // that a server that lost the session can be signed in to again; forgotten at logout.
     bool hasCredentials() const { return !m_user.isEmpty(); }
-    // LOGIN again with those credentials; null when there are none.
+    // LOGIN again with those credentials in a fresh session (connecting anew, without the old session
+    // cookie); null when there are none.
     std::shared_ptr<AsyncToken> loginAgain();
 
     // Sends any message through the channel; a time-out of 0 or less waits for ever.

@@ -106,9 +106,8 @@ void FetchDataCommand::fault(const RemoteFault& info) {
     raiseFetchEvent(false, lineIdx);
     // The server lost the session: signed in again, the line comes back. Refused again straight
     // after that, the line ends as a failed start does.
-    if (info.fault && thisLine()->isTurnOn() &&
-        info.fault->faultCode == ReLoginCommand::AUTHENTICATION_FAULT && lineStillRuns(thisLine()) &&
-        !ReLoginCommand::sessionLost(*info.fault))
+    if (info.fault && thisLine()->isTurnOn() && ReLoginCommand::meansSessionLost(info.fault->faultCode) &&
+        lineStillRuns(thisLine()) && !ReLoginCommand::sessionLost(*info.fault))
         handleStartFault(info, true);
 }
 

@@ -570,6 +570,7 @@ void tst_RemoteObject::loginAgainUsesTheSessionsCredentials() {
     server.enqueue(pingAck());
     server.enqueue(ScriptedReply::fixture(QStringLiteral("fault-invalid-login.amf")));
     server.enqueue(ScriptedReply::fixture(QStringLiteral("login-ack-small.amf")));
+    server.enqueue(pingAck());
     server.enqueue(ScriptedReply::fixture(QStringLiteral("login-ack-small.amf")));
     server.enqueue(ScriptedReply::fixture(QStringLiteral("logout-ack.amf")));
     const auto channelSet = channelSetFor(server);
@@ -592,7 +593,15 @@ void tst_RemoteObject::loginAgainUsesTheSessionsCredentials() {
     auto again = attach(againToken);
     QVERIFY(waitFor(*again));
     QVERIFY(again->gotResult);
-    QCOMPARE(decodeSent(server.request(3)).command->body.value().toString().toLatin1(),
+    QVERIFY(channelSet->isAuthenticated());
+    // In a fresh session: connected anew without the old client id, session suffix or cookie.
+    const Sent reping = decodeSent(server.request(3));
+    QVERIFY(reping.command);
+    QCOMPARE(reping.command->operation, int(CommandMessage::ClientPing));
+    QCOMPARE(reping.header(QStringLiteral("DSId")).toString(), QStringLiteral("nil"));
+    QVERIFY(!server.request(3).target.contains(";jsessionid"));
+    QVERIFY(!server.request(3).header("Cookie").contains("JSESSIONID"));
+    QCOMPARE(decodeSent(server.request(4)).command->body.value().toString().toLatin1(),
              QByteArray("operator:pä$$:wörd").toBase64());
 
     auto logout = attach(channelSet->logout());
@@ -600,7 +609,7 @@ void tst_RemoteObject::loginAgainUsesTheSessionsCredentials() {
     QVERIFY(logout->gotResult);
     QVERIFY(!channelSet->hasCredentials());
     QVERIFY(!channelSet->loginAgain());
-    QCOMPARE(server.requestCount(), 5);
+    QCOMPARE(server.requestCount(), 6);
 }
 
 void tst_RemoteObject::deadResponderIsNotCalled() {
