@@ -9,10 +9,12 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtqml-workerscript qml6-module-qtquick-dialogs qml6-module-qtqml
+  qml6-module-qt-labs-folderlistmodel
   qml6-module-qtquick-virtualkeyboard qt6-virtualkeyboard-plugin
   qt6-qpa-plugins libqt6svg6
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus dbus-x11
   libbenchmark-dev googletest xvfb xauth openssl
+  dpkg-dev appstream desktop-file-utils
 )
 
 missing=()

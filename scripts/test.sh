@@ -18,6 +18,9 @@ cmake --build "$build" -j"$(nproc)"
 # Tests that store the password need a Secret Service; they all run inside one private session.
 bash scripts/with-keyring.sh ctest --test-dir "$build" --output-on-failure --timeout 600
 
+# The Debian package: built, installed into a scratch root, and the installed binary checked.
+AMBRELIX_BUILD_DIR="$build" bash scripts/package-check.sh
+
 # A short fuzzing run of the AMF packet reader.
 if [ -f fuzz/run.sh ]; then
   bash fuzz/run.sh "${AMBRELIX_FUZZ_SECONDS:-60}"

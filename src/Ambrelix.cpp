@@ -3,13 +3,37 @@
 #include "business/SpectrumROService.h"
 #include "controller/SpectrumController.h"
 
+#include <QMetaMethod>
 #include <QUrl>
 
 Ambrelix::Ambrelix(QObject* parent)
     : QObject(parent), m_controller(std::make_unique<SpectrumController>()),
-      m_remoteObjectService(std::make_unique<SpectrumROService>()) {}
+      m_remoteObjectService(std::make_unique<SpectrumROService>()) {
+    AlertPresenter::setCurrent(this);
+}
 
-Ambrelix::~Ambrelix() = default;
+Ambrelix::~Ambrelix() {
+    if (AlertPresenter::current() == this)
+        AlertPresenter::setCurrent(nullptr);
+}
+
+void Ambrelix::showAlert(const QString& message, const QString& title) {
+    QObject* root = m_engine.rootObjects().value(0);
+    if (!root)
+        return;
+    // The window's function may declare its parameters typed (strings) or not (variants).
+    const QMetaObject* meta = root->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != "showAlert" || method.parameterCount() != 2)
+            continue;
+        if (method.parameterMetaType(0) == QMetaType::fromType<QString>())
+            method.invoke(root, Qt::DirectConnection, Q_ARG(QString, message), Q_ARG(QString, title));
+        else
+            method.invoke(root, Qt::DirectConnection, Q_ARG(QVariant, message), Q_ARG(QVariant, title));
+        return;
+    }
+}
 
 bool Ambrelix::start() {
     // The module's qmldir sits at the resource root (qrc:/Ambrelix/qmldir).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/AlertPresenter.h"
+
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <memory>
@@ -8,8 +10,9 @@ class SpectrumController;
 class SpectrumROService;
 
 // The application: wires the front controller and the remote-object registry, then opens the view
-// stack on the sign-in screen.
-class Ambrelix : public QObject {
+// stack on the sign-in screen. It presents the alerts that commands raise directly, through the main
+// window's showAlert(message, title).
+class Ambrelix : public QObject, public AlertPresenter {
     Q_OBJECT
 
 public:
@@ -25,6 +28,8 @@ public:
     SpectrumController* controller() const { return m_controller.get(); }
     SpectrumROService* remoteObjectService() const { return m_remoteObjectService.get(); }
     QQmlApplicationEngine& engine() { return m_engine; }
+
+    void showAlert(const QString& message, const QString& title) override;
 
 private:
     std::unique_ptr<SpectrumController> m_controller;

@@ -1,256 +1,186 @@
-// Frame time for two traces, from point lists to a rendered offscreen frame.
+// Frame time for two traces, from point lists to a rendered frame.
 //
-// Ours: new LineSeries for both lines as the monitoring view makes them, on fresh copies of the lists
-// (standing for the fetch, timed apart), `series` on the tablet chart (positions and path data), then
-// a grab of the window (polish, scene-graph update, render). The path text is not needed to draw; it is
-// written when read, and its cost is measured apart: the first read of both traces' `pathText` after a
-// drawing. Qt Charts: the same points into two QLineSeries (replace) of a QChartView with the same axis
-// ranges, then a grab of the view. Both run under the offscreen platform with the software renderer.
-// Options: --ours-only, --keep-heap, --frames N (see main).
-#include "SpectrumLineChartHelper.h"
-#include "model/SpectrumModel.h"
+//   chart_frame/<renderer>/2x<points>   new LineSeries for both lines on fresh copies of the lists (the
+//                                       copies not timed), `series` on the tablet chart (positions and
+//                                       drawing data), then a rendered frame read back
+//   qtcharts_frame/raster/2x<points>    the same points into two QLineSeries of a QChartView with the
+//                                       same axis ranges, then a grab of the view; counter: ratio to ours
+//   pathtext_read/2x<points>            the first read of both traces' pathText after a drawing (no
+//                                       frame needs it)
+//
+// Run pinned: taskset -c 2 bench_chart_render [--renderer=opengl] [--benchmark_format=json]
+// --save-frame FILE writes one frame of the 2 x 100,000 traces to FILE instead, to look at the ink.
+#include "ChartHarness.h"
+#include "LineSeries.h"
+#include "Percentiles.h"
 
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QElapsedTimer>
 #include <QLineSeries>
-#include <QQmlEngine>
-#include <QQuickView>
-#include <QThread>
 #include <QValueAxis>
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <functional>
-#include <malloc.h>
-#include <random>
-#include <sys/resource.h>
-#include <vector>
+#include <benchmark/benchmark.h>
+#include <map>
 
 namespace {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 640;
+bench::ChartWindow* g_window = nullptr;
+std::map<int, double> g_oursMedianMs;
 
-PointList spectrum(int count, double level, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> noise(0, 0.15);
-    PointList out;
-    out.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const double f = 573 + 60.0 * i / (count - 1);
-        const double inChannel = std::fmod(f - 57, 6.0);
-        const double shoulder = std::min({1.0, inChannel / 0.35, (6 - inChannel) / 0.35});
-        out.emplace_back(f, level - 2 + 2 * shoulder + noise(rng), QStringLiteral("OK"));
-    }
-    return out;
-}
-
-struct Stats {
-    double median;
-    double min;
-};
-
-Stats stats(std::vector<double> ms) {
-    if (ms.empty())
-        return {qQNaN(), qQNaN()};
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
-}
-
-Stats measure(int reps, const std::function<void()>& frame) {
-    std::vector<double> ms;
-    if (reps == 0)
-        return {qQNaN(), qQNaN()};
-    frame(); // warm-up
-    for (int i = 0; i < reps; ++i) {
-        QElapsedTimer t;
-        t.start();
-        frame();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return stats(std::move(ms));
-}
-
-long minorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-void settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // --ours-only: leave Qt Charts out (for profiling the chart).
-    // --keep-heap: keep freed memory in the process (glibc), so every frame reuses the pages of the one
-    // before instead of faulting in fresh ones; for comparison only, the chart does not need it.
-    // --frames N: frames of ours per size (default 600 at 1,200 points, 200 at 100,000).
-    bool oursOnly = false;
-    int frameCount = 0;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        oursOnly = oursOnly || arg == "--ours-only";
-        if (arg == "--keep-heap") {
-            mallopt(M_MMAP_THRESHOLD, 256 << 20);
-            mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        }
-        if (arg == "--frames" && i + 1 < argc)
-            frameCount = std::max(1, QByteArray(argv[++i]).toInt());
-    }
-    QApplication app(argc, argv);
-    SpectrumModel* model = SpectrumModel::getInstance();
-    model->modemAOption()->setIsTurnOn(true);
-    model->modemBOption()->setIsTurnOn(true);
-
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(kWidth, kHeight);
-    view.setSource(QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/SpectrumLineChart.qml")));
-    auto* chart = qobject_cast<SpectrumLineChartHelper*>(view.rootObject());
-    if (!chart) {
-        std::fprintf(stderr, "cannot load the chart\n");
-        return 1;
-    }
-    view.show();
-    settle(300);
-    chart->setVLabels();
-
-    // The view owns the chart.
-    auto* qchart = new QChart;
-    auto* qa = new QLineSeries;
-    auto* qb = new QLineSeries;
-    qa->setColor(QColor(0x00, 0x00, 0xFF));
-    qb->setColor(QColor(0x00, 0x95, 0x92));
-    qchart->addSeries(qa);
-    qchart->addSeries(qb);
-    auto* axisX = new QValueAxis;
-    auto* axisY = new QValueAxis;
-    axisX->setRange(573, 633);
-    axisX->setTickCount(11);
-    axisY->setRange(-0.5, 4.5);
-    axisY->setTickCount(11);
-    qchart->addAxis(axisX, Qt::AlignBottom);
-    qchart->addAxis(axisY, Qt::AlignLeft);
-    for (QLineSeries* s : {qa, qb}) {
-        s->attachAxis(axisX);
-        s->attachAxis(axisY);
-    }
-    qchart->legend()->hide();
-    qchart->setAnimationOptions(QChart::NoAnimation);
-    QChartView chartView(qchart);
-    chartView.resize(kWidth, kHeight);
-    chartView.show();
-    settle(200);
-
-    std::printf("two traces to a rendered %dx%d frame, offscreen, software rendering (milliseconds)\n",
-                kWidth, kHeight);
-    std::printf("%7s %6s  %18s  %8s %9s  %6s  %14s  %14s  %18s %6s  %18s  %8s\n", "points", "frames",
-                "frame: median (min)", "pos+path", "sg+render", "faults", "copy (not in)", "frame+copy",
-                "text read: med (min)", "MB", "Qt Charts: med (min)", "QtC/ours");
-    for (int count : {1200, 100000}) {
-        const PointList a = spectrum(count, 3.2, 1);
-        const PointList b = spectrum(count, 1.6, 2);
-        const int reps = frameCount > 0 ? frameCount : (count > 10000 ? 200 : 600);
-
-        // A frame starts from the two new lists, as the fetch leaves them, and ends with the grabbed
-        // image: the previous series let go, new series made, `series` set (positions, path data),
-        // polish, scene-graph update, render. The copies that stand for the fetch are made fresh for
-        // every frame, just before it, and timed apart.
-        std::vector<double> frameMs, chartMs, renderMs, copyMs, totalMs;
-        long faults = 0;
-        for (int i = 0; i <= reps; ++i) {
-            QElapsedTimer c;
-            c.start();
-            auto listA = std::make_shared<PointList>(a);
-            auto listB = std::make_shared<PointList>(b);
-            const double copied = double(c.nsecsElapsed()) / 1e6;
-
-            const long faultsBefore = minorFaults();
-            QElapsedTimer t;
-            t.start();
+void chartFrame(benchmark::State& state, int n) {
+    const PointList a = bench::spectrum(n, 3.2, 1);
+    const PointList b = bench::spectrum(n, 1.6, 2);
+    SpectrumLineChartHelper* chart = g_window->chart;
+    Percentiles pct;
+    bool warm = false;
+    for (auto _ : state) {
+        auto listA = std::make_shared<PointList>(a);
+        auto listB = std::make_shared<PointList>(b);
+        do {
+            pct.start();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             auto* sa = new LineSeries(0, 1, 1);
             sa->setDataProvider(std::move(listA));
             auto* sb = new LineSeries(1, 1, 0.8);
             sb->setDataProvider(std::move(listB));
-            const qint64 made = t.nsecsElapsed();
             chart->setSeries({sa, sb});
-            const qint64 drawn = t.nsecsElapsed();
-            const QImage frame = view.grabWindow();
-            if (frame.isNull())
-                std::abort();
-            const qint64 done = t.nsecsElapsed();
-            if (i == 0)
-                continue; // warm-up
-            faults += minorFaults() - faultsBefore;
-            frameMs.push_back(double(done) / 1e6);
-            chartMs.push_back(double(drawn - made) / 1e6);
-            renderMs.push_back(double(done - drawn) / 1e6);
-            copyMs.push_back(copied);
-            totalMs.push_back(copied + double(done) / 1e6);
-        }
-        const Stats ours = stats(frameMs);
-
-        // The first read of both texts after a drawing (the lists and the drawing are not timed).
-        std::vector<double> textMs;
-        std::size_t textBytes = 0;
-        for (int i = 0; i < std::max(10, reps / 4); ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            auto* sa = new LineSeries(0, 1, 1);
-            sa->setDataProvider(std::make_shared<PointList>(a));
-            auto* sb = new LineSeries(1, 1, 0.8);
-            sb->setDataProvider(std::make_shared<PointList>(b));
-            chart->setSeries({sa, sb});
-            QElapsedTimer t;
-            t.start();
-            textBytes = std::size_t(sa->pathText().size() + sb->pathText().size());
-            textMs.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (textBytes == 0)
-                std::abort();
-        }
-        const Stats text = stats(textMs);
-
-        QList<QPointF> pa, pb;
-        const Stats theirs = measure(oursOnly ? 0 : (count > 10000 ? 5 : 30), [&] {
-            pa.clear();
-            pb.clear();
-            pa.reserve(count);
-            pb.reserve(count);
-            for (const auto& p : a)
-                pa.append(QPointF(p.frequency, p.amplitude));
-            for (const auto& p : b)
-                pb.append(QPointF(p.frequency, p.amplitude));
-            qa->replace(pa);
-            qb->replace(pb);
-            const QPixmap frame = chartView.grab();
-            if (frame.isNull())
-                std::abort();
-        });
-        std::printf(
-            "%7d %6d  %10.2f (%6.2f)  %8.2f %9.2f  %6.0f  %14.2f  %14.2f  %10.2f (%6.2f) %6.2f  %10.2f "
-            "(%6.2f)  %8.1f\n",
-            count, reps, ours.median, ours.min, stats(chartMs).median, stats(renderMs).median,
-            double(faults) / reps, stats(copyMs).median, stats(totalMs).median, text.median, text.min,
-            double(textBytes) / 1e6, theirs.median, theirs.min, theirs.median / ours.median);
-        std::fflush(stdout);
+            if (!g_window->frame())
+                state.SkipWithError("no frame");
+            if (!warm) {
+                // The first frame sizes the buffers the later ones reuse.
+                warm = true;
+                listA = std::make_shared<PointList>(a);
+                listB = std::make_shared<PointList>(b);
+                continue;
+            }
+            break;
+        } while (true);
+        pct.stop(state);
     }
-    std::printf("pos+path: positions and path data; sg+render: polish, scene-graph update, render (medians). "
-                "faults: minor page faults per frame. copy: the two lists copied for each frame, standing "
-                "for the fetch, not in the frame; frame+copy: both (median). text read: first read of both "
-                "traces' pathText after a drawing, not needed for a frame; MB: its length\n");
-    std::printf("target: 2 x 100,000 points within 16.7 ms\n");
+    pct.report(state);
+    g_oursMedianMs[n] = pct.at(0.5);
+    state.counters["frame_share_p95"] = pct.at(0.95) / (1000.0 / 60);
+}
+
+void pathTextRead(benchmark::State& state, int n) {
+    const PointList a = bench::spectrum(n, 3.2, 1);
+    const PointList b = bench::spectrum(n, 1.6, 2);
+    Percentiles pct;
+    for (auto _ : state) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* sa = new LineSeries(0, 1, 1);
+        sa->setDataProvider(std::make_shared<PointList>(a));
+        auto* sb = new LineSeries(1, 1, 0.8);
+        sb->setDataProvider(std::make_shared<PointList>(b));
+        g_window->chart->setSeries({sa, sb});
+        pct.start();
+        const qsizetype bytes = sa->pathText().size() + sb->pathText().size();
+        pct.stop(state);
+        if (bytes == 0)
+            state.SkipWithError("no text");
+        state.counters["MB"] = double(bytes) / 1e6;
+    }
+    pct.report(state);
+}
+
+struct QtCharts {
+    QChart* chart = new QChart; // owned by the view
+    QLineSeries* a = new QLineSeries;
+    QLineSeries* b = new QLineSeries;
+    QChartView view{chart};
+
+    QtCharts() {
+        a->setColor(QColor(0x00, 0x00, 0xFF));
+        b->setColor(QColor(0x00, 0x95, 0x92));
+        chart->addSeries(a);
+        chart->addSeries(b);
+        auto* axisX = new QValueAxis;
+        auto* axisY = new QValueAxis;
+        axisX->setRange(573, 633);
+        axisX->setTickCount(11);
+        axisY->setRange(-0.5, 4.5);
+        axisY->setTickCount(11);
+        chart->addAxis(axisX, Qt::AlignBottom);
+        chart->addAxis(axisY, Qt::AlignLeft);
+        for (QLineSeries* s : {a, b}) {
+            s->attachAxis(axisX);
+            s->attachAxis(axisY);
+        }
+        chart->legend()->hide();
+        chart->setAnimationOptions(QChart::NoAnimation);
+        view.resize(bench::ChartWindow::width, bench::ChartWindow::height);
+        view.show();
+        bench::settle(200);
+    }
+};
+
+void qtChartsFrame(benchmark::State& state, int n) {
+    static QtCharts* charts = new QtCharts;
+    const PointList a = bench::spectrum(n, 3.2, 1);
+    const PointList b = bench::spectrum(n, 1.6, 2);
+    Percentiles pct;
+    QList<QPointF> pa, pb;
+    for (auto _ : state) {
+        pct.start();
+        pa.clear();
+        pb.clear();
+        pa.reserve(n);
+        pb.reserve(n);
+        for (const auto& p : a)
+            pa.append(QPointF(p.frequency, p.amplitude));
+        for (const auto& p : b)
+            pb.append(QPointF(p.frequency, p.amplitude));
+        charts->a->replace(pa);
+        charts->b->replace(pb);
+        if (charts->view.grab().isNull())
+            state.SkipWithError("no frame");
+        pct.stop(state);
+    }
+    pct.report(state);
+    const auto ours = g_oursMedianMs.find(n);
+    if (ours != g_oursMedianMs.end() && ours->second > 0)
+        state.counters["times_ours"] = pct.at(0.5) / ours->second;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::Renderer renderer = bench::chooseRenderer(argc, argv);
+    QApplication app(argc, argv);
+    bench::nameRenderer(renderer);
+    bench::ChartWindow window;
+    if (!window.load()) {
+        std::fprintf(stderr, "cannot load the chart\n");
+        return 1;
+    }
+    g_window = &window;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--save-frame") == 0) {
+            auto* sa = new LineSeries(0, 1, 1);
+            sa->setDataProvider(std::make_shared<PointList>(bench::spectrum(100000, 3.2, 1)));
+            auto* sb = new LineSeries(1, 1, 0.8);
+            sb->setDataProvider(std::make_shared<PointList>(bench::spectrum(100000, 1.6, 2)));
+            window.chart->setSeries({sa, sb});
+            return window.view.grabWindow().save(QString::fromLocal8Bit(argv[i + 1])) ? 0 : 1;
+        }
+    }
+    for (const int n : {1200, 100000}) {
+        const std::string size = "/2x" + std::to_string(n);
+        benchmark::RegisterBenchmark(("chart_frame/" + renderer.name + size).c_str(), chartFrame, n)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("qtcharts_frame/raster" + size).c_str(), qtChartsFrame, n)
+            ->UseManualTime()
+            ->Iterations(n > 10000 ? 5 : 30)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("pathtext_read/2x100000", pathTextRead, 100000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -35,8 +36,14 @@ void holdRule(benchmark::State& state, const char* mode) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(holdRule, live, "live")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(holdRule, min, "min")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(holdRule, max, "max")->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const char* mode : {"live", "min", "max"})
+        benchmark::RegisterBenchmark((std::string("hold_rule/") + mode + "/100000").c_str(), holdRule, mode)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

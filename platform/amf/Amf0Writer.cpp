@@ -1,54 +1,12 @@
 #include "amf/Amf0Writer.h"
 
 #include "amf/Value.h"
+#include "amf/WriterBytes.h"
 
-#include <cstring>
 
 namespace amf {
 
-namespace {
-
-// References can chain decoded containers into paths far longer than any nesting the reader
-// accepted; writing stops there rather than recurse without bound.
-constexpr int MaxWriteDepth = 600;
-
-struct DepthScope {
-    DepthScope(int& depth, bool counts) : depth_(depth), counts_(counts) {
-        if (counts_)
-            ++depth_;
-    }
-    ~DepthScope() {
-        if (counts_)
-            --depth_;
-    }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int& depth_;
-    bool counts_;
-};
-
-void appendU16(QByteArray& out, quint16 v) {
-    const char b[2] = {char(v >> 8), char(v)};
-    out.append(b, 2);
-}
-
-void appendU32(QByteArray& out, quint32 v) {
-    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    out.append(b, 4);
-}
-
-void appendDouble(QByteArray& out, double value) {
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, 8);
-    char b[8];
-    for (int i = 7; i >= 0; --i, bits >>= 8)
-        b[i] = char(bits & 0xFF);
-    out.append(b, 8);
-}
-
-} // namespace
+using namespace writer;
 
 Amf0Writer::Amf0Writer(QByteArray& out) : out_(out) {}
 

@@ -5,52 +5,19 @@
 #include "amf/TypedObject.h"
 #include "amf/Uuid.h"
 #include "amf/Value.h"
+#include "amf/WriterBytes.h"
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 namespace amf {
 
+using namespace writer;
+
 namespace {
-
-// References can chain decoded containers into paths far longer than any nesting the reader
-// accepted; writing stops there rather than recurse without bound.
-constexpr int MaxWriteDepth = 600;
-
-struct DepthScope {
-    DepthScope(int& depth, bool counts) : depth_(depth), counts_(counts) {
-        if (counts_)
-            ++depth_;
-    }
-    ~DepthScope() {
-        if (counts_)
-            --depth_;
-    }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int& depth_;
-    bool counts_;
-};
 
 constexpr qint64 IntegerMin = -(qint64(1) << 28);
 constexpr qint64 IntegerMax = (qint64(1) << 28) - 1;
-
-void appendDouble(QByteArray& out, double value) {
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, 8);
-    char b[8];
-    for (int i = 7; i >= 0; --i, bits >>= 8)
-        b[i] = char(bits & 0xFF);
-    out.append(b, 8);
-}
-
-void appendU32(QByteArray& out, quint32 value) {
-    const char b[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    out.append(b, 4);
-}
 
 // Identity of an object-table value within its document: containers by address, the others by kind
 // and index (addresses are 8-byte aligned, so the low bits tell the two apart).

@@ -23,6 +23,9 @@ public:
 
 private:
     Value lookupSlow(const Value& object) const;
+    // Whether a pair before `at` has the name too: the first pair of a name is the member, whatever
+    // position an earlier object had it at.
+    bool namedBefore(const detail::Pairs& pairs, quint32 at) const;
 
     QString name_;
     mutable const Document* doc_ = nullptr;
@@ -42,12 +45,24 @@ inline Value MemberLookup::operator()(const Value& object) const {
             if (p && pairAt_ < p->count) {
                 const quint32 k = 2 * pairAt_;
                 const quint64* payloads = p->payloads();
-                if (payloads[k] == keyString_ && (p->items[k] & detail::TypeMask) == quint8(Type::String))
+                if (payloads[k] == keyString_ && (p->items[k] & detail::TypeMask) == quint8(Type::String) &&
+                    !namedBefore(*p, pairAt_))
                     return Value(doc_, p->items[k + 1], payloads[k + 1]);
             }
         }
     }
     return lookupSlow(object);
+}
+
+inline bool MemberLookup::namedBefore(const detail::Pairs& pairs, quint32 at) const {
+    const quint64* payloads = pairs.payloads();
+    for (quint32 i = 0; i < at; ++i) {
+        if ((pairs.items[2 * i] & detail::TypeMask) != quint8(Type::String))
+            continue;
+        if (payloads[2 * i] == keyString_ || doc_->strings_[payloads[2 * i]] == name_)
+            return true;
+    }
+    return false;
 }
 
 } // namespace amf

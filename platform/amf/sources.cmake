@@ -10,7 +10,7 @@ set(platform_amf_sources
   Decode.h Decode.cpp
   Reader.h Reader.cpp
   Amf3Writer.h Amf3Writer.cpp
-  Amf0Writer.h Amf0Writer.cpp
+  Amf0Writer.h Amf0Writer.cpp WriterBytes.h
   PacketWriter.h PacketWriter.cpp
   SmallAcknowledge.h TypedObject.h
   Json.h Json.cpp

@@ -1,28 +1,13 @@
 #include "storage/SecretStore.h"
 
-#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace storage {
 
 namespace {
-
-// Runs a keychain job to its end. False when it did not finish in time.
-bool runJob(QKeychain::Job& job) {
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(SecretStore::kTimeoutMs, &loop, &QEventLoop::quit);
-    job.setAutoDelete(false);
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished;
-}
 
 SecretStore::Outcome outcomeOf(const QKeychain::Job& job) {
     switch (job.error()) {
@@ -35,52 +20,76 @@ SecretStore::Outcome outcomeOf(const QKeychain::Job& job) {
     }
 }
 
+const QString kNoAnswer = QStringLiteral("The keychain did not answer in time.");
+
+// Starts `job` and hands its end, or the time-out, to `onEnd` exactly once. The job deletes itself
+// when it finishes; the caller's context guards the handler.
+template <typename OnEnd, typename OnTimeout>
+void run(QKeychain::Job* job, QObject* context, OnEnd onEnd, OnTimeout onTimeout) {
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    if (context) {
+        auto answered = std::make_shared<bool>(false);
+        QObject::connect(job, &QKeychain::Job::finished, context, [answered, onEnd](QKeychain::Job* j) {
+            if (*answered)
+                return;
+            *answered = true;
+            onEnd(*j);
+        });
+        QTimer::singleShot(SecretStore::kTimeoutMs, context, [answered, onTimeout] {
+            if (*answered)
+                return;
+            *answered = true;
+            onTimeout();
+        });
+    }
+    job->start();
+}
+
 } // namespace
 
 SecretStore::SecretStore(QString service) : m_service(std::move(service)) {}
 
-SecretStore::ReadResult SecretStore::read(const QString& key) const {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setInsecureFallback(false);
-    job.setKey(key);
-    if (!runJob(job)) {
-        m_lastError = QStringLiteral("The keychain did not answer in time.");
-        return {};
-    }
-    const Outcome outcome = outcomeOf(job);
-    m_lastError = outcome == Outcome::Unavailable ? job.errorString() : QString();
-    return {outcome, outcome == Outcome::Ok ? job.textData() : QString()};
+void SecretStore::read(const QString& key, QObject* context, ReadDone done) const {
+    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(key);
+    run(
+        job, done ? context : nullptr,
+        [done](const QKeychain::Job& j) {
+            const Outcome outcome = outcomeOf(j);
+            const auto& reader = static_cast<const QKeychain::ReadPasswordJob&>(j);
+            done({outcome, outcome == Outcome::Ok ? reader.textData() : QString(),
+                  outcome == Outcome::Unavailable ? j.errorString() : QString()});
+        },
+        [done] { done({Outcome::Unavailable, QString(), kNoAnswer}); });
 }
 
-SecretStore::Outcome SecretStore::write(const QString& key, const QString& secret) const {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setInsecureFallback(false);
-    job.setKey(key);
-    job.setTextData(secret);
-    if (!runJob(job)) {
-        m_lastError = QStringLiteral("The keychain did not answer in time.");
-        return Outcome::Unavailable;
-    }
-    const Outcome outcome = outcomeOf(job);
-    m_lastError = outcome == Outcome::Ok ? QString() : job.errorString();
-    return outcome;
+void SecretStore::write(const QString& key, const QString& secret, QObject* context, Done done) const {
+    auto* job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(key);
+    job->setTextData(secret);
+    run(
+        job, done ? context : nullptr,
+        [done](const QKeychain::Job& j) {
+            const Outcome outcome = outcomeOf(j);
+            done({outcome, outcome == Outcome::Ok ? QString() : j.errorString()});
+        },
+        [done] { done({Outcome::Unavailable, kNoAnswer}); });
 }
 
-SecretStore::Outcome SecretStore::remove(const QString& key) const {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setInsecureFallback(false);
-    job.setKey(key);
-    if (!runJob(job)) {
-        m_lastError = QStringLiteral("The keychain did not answer in time.");
-        return Outcome::Unavailable;
-    }
-    const Outcome outcome = outcomeOf(job);
-    if (outcome == Outcome::NotFound) {
-        m_lastError.clear();
-        return Outcome::Ok;
-    }
-    m_lastError = outcome == Outcome::Ok ? QString() : job.errorString();
-    return outcome;
+void SecretStore::remove(const QString& key, QObject* context, Done done) const {
+    auto* job = new QKeychain::DeletePasswordJob(m_service);
+    job->setKey(key);
+    run(
+        job, done ? context : nullptr,
+        [done](const QKeychain::Job& j) {
+            const Outcome outcome = outcomeOf(j);
+            if (outcome == Outcome::NotFound)
+                done({Outcome::Ok, QString()});
+            else
+                done({outcome, outcome == Outcome::Ok ? QString() : j.errorString()});
+        },
+        [done] { done({Outcome::Unavailable, kNoAnswer}); });
 }
 
 } // namespace storage

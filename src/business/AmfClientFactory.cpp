@@ -1,7 +1,5 @@
 #include "business/AmfClientFactory.h"
 
-#include "business/PointListReader.h"
-#include "commands/BaseCommand.h"
 #include "remoting/AsyncToken.h"
 #include "remoting/Channel.h"
 #include "remoting/ChannelSet.h"
@@ -16,32 +14,28 @@ Fault toFault(const remoting::Fault& f) {
     return Fault{f.faultCode(), f.faultString(), f.faultDetail()};
 }
 
-// Hands the remoting layer's outcome to a command, in the command's terms.
-class CommandResponder : public remoting::IResponder {
+// Hands the remoting layer's outcome to a responder, in the responder's terms.
+class ResponderAdapter : public remoting::IResponder {
 public:
-    CommandResponder(std::shared_ptr<BaseCommand> command, RemoteObjectClient::ResultShape shape)
-        : m_command(std::move(command)), m_shape(shape) {}
+    explicit ResponderAdapter(std::shared_ptr<RemoteResponder> responder)
+        : m_responder(std::move(responder)), m_reader(m_responder->resultReader()) {}
 
     void result(const remoting::ResultEvent& event) override {
-        const amf::Value value = event.result();
+        const amf::Value& value = event.result();
         RemoteResult reply;
-        if (m_shape == RemoteObjectClient::ResultShape::PointList) {
-            if (SharedPointList points = PointListReader::read(value))
-                reply.result = QVariant::fromValue(points);
-            else if (!value.isNullOrUndefined())
-                reply.result = value.toVariant();
-        } else if (!value.isNullOrUndefined()) {
+        if (m_reader)
+            reply.result = m_reader(value);
+        if (!reply.result.isValid() && !value.isNullOrUndefined())
             reply.result = value.toVariant();
-        }
-        m_command->result(reply);
+        m_responder->result(reply);
     }
     void fault(const remoting::FaultEvent& event) override {
-        m_command->fault(RemoteFault{toFault(event.fault())});
+        m_responder->fault(RemoteFault{toFault(event.fault())});
     }
 
 private:
-    std::shared_ptr<BaseCommand> m_command;
-    RemoteObjectClient::ResultShape m_shape;
+    std::shared_ptr<RemoteResponder> m_responder;
+    RemoteResponder::ResultReader m_reader;
 };
 
 class AmfRemoteObjectClient : public RemoteObjectClient {
@@ -50,32 +44,32 @@ public:
 
     QString destination() const override { return m_remote.destination(); }
 
-    void call(const QString& operation, const QVariantList& args, std::shared_ptr<BaseCommand> responder,
-              ResultShape shape) override {
+    void call(const QString& operation, const QVariantList& args,
+              std::shared_ptr<RemoteResponder> responder) override {
         if (!responder) {
             m_remote.callAndForget(operation, args);
             return;
         }
-        attach(m_remote.call(operation, args), std::move(responder), shape);
+        attach(m_remote.call(operation, args), std::move(responder));
     }
     void login(const QString& userName, const QString& password,
-               std::shared_ptr<BaseCommand> responder) override {
-        attach(m_remote.channelSet()->login(userName, password), std::move(responder), ResultShape::Plain);
+               std::shared_ptr<RemoteResponder> responder) override {
+        attach(m_remote.channelSet()->login(userName, password), std::move(responder));
     }
-    void logout(std::shared_ptr<BaseCommand> responder) override {
-        attach(m_remote.channelSet()->logout(), std::move(responder), ResultShape::Plain);
+    void logout(std::shared_ptr<RemoteResponder> responder) override {
+        attach(m_remote.channelSet()->logout(), std::move(responder));
     }
-    bool loginAgain(std::shared_ptr<BaseCommand> responder) override {
+    bool loginAgain(std::shared_ptr<RemoteResponder> responder) override {
         const std::shared_ptr<remoting::AsyncToken> token = m_remote.channelSet()->loginAgain();
-        attach(token, std::move(responder), ResultShape::Plain);
+        attach(token, std::move(responder));
         return token != nullptr;
     }
 
 private:
     static void attach(const std::shared_ptr<remoting::AsyncToken>& token,
-                       std::shared_ptr<BaseCommand> command, ResultShape shape) {
-        if (token && command)
-            token->addResponder(std::make_shared<CommandResponder>(std::move(command), shape));
+                       std::shared_ptr<RemoteResponder> responder) {
+        if (token && responder)
+            token->addResponder(std::make_shared<ResponderAdapter>(std::move(responder)));
     }
     remoting::RemoteObject m_remote;
 };

@@ -2,6 +2,8 @@
 
 #include "vo/FrequencyLineChartPointVO.h"
 
+#include <QByteArrayView>
+
 namespace amf {
 class Value;
 }
@@ -11,4 +13,15 @@ class Value;
 // non-numeric amplitude stays missing (NaN). Null when the value is no list.
 namespace PointListReader {
 SharedPointList read(const amf::Value& value);
-}
+
+// The same from bytes, without a general value tree: a list whose points repeat one shape (what every
+// server sends) is read straight into the point list, each alert-level text made once per reply and
+// shared by its points. Anything else (other shapes, references between points, malformed bytes) goes
+// through the general decoder and read() above, so the outcome is always the general one.
+//
+// One AMF3 value: the result body as it stands in a reply.
+SharedPointList readAmf3(QByteArrayView bytes);
+// A whole fetch reply (AMF0 packet of one acknowledgement): the acknowledgement's body. Null when the
+// reply carries no list or cannot be decoded.
+SharedPointList readReply(QByteArrayView packet);
+} // namespace PointListReader

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remoting/Fault.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -12,8 +14,8 @@ struct Fault {
     QString faultDetail;
 };
 
-// What a responder receives when a remote call returns: `result` is the value the server returned
-// (a point list arrives as a SharedPointList).
+// What a responder receives when a remote call returns: `result` is the value the server returned,
+// as the responder's reader made it.
 struct RemoteResult {
     QVariant result;
 };
@@ -21,4 +23,11 @@ struct RemoteResult {
 // What a responder receives when a remote call fails; a failure may come without a fault record.
 struct RemoteFault {
     std::optional<Fault> fault;
+
+    // The record in the remoting layer's terms, which the fault handling takes.
+    std::optional<remoting::Fault> record() const {
+        if (!fault)
+            return std::nullopt;
+        return remoting::Fault(fault->faultCode, fault->faultString, fault->faultDetail);
+    }
 };

@@ -20,9 +20,6 @@ public:
 
     std::shared_ptr<RemoteObjectClient> getRemoteObject(const QString& name) override;
 
-    // scheme, host, ":port" unless the port is empty, "/" context "/messagebroker/amf".
-    static QString endpointFor(const QString& host, const QString& port, const QString& context,
-                               bool isHttps);
     QString endpoint() const { return m_endpoint; }
     const std::shared_ptr<remoting::ChannelSet>& channelSet() const { return _securedChannelSet; }
 

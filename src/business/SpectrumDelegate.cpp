@@ -2,10 +2,9 @@
 
 #include "business/AppServiceLocator.h"
 #include "business/SpectrumROService.h"
-#include "commands/BaseCommand.h"
 #include "events/getData/StartMonitoringEvent.h"
 
-SpectrumDelegate::SpectrumDelegate(const std::shared_ptr<BaseCommand>& responder) : m_responder(responder) {}
+SpectrumDelegate::SpectrumDelegate(const std::shared_ptr<RemoteResponder>& responder) : m_responder(responder) {}
 
 std::shared_ptr<RemoteObjectClient> SpectrumDelegate::service() {
     return AppServiceLocator::getInstance()->getRemoteObject(SpectrumROService::SPECTRUM_RO);
@@ -27,8 +26,7 @@ void SpectrumDelegate::stopMonitoring(const QString& ip) {
 }
 
 void SpectrumDelegate::fetchAnalysisData(const QString& ip, int timeout) {
-    service()->call("fetchAnalysisData", {ip, timeout}, responder(),
-                    RemoteObjectClient::ResultShape::PointList);
+    service()->call("fetchAnalysisData", {ip, timeout}, responder());
 }
 
 void SpectrumDelegate::updateProfile(const QString& ip, const SpectrumAnalysisProfile& profile) {

@@ -6,14 +6,13 @@
 #include <QString>
 #include <memory>
 
-class BaseCommand;
 class StartMonitoringEvent;
 
 // Turns a command's wish into one remote call on `spectrumRO` and makes the command its responder.
 // Each call asks the locator for a fresh client, so it goes through the strategy in force now.
 class SpectrumDelegate {
 public:
-    explicit SpectrumDelegate(const std::shared_ptr<BaseCommand>& responder);
+    explicit SpectrumDelegate(const std::shared_ptr<RemoteResponder>& responder);
 
     void startMonitoring(const StartMonitoringEvent& event);
     void stopMonitoring(const QString& ip);
@@ -32,8 +31,8 @@ public:
 
 private:
     static std::shared_ptr<RemoteObjectClient> service();
-    std::shared_ptr<BaseCommand> responder() const { return m_responder.lock(); }
+    std::shared_ptr<RemoteResponder> responder() const { return m_responder.lock(); }
 
     // Weak: the command owns its delegate; the pending call keeps the command alive.
-    std::weak_ptr<BaseCommand> m_responder;
+    std::weak_ptr<RemoteResponder> m_responder;
 };

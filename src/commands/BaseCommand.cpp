@@ -75,7 +75,7 @@ void BaseCommand::result(const RemoteResult& reply) {
 void BaseCommand::fault(const RemoteFault& info) {
     if (m_requestId != tables()[m_trackingKey].currentRequestId)
         return;
-    fHandler().addFaultEvent(info);
+    fHandler().addFaultEvent(info.record());
     dispatchCommandCompleteEvent();
     ClassState& state = tables()[m_trackingKey];
     if (state.currentEvent == m_event)

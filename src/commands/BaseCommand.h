@@ -2,7 +2,7 @@
 
 #include "bus/EventBus.h"
 #include "bus/ICommand.h"
-#include "business/RemoteReply.h"
+#include "business/RemoteResponder.h"
 #include "events/BaseEvent.h"
 
 #include <QHash>
@@ -13,7 +13,9 @@ class FaultEventHandler;
 
 // Base of every command. Keeps, per command class, the request in flight: a reply to a superseded
 // request is dropped, and re-dispatching the event already being served starts no second call.
-class BaseCommand : public bus::ICommand, public std::enable_shared_from_this<BaseCommand> {
+class BaseCommand : public bus::ICommand,
+                    public RemoteResponder,
+                    public std::enable_shared_from_this<BaseCommand> {
 public:
     BaseCommand() = default;
     ~BaseCommand() override = default;
@@ -21,9 +23,9 @@ public:
     void execute(const bus::EventPtr& event) final;
     virtual void executeCommand(const std::shared_ptr<BaseEvent>& event);
 
-    void result(const RemoteResult& reply);
+    void result(const RemoteResult& reply) final;
     virtual void resultHandler(const RemoteResult& reply);
-    virtual void fault(const RemoteFault& info);
+    void fault(const RemoteFault& info) override;
     void dispatchCommandCompleteEvent();
 
     bus::EventBus& cEventDispatcher() const;

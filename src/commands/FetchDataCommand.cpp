@@ -1,5 +1,6 @@
 #include "commands/FetchDataCommand.h"
 
+#include "business/PointListReader.h"
 #include "business/SpectrumDelegate.h"
 #include "commands/ReLoginCommand.h"
 #include "events/getData/FetchDataEvent.h"
@@ -15,6 +16,14 @@ SharedPointList FetchDataCommand::pointsOf(const RemoteResult& reply) {
     if (!reply.result.canConvert<SharedPointList>())
         return nullptr;
     return reply.result.value<SharedPointList>();
+}
+
+RemoteResponder::ResultReader FetchDataCommand::pointListReader() {
+    return [](const amf::Value& value) {
+        if (SharedPointList points = PointListReader::read(value))
+            return QVariant::fromValue(points);
+        return QVariant();
+    };
 }
 
 void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {

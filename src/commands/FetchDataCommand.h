@@ -11,6 +11,9 @@ public:
     void executeCommand(const std::shared_ptr<BaseEvent>& event) override;
     void resultHandler(const RemoteResult& reply) override;
     void fault(const RemoteFault& info) override;
+    // A reply is read straight into a point list.
+    ResultReader resultReader() const override { return pointListReader(); }
+    static ResultReader pointListReader();
 
     // The hold rule: `fresh` combined with `current` under `mode`; live when either is empty or the
     // sweep's first frequency moved. Works on `fresh` in place and returns it.

@@ -1,8 +1,8 @@
 #include "commands/LogoutCommand.h"
 
 #include "business/SpectrumDelegate.h"
-#include "events/ShowAlertEvent.h"
 #include "events/security/LogoutEvent.h"
+#include "utils/AlertPresenter.h"
 #include "utils/FaultEventHandler.h"
 #include "utils/Truthy.h"
 
@@ -20,6 +20,7 @@ void LogoutCommand::resultHandler(const RemoteResult& reply) {
 }
 
 void LogoutCommand::fault(const RemoteFault& info) {
-    cEventDispatcher().dispatchEvent(std::make_shared<ShowAlertEvent>(
-        QStringLiteral("Error: ") + FaultEventHandler::faultText(info), QStringLiteral("LogoutCommand")));
+    if (AlertPresenter* alerts = AlertPresenter::current())
+        alerts->showAlert(QStringLiteral("Error: ") + FaultEventHandler::faultText(info.record()),
+                          QStringLiteral("LogoutCommand"));
 }

@@ -7,8 +7,6 @@
 // The front controller: maps each request type to the command class that serves it.
 class SpectrumController {
 public:
-    static inline const QString EVENT_START_MONITORING = QStringLiteral("startMonitoring");
-
     SpectrumController();
 
 private:

@@ -4,6 +4,7 @@
 #include "storage/SecretStore.h"
 #include "utils/Constants.h"
 
+#include <QPointer>
 #include <stdexcept>
 
 SpectrumModel* SpectrumModel::s_instance = nullptr;
@@ -41,20 +42,23 @@ storage::SecretStore& SpectrumModel::secretStore() {
     return store;
 }
 
+namespace {
+const QString kKeychainUnavailable =
+    QStringLiteral("The password cannot be remembered on this device: the keychain is not available.");
+}
+
 void SpectrumModel::setLocalSOtoModel() {
+    setLocalSOtoModel(this, {});
+}
+
+void SpectrumModel::setLocalSOtoModel(QObject* context, std::function<void()> passwordLoaded) {
     auto& store = storage::LocalStore::instance();
     setHost(QString(""));
-    if (const auto host = store.text("host"))
+    if (const auto host = store.text(Constants::HOST))
         setHost(*host);
-    if (const auto port = store.text("port"))
+    if (const auto port = store.text(Constants::PORT))
         setPort(*port);
-    if (const auto loginObject = store.record("loginObject")) {
-        const QVariant user = loginObject->value("userName");
-        if (user.typeId() == QMetaType::QString)
-            setUserName(user.toString());
-        loadPassword(*loginObject);
-    }
-    if (const auto https = store.boolean("isHttps"))
+    if (const auto https = store.boolean(Constants::IS_HTTPS))
         setIsHttps(*https);
     // A stored list is cleaned as it comes in: entries without a text address are dropped and at most
     // the newest ten kept. A value that is no list at all is ignored like any value of the wrong type.
@@ -67,6 +71,15 @@ void SpectrumModel::setLocalSOtoModel() {
         }
         setPastModemIP(list);
     }
+    if (const auto loginObject = store.record(Constants::LOGIN_OBJECT)) {
+        const QVariant user = loginObject->value("userName");
+        if (user.typeId() == QMetaType::QString)
+            setUserName(user.toString());
+        loadPassword(*loginObject, context, std::move(passwordLoaded));
+        return;
+    }
+    if (passwordLoaded)
+        passwordLoaded();
 }
 
 void SpectrumModel::setLocalSOtoModelWithChartSettings() {
@@ -82,30 +95,73 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setVUnit(*v);
 }
 
-void SpectrumModel::loadPassword(const QVariantMap& loginObject) {
-    auto& vault = secretStore();
-    const auto stored = vault.read(PASSWORD_KEY);
-    if (stored.outcome == storage::SecretStore::Outcome::Ok) {
+void SpectrumModel::noteKeychainAnswer(bool ok, const QString& error) {
+    if (ok)
         setCredentialStoreNotice(QString());
-        setPassword(stored.secret);
-        return;
-    }
-    const bool keychainWorks = stored.outcome == storage::SecretStore::Outcome::NotFound;
-    setCredentialStoreNotice(keychainWorks ? QString()
-                                           : QStringLiteral("The password cannot be remembered on this "
-                                                            "device: the keychain is not available."));
-    const QVariant legacy = loginObject.value("password");
-    if (legacy.typeId() != QMetaType::QString) {
-        // A password the user chose not to remember must not linger in the form.
-        setPassword(QString(""));
-        return;
-    }
-    setPassword(legacy.toString());
-    // Older versions kept the password in the plain store: move it to the keychain and drop it there.
-    if (keychainWorks && vault.write(PASSWORD_KEY, legacy.toString()) != storage::SecretStore::Outcome::Ok)
-        setCredentialStoreNotice(QStringLiteral("The password cannot be remembered on this device: ") +
-                                 vault.lastError());
-    QVariantMap cleaned = loginObject;
-    cleaned.remove("password");
-    storage::LocalStore::instance().setRecord("loginObject", cleaned);
+    else if (error.isEmpty())
+        setCredentialStoreNotice(kKeychainUnavailable);
+    else
+        setCredentialStoreNotice(QStringLiteral("The password cannot be remembered on this device: ") + error);
+}
+
+void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done) {
+    // The answer is applied while the model lives; the caller's context decides whether it hears of it.
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    secretStore().read(PASSWORD_KEY, this, [this, loginObject, guard, guarded, done](const auto& stored) {
+        using Outcome = storage::SecretStore::Outcome;
+        const auto finish = [&] {
+            if (done && (!guarded || guard))
+                done();
+        };
+        if (stored.outcome == Outcome::Ok) {
+            noteKeychainAnswer(true);
+            setPassword(stored.secret);
+            finish();
+            return;
+        }
+        const bool keychainWorks = stored.outcome == Outcome::NotFound;
+        noteKeychainAnswer(keychainWorks);
+        const QVariant legacy = loginObject.value("password");
+        if (legacy.typeId() != QMetaType::QString) {
+            // A password the user chose not to remember must not linger in the form.
+            setPassword(QString(""));
+            finish();
+            return;
+        }
+        setPassword(legacy.toString());
+        // Older versions kept the password in the plain store: move it to the keychain and drop it there.
+        if (keychainWorks)
+            secretStore().write(PASSWORD_KEY, legacy.toString(), this, [this](const auto& answer) {
+                if (answer.outcome != Outcome::Ok)
+                    noteKeychainAnswer(false, answer.error);
+            });
+        QVariantMap cleaned = loginObject;
+        cleaned.remove("password");
+        storage::LocalStore::instance().setRecord(Constants::LOGIN_OBJECT, cleaned);
+        finish();
+    });
+}
+
+bool SpectrumModel::hasStoredSettings() const {
+    auto& store = storage::LocalStore::instance();
+    const auto login = store.record(Constants::LOGIN_OBJECT);
+    return !store.text(Constants::HOST).value_or(QString()).isEmpty() ||
+           (login && !login->value("userName").toString().isEmpty());
+}
+
+void SpectrumModel::writeStoredSettings(bool remember) {
+    auto& store = storage::LocalStore::instance();
+    store.setValue(Constants::HOST, remember ? host() : QString(""));
+    store.setValue(Constants::PORT, remember ? port() : QString(""));
+    store.setValue(Constants::IS_HTTPS, remember ? isHttps() : false);
+    store.setRecord(Constants::LOGIN_OBJECT, {{"userName", remember ? userName() : QString("")}});
+    // Nobody waits for the keychain; its answer only sets the notice.
+    const auto noted = [this](const storage::SecretStore::Answer& answer) {
+        noteKeychainAnswer(answer.outcome == storage::SecretStore::Outcome::Ok);
+    };
+    if (remember)
+        secretStore().write(PASSWORD_KEY, password(), this, noted);
+    else
+        secretStore().remove(PASSWORD_KEY, this, noted);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/RFModelCommon.h"
+#include "utils/Constants.h"
 
 #include <QQmlEngine>
 #include <QString>
+#include <functional>
 
 namespace storage {
 class SecretStore;
@@ -19,7 +21,7 @@ public:
     static inline const QString TABLET = QStringLiteral("tablet");
     static inline const QString PHONE = QStringLiteral("phone");
     // Where the remembered password lives in the keychain.
-    static inline const QString PASSWORD_KEY = QStringLiteral("loginObject/password");
+    static inline const QString& PASSWORD_KEY = Constants::PASSWORD_KEY;
 
     // Only getInstance() makes the model: the key keeps QML from default-constructing a second one.
     struct CreationKey {
@@ -31,15 +33,25 @@ public:
     static SpectrumModel* getInstance();
     static SpectrumModel* create(QQmlEngine*, QJSEngine*);
 
-    // Loads the remembered server settings and credentials.
+    // Loads the remembered server settings and credentials. The password comes from the keychain
+    // later; `passwordLoaded` (when given) runs once it is in the model, with an empty one when the
+    // keychain does not answer in time. Nothing waits meanwhile.
     Q_INVOKABLE void setLocalSOtoModel();
+    void setLocalSOtoModel(QObject* context, std::function<void()> passwordLoaded);
     // The same, extended by the four chart-scale keys (the home screen's load).
     Q_INVOKABLE void setLocalSOtoModelWithChartSettings();
+
+    // Whether settings are stored, so that remembering them starts ticked.
+    bool hasStoredSettings() const;
+    // Writes the server settings and credentials, or blank ones when `remember` is off; the
+    // password goes to the keychain (or is removed from it), never to the plain store.
+    void writeStoredSettings(bool remember);
 
     static storage::SecretStore& secretStore();
 
 private:
-    void loadPassword(const QVariantMap& loginObject);
+    void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
+    void noteKeychainAnswer(bool ok, const QString& error = QString());
 
     static SpectrumModel* s_instance;
 };

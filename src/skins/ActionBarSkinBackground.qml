@@ -27,7 +27,8 @@ Item {
     Image {
         anchors.fill: parent
         source: "../assets/images/actionBarBackground.svg"
-        sourceSize: Qt.size(Math.max(1, width), Math.max(1, height))
+        sourceSize.width: Math.max(1, width)
+        sourceSize.height: Math.max(1, height)
         fillMode: Image.Stretch
     }
 

@@ -60,11 +60,14 @@ Item {
         // Stacked rings, each a little larger and all translucent, fake a blurred edge.
         Repeater {
             model: 6
+            // The rings follow the skin's corner; set from here, where the skin is in scope.
+            onItemAdded: function (i, ring) { ring.cornerRadius = Qt.binding(function () { return skin.cornerRadius }) }
             Rectangle {
                 required property int index
+                property real cornerRadius: 0
                 anchors.fill: parent
                 anchors.margins: index - 5
-                radius: skin.cornerRadius + 5 - index
+                radius: cornerRadius + 5 - index
                 color: "black"
                 opacity: 0.3
             }
@@ -136,7 +139,8 @@ Item {
             Image {
                 anchors.centerIn: parent
                 source: ImageAssets.closeIcon
-                sourceSize: Qt.size(20, 20)
+                sourceSize.width: 20
+                sourceSize.height: 20
                 opacity: closeTap.pressed ? 0.6 : 1
             }
             TapHandler {

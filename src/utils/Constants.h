@@ -2,19 +2,30 @@
 
 #include <QString>
 
-// Shared constants of monitoring: storage keys of the chart scale and the analyser's frequency range.
+// Shared constants: the keys of the settings store and the analyser's frequency range. Every read and
+// write of the store names its key through these.
 class Constants {
 public:
     Constants() = delete;
 
+    // The remembered server and sign-in.
+    static inline const QString HOST = QStringLiteral("host");
+    static inline const QString PORT = QStringLiteral("port");
+    static inline const QString IS_HTTPS = QStringLiteral("isHttps");
+    static inline const QString LOGIN_OBJECT = QStringLiteral("loginObject");
+    // The remembered password's entry in the keychain (never in the plain store).
+    static inline const QString PASSWORD_KEY = QStringLiteral("loginObject/password");
+    // The chart scale.
     static inline const QString HUNIT = QStringLiteral("hUnit");
     static inline const QString HCENTER = QStringLiteral("hCenter");
     static inline const QString VUNIT = QStringLiteral("vUnit");
     static inline const QString VCENTER = QStringLiteral("vCenter");
-    // The recently used modem addresses: a list of records with the one text field MODEM_IP.
+    // The recently used modem addresses: a list of records with the one text field MODEM_IP, newest
+    // first.
     static inline const QString PAST_MODEM_IP = QStringLiteral("pastModemIP");
     static inline const QString MODEM_IP = QStringLiteral("modemIP");
     static constexpr int PAST_MODEM_IP_LIMIT = 10;
+
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;
 };

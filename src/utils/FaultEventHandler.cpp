@@ -21,15 +21,15 @@ FaultEventHandler* FaultEventHandler::getInstance() {
     return s_instance;
 }
 
-QString FaultEventHandler::faultText(const RemoteFault& info) {
-    if (!info.fault)
+QString FaultEventHandler::faultText(const std::optional<remoting::Fault>& fault) {
+    if (!fault)
         return QStringLiteral("null");
-    const Fault& f = *info.fault;
-    return QStringLiteral("FAULT: faultCode=\"") + f.faultCode + QStringLiteral("\" faultString=\"") +
-           f.faultString + QStringLiteral("\" faultDetail=\"") + f.faultDetail + QStringLiteral("\"");
+    return QStringLiteral("FAULT: faultCode=\"") + fault->faultCode() + QStringLiteral("\" faultString=\"") +
+           fault->faultString() + QStringLiteral("\" faultDetail=\"") + fault->faultDetail() +
+           QStringLiteral("\"");
 }
 
-void FaultEventHandler::addFaultEvent(const RemoteFault& info) {
+void FaultEventHandler::addFaultEvent(const std::optional<remoting::Fault>& fault) {
     bus::EventBus::instance().dispatchEvent(
-        std::make_shared<ShowMobilePromptEvent>(faultText(info), QStringLiteral("Error")));
+        std::make_shared<ShowMobilePromptEvent>(faultText(fault), QStringLiteral("Error")));
 }

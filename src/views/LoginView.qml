@@ -9,13 +9,17 @@ LoginViewBase {
     objectName: "loginView"
 
     property Item navigator: null
+    // The form's outcomes, for the window that owns the view stack.
+    signal signedIn()
+    signal signInClosed()
     property Component titleContent: Component {
         Row {
             spacing: 10
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: ImageAssets.logoClass48
-                sourceSize: Qt.size(32, 32)
+                sourceSize.width: 32
+                sourceSize.height: 32
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
@@ -53,7 +57,8 @@ LoginViewBase {
             Image {
                 Layout.alignment: Qt.AlignHCenter
                 source: ImageAssets.logoClass
-                sourceSize: Qt.size(96, 96)
+                sourceSize.width: 96
+                sourceSize.height: 96
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 96
             }
@@ -62,14 +67,8 @@ LoginViewBase {
                 id: form
                 objectName: "serverSettings"
                 Layout.fillWidth: true
-                onReplaceStackWithHome: function (homeScreen) {
-                    if (view.navigator)
-                        view.navigator.replace(null, homeScreen, { navigator: view.navigator })
-                }
-                onReturnToHome: function (homeScreen) {
-                    if (view.navigator)
-                        view.navigator.pop(homeScreen)
-                }
+                onSignedIn: view.signedIn()
+                onClosed: view.signInClosed()
                 // Keeps the focused field in sight when the on-screen keyboard narrows the view.
                 onFocusedFieldChanged: if (focusedField) scroller.contentY = Math.max(0, Math.min(
                     focusedField.mapToItem(content, 0, 0).y + content.y - 24,

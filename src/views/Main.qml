@@ -11,20 +11,40 @@ ApplicationWindow {
     title: qsTr("Ambrelix Spectrum")
     color: "#1b2430"
 
+    // Untyped on purpose: a view may or may not offer a title group; the input method's type is not
+    // known to tooling.
+    readonly property var topView: stack.currentItem
+    readonly property var inputMethod: Qt.inputMethod
+
     header: ActionBarSkinBackground {
         id: actionBar
         height: 56
         titleContent: Loader {
             anchors.fill: parent
-            sourceComponent: stack.currentItem && stack.currentItem.titleContent ? stack.currentItem.titleContent : null
+            sourceComponent: window.topView && window.topView.titleContent ? window.topView.titleContent : null
         }
         actionContent: ActionContentComp {
             id: actionContent
             objectName: "actionContent"
             height: 56
             activeView: stack.currentItem
-            onLoginViewRequested: stack.push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
+            onServerConnectionRequested: function (view) { shell.serverConnectionRequested(view) }
         }
+    }
+
+    AppShell {
+        id: shell
+        onPushScreen: function (screen) { stack.push(screen, { navigator: stack }) }
+        onReplaceStackWith: function (screen) { stack.replace(null, screen, { navigator: stack }) }
+        onReturnTo: function (screen) { stack.pop(screen) }
+    }
+
+    // The sign-in screen's outcomes.
+    Connections {
+        target: stack.currentItem
+        ignoreUnknownSignals: true
+        function onSignedIn() { shell.signedIn() }
+        function onSignInClosed() { shell.signInClosed() }
     }
 
     StackView {
@@ -32,7 +52,7 @@ ApplicationWindow {
         objectName: "viewStack"
         anchors.fill: parent
         // Keeps the focused field above the on-screen keyboard.
-        anchors.bottomMargin: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
-        Component.onCompleted: push("qrc:/Ambrelix/views/LoginView.qml", { navigator: stack })
+        anchors.bottomMargin: window.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
+        Component.onCompleted: shell.start()
     }
 }

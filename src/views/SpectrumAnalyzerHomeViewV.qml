@@ -13,7 +13,8 @@ HomeViewHelperBase {
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: ImageAssets.logoClass48
-                sourceSize: Qt.size(32, 32)
+                sourceSize.width: 32
+                sourceSize.height: 32
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter

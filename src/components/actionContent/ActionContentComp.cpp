@@ -2,7 +2,6 @@
 
 #include "business/SpectrumDelegate.h"
 #include "model/SpectrumModel.h"
-#include "views/LoginView.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -19,8 +18,7 @@ std::function<void()>& ActionContentComp::endApplication() {
 }
 
 void ActionContentComp::serverConnectionClicked(QQuickItem* activeView) {
-    if (!qobject_cast<LoginView*>(activeView))
-        emit pushLoginView();
+    emit serverConnectionRequested(activeView);
     emit closeDropDown();
 }
 

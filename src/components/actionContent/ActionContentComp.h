@@ -5,7 +5,7 @@
 #include <QQuickItem>
 #include <functional>
 
-// The menu on the action side of every screen: back to the server settings, or leave the application
+// The menu on the action side of every screen: asks for the server settings, or leaves the application
 // after asking the server to stop the monitors that are still on.
 class ActionContentComp : public QQuickItem {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
 
     SpectrumModel* appModel() const;
 
-    // `activeView` is the view on top of the stack.
+    // `activeView` is the view on top of the stack; it goes with the request.
     Q_INVOKABLE void serverConnectionClicked(QQuickItem* activeView);
     Q_INVOKABLE void doExit();
 
@@ -27,6 +27,6 @@ public:
     static std::function<void()>& endApplication();
 
 signals:
-    void pushLoginView();
+    void serverConnectionRequested(QQuickItem* activeView);
     void closeDropDown();
 };

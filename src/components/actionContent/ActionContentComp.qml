@@ -6,12 +6,10 @@ import Ambrelix
 ActionContentCompBase {
     id: root
     property Item activeView: null
-    signal loginViewRequested()
 
     implicitWidth: menuButton.implicitWidth
     implicitHeight: menuButton.implicitHeight
 
-    onPushLoginView: root.loginViewRequested()
     onCloseDropDown: dropDown.close()
 
     ToolButton {

@@ -1,38 +1,24 @@
 #include "components/actionContent/ServerSettingCompV.h"
 
 #include "business/AppServiceLocator.h"
+#include "business/ServerAddress.h"
 #include "business/ServiceLocatorStrategy.h"
 #include "events/ServerChangedEvent.h"
 #include "events/getData/StopMonitoringEvent.h"
 #include "events/security/LogoutEvent.h"
 #include "events/security/UserAuthenticateEvent.h"
 #include "model/SpectrumModel.h"
-#include "storage/LocalStore.h"
-#include "storage/SecretStore.h"
-#include "views/HomeViewHelper.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-namespace {
-const QString kHomeTablet = QStringLiteral("qrc:/Ambrelix/views/SpectrumAnalyzerHomeView.qml");
-const QString kHomePhone = QStringLiteral("qrc:/Ambrelix/views/SpectrumAnalyzerHomeViewV.qml");
-} // namespace
-
-ServerSettingCompV::ServerSettingCompV(QQuickItem* parent)
-    : QQuickItem(parent), m_network(new QNetworkAccessManager(this)) {
+ServerSettingCompV::ServerSettingCompV(QQuickItem* parent) : QQuickItem(parent) {
     m_reloginTimer.setSingleShot(true);
     m_reloginTimer.setInterval(RELOGIN_DELAY_MS);
     connect(&m_reloginTimer, &QTimer::timeout, this, [this] {
         setupService();
         signIn();
     });
+    connect(&m_statusCheck, &ServerStatusCheck::finished, this, &ServerSettingCompV::onStatusFinished);
     // Remembering starts ticked when settings are stored.
-    auto& store = storage::LocalStore::instance();
-    const auto login = store.record("loginObject");
-    m_savePwd = !store.text("host").value_or(QString()).isEmpty() ||
-                (login && !login->value("userName").toString().isEmpty());
+    m_savePwd = appModel()->hasStoredSettings();
 }
 
 ServerSettingCompV::~ServerSettingCompV() {
@@ -83,9 +69,9 @@ void ServerSettingCompV::itemChange(ItemChange change, const ItemChangeData& dat
 }
 
 void ServerSettingCompV::whenShown() {
-    SpectrumModel* m = appModel();
-    m->setLocalSOtoModel();
-    setOkBtnEnabled(true);
+    // OK waits for the stored password: a snapshot without it would see changed credentials.
+    setOkBtnEnabled(false);
+    appModel()->setLocalSOtoModel(this, [this] { takeSnapshot(); });
     auto& bus = bus::EventBus::instance();
     for (auto id : m_listeners)
         bus.removeEventListener(id);
@@ -103,19 +89,19 @@ void ServerSettingCompV::whenShown() {
                              guarded(&ServerSettingCompV::onAuthenticationFailure)),
         bus.addEventListener(LogoutEvent::SUCCESS, this, guarded(&ServerSettingCompV::onLogoutSuccess)),
     };
-    hostInputOld = m->host();
-    portInputOld = m->port();
-    userNameOld = m->userName();
-    pwdOld = m->password();
-    isHttps = m->isHttps();
+}
+
+void ServerSettingCompV::takeSnapshot() {
+    const SpectrumModel* m = appModel();
+    m_old = {m->host(), m->port(), m->userName(), m->password(), m->isHttps()};
+    setOkBtnEnabled(true);
 }
 
 void ServerSettingCompV::ok() {
     SpectrumModel* m = appModel();
     if (m->isLogin()) {
-        const bool serverChanged =
-            m->host() != hostInputOld || m->port() != portInputOld || m->isHttps() != isHttps;
-        const bool credentialsChanged = m->userName() != userNameOld || m->password() != pwdOld;
+        const bool serverChanged = m->host() != m_old.host || m->port() != m_old.port || m->isHttps() != m_old.isHttps;
+        const bool credentialsChanged = m->userName() != m_old.userName || m->password() != m_old.password;
         if (!serverChanged && !credentialsChanged) {
             close(false);
             return;
@@ -156,12 +142,7 @@ void ServerSettingCompV::setupService() {
     m->setHost(m->host().trimmed());
     m->setPort(m->port().trimmed());
     AppServiceLocator::getInstance()->setServiceLocatorStrategy(
-        std::make_shared<ServiceLocatorStrategy>(m->host(), m->port(), CONTEXT, m->isHttps()));
-}
-
-QString ServerSettingCompV::statusUrlFor(const QString& host, const QString& port, bool https) {
-    return (https ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QLatin1Char(':') + port +
-           QStringLiteral("/ambrelix/status");
+        std::make_shared<ServiceLocatorStrategy>(m->host(), m->port(), ServerAddress::CONTEXT, m->isHttps()));
 }
 
 void ServerSettingCompV::statusCheck() {
@@ -172,49 +153,29 @@ void ServerSettingCompV::statusCheck() {
         setState(FormState::Editing);
         return;
     }
-    m_serverURL = statusUrlFor(m->host(), m->port(), m->isHttps());
+    m_serverURL = ServerAddress::status(m->host(), m->port(), m->isHttps());
     emit serverURLChanged();
     setDisp(QStringLiteral("Connecting to ") + m->host() + QLatin1Char(':') + m->port());
-    const QUrl url(m_serverURL, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) {
+    if (!m_statusCheck.start(m_serverURL)) {
         setDisp(QStringLiteral("Unable to send request."));
         setState(FormState::Checking);
         return;
     }
-    if (m_statusReply)
-        m_statusReply->abort();
-    // A fresh connection each time: a refused certificate must be checked again, not remembered.
-    m_network->clearConnectionCache();
-    QNetworkRequest request(url);
-    request.setTransferTimeout(STATUS_TIMEOUT_MS);
-    m_statusReply = m_network->get(request);
-    if (!m_statusReply) {
-        setDisp(QStringLiteral("Unable to send request."));
-        return;
-    }
     setState(FormState::Checking);
-    QNetworkReply* reply = m_statusReply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply == m_statusReply)
-            onStatusFinished();
-    });
 }
 
-void ServerSettingCompV::onStatusFinished() {
-    QNetworkReply* reply = m_statusReply;
-    m_statusReply = nullptr;
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::OperationCanceledError && !onStage())
+void ServerSettingCompV::onStatusFinished(ServerStatusCheck::Outcome outcome) {
+    using Outcome = ServerStatusCheck::Outcome;
+    if (outcome == Outcome::Cancelled && !onStage())
         return;
-    if (error == QNetworkReply::NoError) {
+    if (outcome == Outcome::Reachable) {
         setDisp(QStringLiteral("Server connection successful."));
         signIn();
         return;
     }
     setState(FormState::Editing);
     setOkBtnEnabled(true);
-    if (error == QNetworkReply::SslHandshakeFailedError || error == QNetworkReply::InsecureRedirectError)
+    if (outcome == Outcome::SecurityError)
         setDisp(QStringLiteral("Security Error!"));
     else
         setDisp(
@@ -231,7 +192,7 @@ void ServerSettingCompV::signIn() {
 }
 
 void ServerSettingCompV::onAuthenticationSuccess() {
-    writeStoredSettings();
+    appModel()->writeStoredSettings(m_savePwd);
     setDisp(QStringLiteral("Login successful."));
     appModel()->setIsLogin(true);
     setOkBtnEnabled(true);
@@ -244,7 +205,7 @@ void ServerSettingCompV::onAuthenticationFailure() {
     appModel()->setIsLogin(false);
     setOkBtnEnabled(true);
     setState(FormState::Editing);
-    writeStoredSettings();
+    appModel()->writeStoredSettings(m_savePwd);
 }
 
 void ServerSettingCompV::onLogoutSuccess() {
@@ -253,11 +214,7 @@ void ServerSettingCompV::onLogoutSuccess() {
 }
 
 void ServerSettingCompV::cancel() {
-    if (m_statusReply) {
-        QNetworkReply* reply = m_statusReply;
-        m_statusReply = nullptr;
-        reply->abort();
-    }
+    m_statusCheck.abort();
     m_reloginTimer.stop();
     setState(FormState::Editing);
     close(false);
@@ -266,34 +223,10 @@ void ServerSettingCompV::cancel() {
 void ServerSettingCompV::close(bool afterNewSignIn) {
     setOkBtnEnabled(true);
     setDisp(QString());
-    SpectrumModel* m = appModel();
-    if (!m->isLogin())
+    if (!appModel()->isLogin())
         return;
-    // Going back keeps the home screen whose lines the server still monitors.
-    if (!afterNewSignIn) {
-        if (QQuickItem* home = HomeViewHelper::current()) {
-            emit returnToHome(home);
-            return;
-        }
-    }
-    emit replaceStackWithHome(QUrl(m->deviceType() == SpectrumModel::TABLET ? kHomeTablet : kHomePhone));
-}
-
-void ServerSettingCompV::writeStoredSettings() {
-    SpectrumModel* m = appModel();
-    auto& store = storage::LocalStore::instance();
-    const bool remember = m_savePwd;
-    store.setValue("host", remember ? m->host() : QString(""));
-    store.setValue("port", remember ? m->port() : QString(""));
-    store.setValue("isHttps", remember ? m->isHttps() : false);
-    store.setRecord("loginObject", {{"userName", remember ? m->userName() : QString("")}});
-    auto& vault = SpectrumModel::secretStore();
-    const auto outcome = remember ? vault.write(SpectrumModel::PASSWORD_KEY, m->password())
-                                  : vault.remove(SpectrumModel::PASSWORD_KEY);
-    if (outcome == storage::SecretStore::Outcome::Ok)
-        m->setCredentialStoreNotice(QString());
+    if (afterNewSignIn)
+        emit signedIn();
     else
-        m->setCredentialStoreNotice(
-            QStringLiteral("The password cannot be remembered on this device: the keychain "
-                           "is not available."));
+        emit closed();
 }

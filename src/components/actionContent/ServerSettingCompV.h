@@ -1,19 +1,15 @@
 #pragma once
 
 #include "bus/EventBus.h"
-
-#include <QPointer>
-#include <QQuickItem>
-#include <QTimer>
-#include <QUrl>
-
-class QNetworkAccessManager;
-class QNetworkReply;
+#include "business/ServerStatusCheck.h"
 #include "model/SpectrumModel.h"
 
+#include <QQuickItem>
+#include <QTimer>
+
 // The server-settings and sign-in form. Works out what changed since it was shown (nothing, only the
-// credentials, or the server), checks the server's status address, signs in, remembers or clears the
-// settings and moves on to the home screen.
+// credentials, or the server), has the server's status checked, signs in and reports the outcome:
+// signed in, or closed. Where the application goes next is the view stack's owner's decision.
 class ServerSettingCompV : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(ServerSettingCompVBase)
@@ -29,10 +25,7 @@ public:
     enum class FormState { Editing, Checking, SigningOut, SigningIn };
     Q_ENUM(FormState)
 
-    // How long the status check may take before it counts as an input/output error.
-    static constexpr int STATUS_TIMEOUT_MS = 30000;
     static constexpr int RELOGIN_DELAY_MS = 200;
-    static inline const QString CONTEXT = QStringLiteral("ambrelix");
 
     explicit ServerSettingCompV(QQuickItem* parent = nullptr);
     ~ServerSettingCompV() override;
@@ -49,37 +42,37 @@ public:
     Q_INVOKABLE void ok();
     Q_INVOKABLE void cancel();
 
-    // The status address: scheme, host, ":", port (the colon even when the port is empty), path.
-    static QString statusUrlFor(const QString& host, const QString& port, bool isHttps);
-
-    // The snapshot taken when shown.
-    QString hostInputOld, portInputOld, userNameOld, pwdOld;
-    bool isHttps = false;
-
 signals:
     void okBtnEnabledChanged();
     void dispChanged();
     void savePwdChanged();
     void formStateChanged();
     void serverURLChanged();
-    // Navigation, carried out by the view stack that hosts the form.
-    void replaceStackWithHome(const QUrl& homeScreen);
-    void returnToHome(QQuickItem* homeScreen);
+    // The outcomes. Signed in: a new sign-in succeeded. Closed: Cancel, or OK with nothing changed
+    // while signed in.
+    void signedIn();
+    void closed();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
+    // What the form held when it was shown, to tell what the user changed.
+    struct Snapshot {
+        QString host, port, userName, password;
+        bool isHttps = false;
+    };
+
     void whenShown();
+    void takeSnapshot();
     void setupService();
     void statusCheck();
-    void onStatusFinished();
+    void onStatusFinished(ServerStatusCheck::Outcome outcome);
     void signIn();
     void onAuthenticationSuccess();
     void onAuthenticationFailure();
     void onLogoutSuccess();
     void close(bool afterNewSignIn);
-    void writeStoredSettings();
     void switchLinesOff();
     bool onStage() const;
 
@@ -87,13 +80,13 @@ private:
     void setDisp(const QString& v);
     void setState(FormState s);
 
+    Snapshot m_old;
     bool m_okBtnEnabled = true;
     QString m_disp;
     bool m_savePwd = false;
     FormState m_state = FormState::Editing;
     QString m_serverURL;
-    QNetworkAccessManager* m_network;
-    QPointer<QNetworkReply> m_statusReply;
+    ServerStatusCheck m_statusCheck;
     QTimer m_reloginTimer;
     std::vector<bus::EventBus::ListenerId> m_listeners;
 };

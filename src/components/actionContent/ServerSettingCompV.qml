@@ -28,7 +28,6 @@ ServerSettingCompVBase {
         selectByMouse: true
         leftPadding: 12
         rightPadding: 12
-        enabled: !form.busy
         background: Rectangle {
             radius: 6
             color: "#243041"
@@ -71,6 +70,7 @@ ServerSettingCompVBase {
         FieldLabel { text: qsTr("Server host") }
         Field {
             id: hostInput
+            enabled: !form.busy
             objectName: "hostInput"
             placeholderText: qsTr("analyzer.example.net or 10.0.0.5")
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText
@@ -87,6 +87,7 @@ ServerSettingCompVBase {
                 FieldLabel { text: qsTr("Port") }
                 Field {
                     id: portInput
+            enabled: !form.busy
                     objectName: "portInput"
                     placeholderText: qsTr("8080")
                     inputMethodHints: Qt.ImhDigitsOnly
@@ -111,6 +112,7 @@ ServerSettingCompVBase {
         FieldLabel { text: qsTr("User name") }
         Field {
             id: userName
+            enabled: !form.busy
             objectName: "userName"
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             text: form.appModel.userName
@@ -120,6 +122,7 @@ ServerSettingCompVBase {
         FieldLabel { text: qsTr("Password") }
         Field {
             id: pwd
+            enabled: !form.busy
             objectName: "pwd"
             echoMode: TextInput.Password
             passwordCharacter: "\u2022"

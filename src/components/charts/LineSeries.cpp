@@ -4,6 +4,7 @@
 #include "MLPath.h"
 #include "StrokePath.h"
 
+#include <QMetaMethod>
 #include <cmath>
 
 LineSeries::LineSeries(int lineIdx, int strokeWidth, double opacity, QQuickItem* parent)
@@ -94,7 +95,11 @@ void LineSeries::drawLine(const SharedChartDotList& dots, double plotWidth) {
         }
     }
     m_path->setPathData(std::move(path));
-    emit pathChanged();
+    // Announced only to listeners: at every refresh nobody usually is, and a listener is the only
+    // one who would build the text.
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&LineSeries::pathChanged);
+    if (isSignalConnected(changed))
+        emit pathChanged();
 }
 
 void LineSeries::clear() {

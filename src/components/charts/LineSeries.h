@@ -51,7 +51,9 @@ public:
 
     StrokePath* path() const { return m_path; }
     QQuickItem* dotHolder() const { return m_dotHolder; }
-    // The trace's path text, written on the first read after a drawing and kept until the next.
+    // The trace's path text, written on the first read after a drawing (in one pass over the same
+    // positions the drawing surface draws from) and kept until the next; never by a frame.
+    // pathChanged reaches listeners only: no signal is sent per refresh when nobody listens.
     QString pathText() const;
     SharedChartDotList dotPositionProvider() const { return m_dotPositionProvider; }
 

@@ -12,7 +12,8 @@
 class BackgoundColorBtn : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BackgoundColorBtnBase)
-    Q_PROPERTY(uint backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY
+    // An RGB value; declared int so that QML hex literals type-check.
+    Q_PROPERTY(int backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY
                    backgroundColorChanged FINAL)
     Q_PROPERTY(BtnBackGroundSkin* skin READ skin WRITE setSkin NOTIFY skinChanged FINAL)
     Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged FINAL)

@@ -154,13 +154,23 @@ SharedChartDotList BasicLineChartHelper::getDotsList(const PointList& points) {
     std::shared_ptr<ChartDotList> dots = m_buffers->positions.take(points.size());
     dots->clear();
     dots->reserve(points.size());
+    // The points of a reply share a handful of alert texts: the last one met is looked up once.
+    const QChar* lastText = nullptr;
+    qsizetype lastSize = -1;
+    const QString* lastLevel = &notAvailable;
     for (const FrequencyLineChartPointVO& p : points) {
         const double x = (p.xValue() - xr.min) * xScale;
         const double a = p.yValue();
-        if (std::isnan(a))
+        if (std::isnan(a)) {
             dots->emplace_back(x, qQNaN(), notAvailable);
-        else
-            dots->emplace_back(x, h - (a - yr.min) / ySpan * h, internedLevel(p.alertLevel));
+            continue;
+        }
+        if (p.alertLevel.constData() != lastText || p.alertLevel.size() != lastSize) {
+            lastText = p.alertLevel.constData();
+            lastSize = p.alertLevel.size();
+            lastLevel = &internedLevel(p.alertLevel);
+        }
+        dots->emplace_back(x, h - (a - yr.min) / ySpan * h, *lastLevel);
     }
     m_dotsPositionList = std::move(dots);
     return m_dotsPositionList;

@@ -8,7 +8,8 @@
 class BtnBackGroundSkin : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BtnBackGroundSkinBase)
-    Q_PROPERTY(uint backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY
+    // An RGB value; declared int so that QML hex literals type-check.
+    Q_PROPERTY(int backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY
                    backgroundColorChanged FINAL)
     Q_PROPERTY(QColor faceColor READ faceColor NOTIFY backgroundColorChanged FINAL)
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged FINAL)

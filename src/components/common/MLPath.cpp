@@ -81,7 +81,7 @@ void MLPath::moveTo(double x, double y) {
     pts.emplace_back(x, y);
 }
 
-void MLPath::lineTo(double x, double y) {
+void MLPath::firstLineTo(double x, double y) {
     std::vector<QPointF>& pts = writablePoints();
     if (m_pieceStarts.empty()) {
         m_pieceStarts.push_back(pts.size());

@@ -28,7 +28,13 @@ public:
     void reserve(std::size_t points);
     // "M x y " (a new piece) and "L x y ", each number the shortest text that reads back as it.
     void moveTo(double x, double y);
-    void lineTo(double x, double y);
+    // Inline: a trace adds 100,000 of these per drawing.
+    void lineTo(double x, double y) {
+        if (m_points && !m_pieceStarts.empty())
+            m_points->emplace_back(x, y);
+        else
+            firstLineTo(x, y);
+    }
 
     // One pass over M/L path text; numbers separated by blanks or commas. Reading stops at the first
     // token it cannot take; points that are not finite are left out. text() gives the text as given.
@@ -47,6 +53,7 @@ public:
 
 private:
     std::vector<QPointF>& writablePoints();
+    void firstLineTo(double x, double y);
     void writePendingText() const;
 
     std::shared_ptr<std::vector<QPointF>> m_points;

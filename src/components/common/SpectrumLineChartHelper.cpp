@@ -267,25 +267,100 @@ void SpectrumLineChartHelper::showMeasureByX(double px, MeasureDisplay* display)
     display->setFrequency(f);
 }
 
+namespace {
+
+// The point field a series names for its frequencies, resolved once per search rather than per point.
+struct FieldReader {
+    double FrequencyLineChartPointVO::*member = nullptr;
+    explicit FieldReader(const QString& field) {
+        if (field == QLatin1String("frequency"))
+            member = &FrequencyLineChartPointVO::frequency;
+        else if (field == QLatin1String("amplitude"))
+            member = &FrequencyLineChartPointVO::amplitude;
+    }
+    double operator()(const FrequencyLineChartPointVO& p) const { return member ? p.*member : qQNaN(); }
+};
+
+} // namespace
+
+const SpectrumLineChartHelper::SearchNote&
+SpectrumLineChartHelper::searchNote(int lineIdx, const SharedPointList& points, const QString& field) const {
+    SearchNote& note = m_searchNotes[lineIdx == 1 ? 1 : 0];
+    const bool same = !note.list.owner_before(points) && !points.owner_before(note.list) &&
+                      !note.list.expired() && note.data == points->data() && note.size == points->size() &&
+                      note.field == field;
+    if (same)
+        return note;
+    note = SearchNote{points, points->data(), points->size(), field};
+    const PointList& p = *points;
+    const FieldReader value(field);
+    const std::size_t n = p.size();
+    // The scan stops at the first 0 or NaN among the points it steps from (all but the last).
+    std::size_t stop = n == 0 ? 0 : n - 1;
+    bool ascending = true;
+    double previous = -qInf();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double x = value(p[i]);
+        if (x == 0 || std::isnan(x)) {
+            stop = i;
+            note.stopIsBad = true;
+            break;
+        }
+        if (x < previous)
+            ascending = false;
+        previous = x;
+    }
+    note.stop = stop;
+    note.ascending = ascending;
+    return note;
+}
+
 int SpectrumLineChartHelper::getIdxByPosX(double f, int lineIdx) const {
     const LineSeries* s = m_series.value(lineIdx).data();
     if (!s || !s->dataProvider())
         return -1;
-    const PointList& points = *s->dataProvider();
+    const SharedPointList list = s->dataProvider();
+    const PointList& points = *list;
     const QString field = s->xField();
+    const FieldReader value(field);
     const std::size_t n = points.size();
-    if (n == 0 || f < LineSeries::fieldValue(points[0], field))
+    if (n == 0 || f < value(points[0]))
         return -1;
-    double current = LineSeries::fieldValue(points[0], field);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const double next = LineSeries::fieldValue(points[i + 1], field);
-        if (current == 0 || std::isnan(current))
-            return -1;
-        if (current <= f && f < next)
-            return int(i);
-        current = next;
+    if (n == 1)
+        return 0;
+    const SearchNote& note = searchNote(lineIdx, list, field);
+    const std::size_t m = note.stop;
+    if (m == 0)
+        return -1; // the first point has frequency 0 or NaN
+    if (!note.ascending) {
+        // Not ascending before the stop: the scan itself, as the points stand.
+        double current = value(points[0]);
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            const double next = value(points[i + 1]);
+            if (current == 0 || std::isnan(current))
+                return -1;
+            if (current <= f && f < next)
+                return int(i);
+            current = next;
+        }
+        return int(n - 1);
     }
-    return int(n - 1);
+    // Points 0 .. m-1 ascend and none is 0 or NaN: the first i with x[i] <= f < x[i+1] below m - 1 is
+    // the one before the first point above f. Step m - 1 compares with point m, which may be anything.
+    std::size_t lo = 0, hi = m; // first index in [0, m) whose frequency exceeds f
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (f < value(points[mid]))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo >= 1 && lo <= m - 1)
+        return int(lo - 1);
+    const double last = value(points[m - 1]);
+    if (last <= f && f < value(points[m]))
+        return int(m - 1);
+    return note.stopIsBad ? -1 : int(n - 1);
 }
 
 void SpectrumLineChartHelper::setBtnAPosition() {

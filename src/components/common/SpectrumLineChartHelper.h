@@ -132,6 +132,22 @@ private:
     void updateFrequencyTexts();
     void watchModel();
 
+    // What the point search knows of a line's list, noted once per arriving list: whether its
+    // frequencies ascend up to the first 0 or NaN, and where that is. A list's frequencies are never
+    // changed in place (the hold rule writes amplitudes into a new list), so the note holds while the
+    // same list object with the same storage and size is searched.
+    struct SearchNote {
+        std::weak_ptr<PointList> list;
+        const FrequencyLineChartPointVO* data = nullptr;
+        std::size_t size = 0;
+        QString field;
+        bool ascending = false;
+        std::size_t stop = 0; // first index below n - 1 of frequency 0 or NaN, else n - 1
+        bool stopIsBad = false;
+    };
+    const SearchNote& searchNote(int lineIdx, const SharedPointList& points, const QString& field) const;
+    mutable SearchNote m_searchNotes[2];
+
     QPointer<QQuickItem> m_grid;
     QPointer<QQuickItem> m_vLabelBar;
     QPointer<QQmlComponent> m_vLabelComponent;

@@ -2,6 +2,7 @@
 
 #include "BufferPool.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSGGeometry>
@@ -13,11 +14,27 @@
 // synchronises items, so only by one thread at a time.
 class StrokeBuffers {
 public:
-    // Polylines ready to draw: the points of all pieces one after another, and each piece's length.
+    // One device pixel column of a dense piece: the lowest and highest point (device y) in each
+    // quarter of the column; an empty quarter has low > high.
+    struct Column {
+        int x = 0;
+        float low[4];
+        float high[4];
+    };
+
+    // What to draw: polylines (the points of all pieces one after another, and each piece's length),
+    // and for dense pieces their columns, whose ink is computed per pixel (see StrokePath.cpp).
     struct Polylines {
         std::vector<QPointF> points;
         std::vector<int> sizes;
+        std::vector<Column> columns;
+        // Item coordinates to device pixels: device = item * scale + offset.
+        qreal scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0;
         QRectF bounds;
+        // The software drawing's working room for the dense pieces, kept for the next drawing.
+        QImage image;
+        std::vector<float> coverage;
+        std::vector<float> steps;
 
         std::size_t capacity() const { return points.capacity(); }
     };

@@ -1,5 +1,6 @@
 #include "StrokePath.h"
 
+#include <QMetaMethod>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
@@ -8,6 +9,7 @@
 #include <QSGRendererInterface>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -20,24 +22,99 @@ std::shared_ptr<T> borrow(StrokeBuffers* buffers, BufferPool<T> StrokeBuffers::*
     return buffers ? (buffers->*pool).take(room) : std::make_shared<T>();
 }
 
-// Keeps, per device pixel column of each piece, the first, lowest, highest and last point in their
-// order along the piece: what a one-pixel stroke of the full piece covers in that column. Writes into
-// `out`, whose room is kept.
+// A piece with at least this many points per device pixel column is dense: its ink is worked out per
+// pixel from where its points lie in each quarter of a column, which is what stroking every point
+// leaves. Sparser pieces keep their shape as a polyline.
+constexpr double DensePointsPerColumn = 4;
+
+using Column = StrokeBuffers::Column;
+
+// The columns of a dense piece whose points advance from left to right; false, with nothing added,
+// when they go back (such a piece is drawn as a polyline).
+bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t end, const Polylines& map,
+               std::vector<Column>& out) {
+    const std::size_t start = out.size();
+    const qreal sx = map.scaleX * 4, ox = map.offsetX * 4;
+    const float sy = float(map.scaleY), oy = float(map.offsetY);
+    // Quarters as integers; far beyond the plot they are no pixel column to draw.
+    constexpr double limit = 1 << 28;
+    Column* column = nullptr;
+    qint64 previous = std::numeric_limits<qint64>::min();
+    float previousY = 0;
+    const auto add = [&](qint64 quarter, float y) {
+        const int x = int(quarter >> 2); // floor(quarter / 4), negatives included
+        if (!column || column->x != x) {
+            Column c;
+            c.x = x;
+            std::fill(std::begin(c.low), std::end(c.low), qInf());
+            std::fill(std::begin(c.high), std::end(c.high), -qInf());
+            out.push_back(c);
+            column = &out.back();
+        }
+        const int k = int(quarter & 3);
+        column->low[k] = std::min(column->low[k], y);
+        column->high[k] = std::max(column->high[k], y);
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        const double qd = std::floor(pts[i].x() * sx + ox);
+        if (!(qd >= -limit && qd <= limit) || qint64(qd) < previous) {
+            out.resize(start);
+            return false;
+        }
+        const qint64 q = qint64(qd);
+        const float y = float(pts[i].y()) * sy + oy;
+        // A step into the next quarter carries the join between the two points to both.
+        if (q != previous && i > begin) {
+            const float join = (previousY + y) / 2;
+            add(previous, join);
+            add(q, join);
+        }
+        add(q, y);
+        previous = q;
+        previousY = y;
+    }
+    return true;
+}
+
+// Keeps, per device pixel column of each sparse piece, the first, lowest, highest and last point in
+// their order along the piece: what a one-pixel stroke of the full piece covers in that column. Dense
+// pieces become spans (see spansOf). Writes into `out`, whose room is kept.
 void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out) {
     out.points.clear();
     out.sizes.clear();
+    out.columns.clear();
     out.bounds = QRectF();
     const auto& pts = path.points();
     qreal minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
+    const auto include = [&](const QPointF& p) {
+        if (!any) {
+            minX = maxX = p.x();
+            minY = maxY = p.y();
+            any = true;
+        } else {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+    };
     for (std::size_t piece = 0; piece < path.pieceStarts().size(); ++piece) {
         const std::size_t begin = path.pieceStarts()[piece];
         const std::size_t count = path.pieceSize(piece);
         if (count < 2)
             continue;
+        const std::size_t end = begin + count;
+        const double columns = std::abs(std::floor(pts[end - 1].x() * scaleX + offsetX) -
+                                        std::floor(pts[begin].x() * scaleX + offsetX)) +
+                               1;
+        if (double(count) >= DensePointsPerColumn * columns && columnsOf(pts, begin, end, out, out.columns)) {
+            for (std::size_t k = begin; k < end; ++k)
+                include(pts[k]);
+            continue;
+        }
         const std::size_t startSize = out.points.size();
         std::size_t i = begin;
-        const std::size_t end = begin + count;
         while (i < end) {
             const double column = std::floor(pts[i].x() * scaleX + offsetX);
             std::size_t first = i, low = i, high = i, last = i;
@@ -59,24 +136,19 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
                 previous = k;
             }
         }
-        const int n = int(out.points.size() - startSize);
-        out.sizes.push_back(n);
-        for (std::size_t k = startSize; k < out.points.size(); ++k) {
-            const QPointF& p = out.points[k];
-            if (!any) {
-                minX = maxX = p.x();
-                minY = maxY = p.y();
-                any = true;
-            } else {
-                minX = std::min(minX, p.x());
-                maxX = std::max(maxX, p.x());
-                minY = std::min(minY, p.y());
-                maxY = std::max(maxY, p.y());
-            }
-        }
+        out.sizes.push_back(int(out.points.size() - startSize));
+        for (std::size_t k = startSize; k < out.points.size(); ++k)
+            include(out.points[k]);
     }
     if (any)
         out.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+void setMapping(Polylines& lines, qreal scaleX, qreal offsetX, qreal scaleY, qreal offsetY) {
+    lines.scaleX = scaleX;
+    lines.offsetX = offsetX;
+    lines.scaleY = scaleY;
+    lines.offsetY = offsetY;
 }
 
 // The software scene graph draws this with the window's painter.
@@ -113,6 +185,131 @@ public:
             painter->drawPolyline(p, n);
             p += n;
         }
+        if (!m_lines->columns.empty())
+            drawColumns(painter);
+    }
+
+    // The ink of the dense pieces, one coverage value per device pixel, so each pixel is blended once
+    // however often the trace crosses it: each quarter of a pixel column is inked where points lie
+    // within reach of it, fully near it and by half further out, widened by half the pen vertically.
+    void drawColumns(QPainter* painter) {
+        const std::vector<Column>& columns = m_lines->columns;
+        const float half = float(m_pen.widthF() / 2 * m_lines->scaleY);
+        // Quarters the pen reaches to either side: half its width, plus the quarter pixel by which an
+        // antialiased stroke of every point spreads (measured against QPainter's own drawing).
+        const int reach = std::max(1, int(std::lround(m_pen.widthF() / 2 * m_lines->scaleX * 4))) + 1;
+        float top = qInf(), bottom = -qInf();
+        for (const Column& c : columns)
+            for (int k = 0; k < 4; ++k)
+                if (c.low[k] <= c.high[k]) {
+                    top = std::min(top, c.low[k]);
+                    bottom = std::max(bottom, c.high[k]);
+                }
+        if (!(top <= bottom))
+            return;
+        const int row0 = int(std::floor(top - half));
+        const int rows = int(std::ceil(bottom + half)) - row0;
+        const int x0 = columns.front().x;
+        const int width = columns.back().x - x0 + 1;
+        if (rows <= 0 || width <= 0 || qint64(rows) * width > (qint64(1) << 26))
+            return;
+        QImage& image = m_lines->image;
+        if (image.width() < width || image.height() < rows ||
+            image.format() != QImage::Format_ARGB32_Premultiplied)
+            image = QImage(std::max(width, image.width()), std::max(rows, image.height()),
+                           QImage::Format_ARGB32_Premultiplied);
+        for (int r = 0; r < rows; ++r)
+            std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(r)), width, QRgb(0));
+        std::vector<float>& coverage = m_lines->coverage;
+        std::vector<float>& steps = m_lines->steps;
+        coverage.assign(std::size_t(rows) + 1, 0.f);
+        steps.assign(std::size_t(rows) + 1, 0.f);
+        const QRgb colour = m_pen.color().rgba();
+        // Quarter q of the piece, from any column (empty outside).
+        const auto quarter = [&](std::size_t column, int q, float& low, float& high) {
+            while (q < 0 && column > 0) {
+                if (columns[column - 1].x != columns[column].x - 1)
+                    return;
+                --column;
+                q += 4;
+            }
+            while (q > 3 && column + 1 < columns.size()) {
+                if (columns[column + 1].x != columns[column].x + 1)
+                    return;
+                ++column;
+                q -= 4;
+            }
+            if (q < 0 || q > 3)
+                return;
+            low = std::min(low, columns[column].low[q]);
+            high = std::max(high, columns[column].high[q]);
+        };
+        for (std::size_t ci = 0; ci < columns.size(); ++ci) {
+            float lowest = qInf(), highest = -qInf();
+            // Per quarter k: where points lie within one quarter of it (the pen covers it), and within
+            // `reach` quarters (it covers about half of it).
+            float intervals[8][2];
+            for (int k = 0; k < 4; ++k) {
+                for (int wide = 0; wide < 2; ++wide) {
+                    const int d = wide ? reach : std::max(0, reach - 1);
+                    float low = qInf(), high = -qInf();
+                    for (int q = k - d; q <= k + d; ++q)
+                        quarter(ci, q, low, high);
+                    intervals[2 * k + wide][0] = low - half;
+                    intervals[2 * k + wide][1] = high + half;
+                }
+                lowest = std::min(lowest, intervals[2 * k + 1][0]);
+                highest = std::max(highest, intervals[2 * k + 1][1]);
+            }
+            if (!(lowest <= highest))
+                continue;
+            const int r0 = std::max(0, int(std::floor(lowest)) - row0);
+            const int r1 = std::min(rows, int(std::ceil(highest)) - row0);
+            // Each interval adds its weight to the rows it covers, in part at its two ends: as steps
+            // into a running sum (steps) plus the fractions (coverage).
+            for (int r = r0; r <= r1; ++r) {
+                coverage[std::size_t(r)] = 0;
+                steps[std::size_t(r)] = 0;
+            }
+            for (const auto& interval : intervals) {
+                const float a = interval[0] - float(row0), b = interval[1] - float(row0);
+                if (!(a < b))
+                    continue;
+                constexpr float w = 1.f / 8;
+                const int ra = std::max(r0, int(std::floor(a))), rb = std::min(r1 - 1, int(std::floor(b)));
+                if (ra > rb)
+                    continue;
+                if (ra == rb) {
+                    coverage[std::size_t(ra)] += w * (std::min(b, float(ra + 1)) - std::max(a, float(ra)));
+                    continue;
+                }
+                coverage[std::size_t(ra)] += w * (float(ra + 1) - std::max(a, float(ra)));
+                coverage[std::size_t(rb)] += w * (std::min(b, float(rb + 1)) - float(rb));
+                steps[std::size_t(ra + 1)] += w;
+                steps[std::size_t(rb)] -= w;
+            }
+            float running = 0;
+            for (int r = r0; r < r1; ++r) {
+                running += steps[std::size_t(r)];
+                coverage[std::size_t(r)] += running;
+            }
+            const int x = columns[ci].x - x0;
+            for (int r = r0; r < r1; ++r) {
+                const float c = std::min(1.f, coverage[std::size_t(r)]);
+                if (c <= 0)
+                    continue;
+                const int alpha = int(std::lround(qAlpha(colour) * c));
+                reinterpret_cast<QRgb*>(image.scanLine(r))[x] =
+                    qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
+                          qBlue(colour) * alpha / 255, alpha);
+            }
+        }
+        const qreal dpr = m_window->effectiveDevicePixelRatio();
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(QRectF(x0 / dpr, row0 / dpr, width / dpr, rows / dpr), image,
+                           QRectF(0, 0, width, rows));
+        painter->restore();
     }
 
     StateFlags changedStates() const override { return {}; }
@@ -140,11 +337,12 @@ public:
 
     void setContent(const QColor& color, qreal width) {
         const Polylines& lines = *m_lines;
-        const bool thin = width <= 1.5;
+        // Spans are triangles; lines then become quads too, as one geometry has one drawing mode.
+        const bool thin = width <= 1.5 && lines.columns.empty();
         int segments = 0;
         for (int n : lines.sizes)
             segments += n - 1;
-        const int needed = segments * (thin ? 2 : 6);
+        const int needed = segments * (thin ? 2 : 6) + int(lines.columns.size()) * 6;
         QSGGeometry& geometry = m_vertices->geometry;
         // QSGGeometry allocates afresh whenever its vertex count changes, so it is kept with room to
         // spare and the rest repeats the last vertex: lines and triangles of no extent draw nothing
@@ -177,6 +375,23 @@ public:
                     (v++)->set(float(c[k].x()), float(c[k].y()));
             }
             p += n;
+        }
+        // Dense columns: each one solid from its lowest to its highest point, widened by half the pen.
+        for (const Column& col : lines.columns) {
+            float low = qInf(), high = -qInf();
+            for (int k = 0; k < 4; ++k) {
+                low = std::min(low, col.low[k]);
+                high = std::max(high, col.high[k]);
+            }
+            const qreal x0 = (col.x - lines.offsetX) / lines.scaleX,
+                        x1 = (col.x + 1 - lines.offsetX) / lines.scaleX;
+            const qreal y0 = (low - lines.offsetY) / lines.scaleY - width / 2;
+            const qreal y1 = (high - lines.offsetY) / lines.scaleY + width / 2;
+            const QRectF r(QPointF(x0, y0), QPointF(x1, y1));
+            const QPointF c[4] = {r.topLeft(), r.bottomLeft(), r.topRight(), r.bottomRight()};
+            const int order[6] = {0, 1, 2, 2, 1, 3};
+            for (int k : order)
+                (v++)->set(float(c[k].x()), float(c[k].y()));
         }
         if (v != first) {
             const QSGGeometry::Point2D last = v[-1];
@@ -220,7 +435,9 @@ void StrokePath::setPathData(MLPath path) {
     m_pathTextValid = false;
     m_pathDirty = true;
     update();
-    emit pathChanged();
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&StrokePath::pathChanged);
+    if (isSignalConnected(changed))
+        emit pathChanged();
 }
 
 void StrokePath::setBuffers(std::shared_ptr<StrokeBuffers> buffers) {
@@ -266,6 +483,8 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
     const QPointF origin = mapToScene(QPointF(0, 0));
     const qreal scaleX = std::max<qreal>(1e-9, (mapToScene(QPointF(1, 0)) - origin).manhattanLength()) * dpr;
     const qreal offsetX = origin.x() * dpr;
+    const qreal scaleY = std::max<qreal>(1e-9, (mapToScene(QPointF(0, 1)) - origin).manhattanLength()) * dpr;
+    const qreal offsetY = origin.y() * dpr;
     if (!m_pathDirty && !m_strokeDirty && oldNode)
         return oldNode;
     QColor color = m_strokeColor;
@@ -280,6 +499,7 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         auto* node = static_cast<PainterStrokeNode*>(oldNode);
         if (!node)
             node = new PainterStrokeNode(win, borrow(m_buffers.get(), &StrokeBuffers::polylines, room));
+        setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
         reduceToColumns(m_path, scaleX, offsetX, node->lines());
         QPen pen(color);
         pen.setWidthF(m_strokeWidth);
@@ -293,6 +513,7 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         node = new GeometryStrokeNode(borrow(m_buffers.get(), &StrokeBuffers::polylines, room),
                                       borrow(m_buffers.get(), &StrokeBuffers::vertices, 2 * room));
     }
+    setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
     reduceToColumns(m_path, scaleX, offsetX, node->lines());
     node->setContent(color, m_strokeWidth);
     return node;

@@ -16,25 +16,26 @@ CenterFreqlItemBase {
         besideList: control.hasJumpColumn ? jumpColumn : null
     }
 
+    // Delegates read this file's id (marked for qmllint): tying a component to its file needs Qt 6.5.
     Component {
         id: jumpColumn
         Column {
             objectName: "jumpColumn"
             spacing: 1
             Repeater {
-                model: control.jumpLabels
+                model: control.jumpLabels // qmllint disable unqualified
                 delegate: Button {
                     required property string modelData
                     objectName: "jump" + modelData
                     width: 50
                     // Nine buttons share the drop-down's height (less its frame and the gaps).
-                    height: (control.calloutHeight - 2 - 8) / 9
+                    height: (control.calloutHeight - 2 - 8) / 9 // qmllint disable unqualified
                     padding: 0
                     text: modelData
                     font.pixelSize: 16
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Jump to %1").arg(modelData)
-                    onClicked: control.jumpTo(modelData)
+                    onClicked: control.jumpTo(modelData) // qmllint disable unqualified
                 }
             }
         }

@@ -15,6 +15,9 @@ HoldMinMaxCompBase {
     component Choice: RadioButton {
         id: choice
         required property string mode
+        // The selector and group it belongs to, handed in where the choices are laid out.
+        required property HoldMinMaxCompBase selector
+        required property ButtonGroup group
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.fillHeight: true
@@ -22,13 +25,13 @@ HoldMinMaxCompBase {
         indicator: null
         contentItem: Item {}
         // The model's mode decides; a tap only asks for it.
-        checked: comp.displayMode === mode
-        ButtonGroup.group: rGroup
+        checked: choice.selector.displayMode === choice.mode
+        ButtonGroup.group: choice.group
         Accessible.role: Accessible.RadioButton
         Accessible.name: text
         Accessible.checkable: true
         Accessible.checked: checked
-        onClicked: comp.choose(mode)
+        onClicked: choice.selector.choose(choice.mode)
         background: ToggleRadioButtonSkin {
             text: choice.text
             selected: choice.checked
@@ -51,9 +54,9 @@ HoldMinMaxCompBase {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 8
-            Choice { objectName: "liveChoice"; mode: comp.LIVE; text: qsTr("Live") }
-            Choice { objectName: "maxChoice"; mode: comp.MAX; text: qsTr("Max hold") }
-            Choice { objectName: "minChoice"; mode: comp.MIN; text: qsTr("Min hold") }
+            Choice { objectName: "liveChoice"; mode: comp.LIVE; selector: comp; group: rGroup; text: qsTr("Live") }
+            Choice { objectName: "maxChoice"; mode: comp.MAX; selector: comp; group: rGroup; text: qsTr("Max hold") }
+            Choice { objectName: "minChoice"; mode: comp.MIN; selector: comp; group: rGroup; text: qsTr("Min hold") }
         }
     }
 }

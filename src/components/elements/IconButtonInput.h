@@ -21,7 +21,8 @@ class IconButtonInput : public QQuickItem {
     Q_PROPERTY(QString titleTxt READ titleTxt WRITE setTitleTxt NOTIFY titleTxtChanged FINAL)
     Q_PROPERTY(QString labelText READ labelText WRITE setLabelText NOTIFY labelTextChanged FINAL)
     Q_PROPERTY(QUrl icon READ icon WRITE setIcon NOTIFY iconChanged FINAL)
-    Q_PROPERTY(uint fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged FINAL)
+    // Pixels; declared int so that tooling can type font sizes worked out from it.
+    Q_PROPERTY(int fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged FINAL)
     Q_PROPERTY(LabelValueObject selectedItem READ selectedItem NOTIFY selectedItemChanged FINAL)
     Q_PROPERTY(bool hasSelectedItem READ hasSelectedItem NOTIFY selectedItemChanged FINAL)
 

@@ -17,8 +17,9 @@ IconButtonInputBase {
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
             source: control.icon
-            sourceSize: Qt.size(32, 32)
-            visible: source.toString() !== ""
+            sourceSize.width: 32
+            sourceSize.height: 32
+            visible: String(source) !== ""
         }
         Label {
             Layout.fillWidth: true

@@ -29,8 +29,9 @@ Item {
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
             source: look.host.icon
-            sourceSize: Qt.size(32, 32)
-            visible: source.toString() !== ""
+            sourceSize.width: 32
+            sourceSize.height: 32
+            visible: String(source) !== ""
         }
         Label {
             Layout.fillWidth: true
@@ -99,9 +100,11 @@ Item {
                     radius: 4
                 }
 
-                contentItem: RowLayout {
+                // A child rather than the contentItem: a contentItem holding ids would not be deferred.
+                RowLayout {
                     id: calloutRow
                     objectName: "calloutGroup"
+                    anchors.fill: parent
                     spacing: 1
 
                     ListView {
@@ -115,27 +118,30 @@ Item {
                         ScrollIndicator.vertical: ScrollIndicator {}
                         Accessible.role: Accessible.List
                         Accessible.name: look.host.titleTxt
+                        // The rows read this file's id (marked for qmllint): tying a component to its
+                        // file needs Qt 6.5.
                         delegate: ItemDelegate {
+                            id: row
                             required property int index
                             required property string modelData
                             width: ListView.view.width
-                            height: look.rowHeight
+                            height: look.rowHeight // qmllint disable unqualified
                             text: modelData
                             font.pixelSize: 18
-                            highlighted: index === look.host.selectedIndex
+                            highlighted: index === look.host.selectedIndex // qmllint disable unqualified
                             Accessible.role: Accessible.ListItem
                             Accessible.name: modelData
                             Accessible.selected: highlighted
-                            onClicked: look.host.chooseIndex(index)
+                            onClicked: look.host.chooseIndex(index) // qmllint disable unqualified
                             contentItem: Text {
-                                text: parent.text
+                                text: row.text
                                 textFormat: Text.PlainText
-                                font: parent.font
-                                color: parent.highlighted ? "#ff9900" : "#e8eef5"
+                                font: row.font
+                                color: row.highlighted ? "#ff9900" : "#e8eef5"
                                 verticalAlignment: Text.AlignVCenter
                             }
                             background: Rectangle {
-                                color: parent.highlighted ? "#2f3f54" : (parent.down ? "#2c3a4d" : "transparent")
+                                color: row.highlighted ? "#2f3f54" : (row.down ? "#2c3a4d" : "transparent")
                             }
                         }
                         Connections {
@@ -148,7 +154,7 @@ Item {
                         id: beside
                         objectName: "besideList"
                         Layout.fillHeight: true
-                        Layout.preferredWidth: item ? item.implicitWidth : 0
+                        Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
                         active: look.besideList !== null
                         visible: active
                         sourceComponent: look.besideList

@@ -15,6 +15,8 @@ InputPopBoxBase {
     property alias ipListComp: ipListComp
     property alias okBtn: okBtn
     property alias cancelBtn: cancelBtn
+    // Untyped on purpose: the input method's type is not known to tooling.
+    readonly property var inputMethod: Qt.inputMethod
 
     Popup {
         id: popup
@@ -28,7 +30,7 @@ InputPopBoxBase {
         x: box.popupPosition.x
         // Above the on-screen keyboard, so the field stays in sight while typing.
         y: Math.max(0, Math.min(box.popupPosition.y,
-                                (Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0
+                                (box.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0
                                  ? Qt.inputMethod.keyboardRectangle.y : (parent ? parent.height : 0)) - height))
         width: box.popupWidth
         visible: box.opened
@@ -39,9 +41,12 @@ InputPopBoxBase {
         onClosed: box.cancel()
         background: null
 
-        contentItem: MyPopupSkin {
+        // A child rather than the contentItem: a contentItem holding ids would not be deferred. The
+        // pop-up takes its height from its only child.
+        MyPopupSkin {
             id: skin
             objectName: "popupSkin"
+            anchors.fill: parent
             closed: !popup.visible
             contentPadding: 12
             implicitHeight: column.implicitHeight + 24
@@ -90,7 +95,10 @@ InputPopBoxBase {
                     model: box.suggestions
                     Accessible.role: Accessible.List
                     Accessible.name: qsTr("Recent addresses")
+                    // The rows read this file's id (marked for qmllint): tying a component to its file
+                    // needs Qt 6.5.
                     delegate: ItemDelegate {
+                        id: suggestion
                         required property int index
                         required property string modelData
                         width: ListView.view.width
@@ -99,17 +107,17 @@ InputPopBoxBase {
                         font.pixelSize: 16
                         Accessible.role: Accessible.ListItem
                         Accessible.name: modelData
-                        onClicked: box.chooseSuggestion(index)
+                        onClicked: box.chooseSuggestion(index) // qmllint disable unqualified
                         contentItem: Text {
-                            text: parent.text
+                            text: suggestion.text
                             textFormat: Text.PlainText
-                            font: parent.font
+                            font: suggestion.font
                             color: "#e8eef5"
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                         }
                         background: Rectangle {
-                            color: parent.down ? "#2c3a4d" : "#243041"
+                            color: suggestion.down ? "#2c3a4d" : "#243041"
                             border.color: "#34485e"
                             border.width: 1
                         }

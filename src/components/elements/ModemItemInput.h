@@ -24,7 +24,8 @@ class ModemItemInput : public QQuickItem {
     // The address the input shows: what the user entered last, valid or not.
     Q_PROPERTY(QString ip READ ip WRITE setIp NOTIFY ipChanged FINAL)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
-    Q_PROPERTY(uint fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged FINAL)
+    // Pixels; declared int so that tooling can type font sizes worked out from it.
+    Q_PROPERTY(int fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged FINAL)
     Q_PROPERTY(bool isTurnOn READ isTurnOn NOTIFY isTurnOnChanged FINAL)
     Q_PROPERTY(bool isHold READ isHold NOTIFY isHoldChanged FINAL)
     Q_PROPERTY(QUrl holdIcon READ holdIcon NOTIFY isHoldChanged FINAL)

@@ -10,7 +10,7 @@
 struct ScriptedCall {
     QString operation;
     QVariantList args;
-    std::shared_ptr<BaseCommand> responder;
+    std::shared_ptr<RemoteResponder> responder;
     void answer(const QVariant& result) const {
         if (responder)
             responder->result({result});
@@ -32,18 +32,18 @@ public:
     bool keepsCredentials = true;
 
     QString destination() const override { return "scripted"; }
-    void call(const QString& operation, const QVariantList& args, std::shared_ptr<BaseCommand> responder,
-              ResultShape) override {
+    void call(const QString& operation, const QVariantList& args,
+              std::shared_ptr<RemoteResponder> responder) override {
         calls.append({operation, args, std::move(responder)});
     }
     void login(const QString& user, const QString& password,
-               std::shared_ptr<BaseCommand> responder) override {
+               std::shared_ptr<RemoteResponder> responder) override {
         calls.append({"login", {user, password}, std::move(responder)});
     }
-    void logout(std::shared_ptr<BaseCommand> responder) override {
+    void logout(std::shared_ptr<RemoteResponder> responder) override {
         calls.append({"logout", {}, std::move(responder)});
     }
-    bool loginAgain(std::shared_ptr<BaseCommand> responder) override {
+    bool loginAgain(std::shared_ptr<RemoteResponder> responder) override {
         if (!keepsCredentials)
             return false;
         calls.append({"loginAgain", {}, std::move(responder)});

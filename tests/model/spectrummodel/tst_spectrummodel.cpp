@@ -9,9 +9,41 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using storage::LocalStore;
 using storage::SecretStore;
+
+namespace {
+// The keychain answers later; these wait for its answer, bounded in time.
+SecretStore::ReadResult readSecret() {
+    std::optional<SecretStore::ReadResult> got;
+    QObject context;
+    SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY, &context,
+                                      [&](const SecretStore::ReadResult& r) { got = r; });
+    (void)QTest::qWaitFor([&] { return got.has_value(); }, 15000);
+    return got.value_or(SecretStore::ReadResult{});
+}
+SecretStore::Outcome answerOf(void (*start)(QObject*, SecretStore::Done)) {
+    std::optional<SecretStore::Outcome> got;
+    QObject context;
+    start(&context, [&](const SecretStore::Answer& a) { got = a.outcome; });
+    (void)QTest::qWaitFor([&] { return got.has_value(); }, 15000);
+    return got.value_or(SecretStore::Outcome::Unavailable);
+}
+SecretStore::Outcome removeSecret() {
+    return answerOf([](QObject* c, SecretStore::Done d) {
+        SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY, c, std::move(d));
+    });
+}
+SecretStore::Outcome writeSecret(const char* secret) {
+    static QString text;
+    text = QString::fromUtf8(secret);
+    return answerOf([](QObject* c, SecretStore::Done d) {
+        SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, text, c, std::move(d));
+    });
+}
+} // namespace
 
 class TstSpectrumModel : public QObject {
     Q_OBJECT
@@ -29,7 +61,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         m = SpectrumModel::getInstance();
-        const auto probe = SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY);
+        const auto probe = removeSecret();
         if (probe != SecretStore::Outcome::Ok)
             QFAIL("No Secret Service: run the tests through scripts/test.sh (or scripts/with-keyring.sh).");
     }
@@ -37,7 +69,7 @@ private slots:
     void init() {
         QFile::remove(iniPath());
         LocalStore::instance().setFileName(iniPath());
-        QCOMPARE(SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY), SecretStore::Outcome::Ok);
+        QCOMPARE(removeSecret(), SecretStore::Outcome::Ok);
     }
 
     void defaultsTitlesAndSingleInstance() {
@@ -147,15 +179,14 @@ private slots:
         s.setRecords("pastModemIP", {{{"modemIP", "10.1.1.1"}}, {{"modemIP", "10.1.1.2"}}});
         s.setValue("hCenter", 609);
         s.setValue("vUnit", 1.5);
-        QCOMPARE(SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "s3cret"),
-                 SecretStore::Outcome::Ok);
+        QCOMPARE(writeSecret("s3cret"), SecretStore::Outcome::Ok);
         m->setIsHttps(false);
         m->setLocalSOtoModelWithChartSettings();
         QCOMPARE(m->host(), QString("analyzer.example"));
         QCOMPARE(m->port(), QString("8443"));
         QVERIFY(m->isHttps());
         QCOMPARE(m->userName(), QString("tech"));
-        QCOMPARE(m->password(), QString("s3cret"));
+        QTRY_COMPARE(m->password(), QString("s3cret"));
         QCOMPARE(m->pastModemIP(),
                  (QVariantList{QVariantMap{{"modemIP", "10.1.1.1"}}, QVariantMap{{"modemIP", "10.1.1.2"}}}));
         QCOMPARE(m->centerFrequency(), 609.0);
@@ -169,8 +200,8 @@ private slots:
         LocalStore::instance().setRecord("loginObject", {{"userName", "tech"}, {"password", "old-secret"}});
         m->setPassword("");
         m->setLocalSOtoModel();
-        QCOMPARE(m->password(), QString("old-secret"));
-        const auto stored = SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY);
+        QTRY_COMPARE(m->password(), QString("old-secret"));
+        const auto stored = readSecret();
         QCOMPARE(int(stored.outcome), int(SecretStore::Outcome::Ok));
         QCOMPARE(stored.secret, QString("old-secret"));
         QVERIFY(!iniText().contains("old-secret"));
@@ -181,7 +212,7 @@ private slots:
         LocalStore::instance().setRecord("loginObject", {{"userName", ""}});
         m->setPassword("typed earlier");
         m->setLocalSOtoModel();
-        QCOMPARE(m->password(), QString(""));
+        QTRY_COMPARE(m->password(), QString(""));
         QVERIFY(m->credentialStoreNotice().isEmpty());
     }
 

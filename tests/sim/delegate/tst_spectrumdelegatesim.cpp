@@ -5,6 +5,7 @@
 #include "business/SpectrumDelegate.h"
 #include "business/SpectrumROService.h"
 #include "commands/BaseCommand.h"
+#include "commands/FetchDataCommand.h"
 #include "events/getData/StartMonitoringEvent.h"
 #include "remoting/ChannelSet.h"
 #include "vo/FrequencyLineChartPointVO.h"
@@ -43,6 +44,8 @@ public:
     }
     void resultHandler(const RemoteResult& result) override { reply = result; }
     void fault(const RemoteFault& info) override { failure = info; }
+    // Reads as the fetch commands do; anything but a point list still arrives as it came.
+    ResultReader resultReader() const override { return FetchDataCommand::pointListReader(); }
 };
 
 std::shared_ptr<RecordingCommand> run(std::function<void(SpectrumDelegate&)> action) {

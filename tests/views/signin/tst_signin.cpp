@@ -27,11 +27,34 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using storage::LocalStore;
 using storage::SecretStore;
 
 namespace {
+
+// The keychain answers later; these wait for its answer, bounded in time.
+SecretStore::ReadResult readSecret() {
+    std::optional<SecretStore::ReadResult> got;
+    QObject context;
+    SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY, &context,
+                                      [&](const SecretStore::ReadResult& r) { got = r; });
+    (void)QTest::qWaitFor([&] { return got.has_value(); }, 15000);
+    return got.value_or(SecretStore::ReadResult{});
+}
+SecretStore::Outcome answerOf(void (*start)(QObject*, SecretStore::Done)) {
+    std::optional<SecretStore::Outcome> got;
+    QObject context;
+    start(&context, [&](const SecretStore::Answer& a) { got = a.outcome; });
+    (void)QTest::qWaitFor([&] { return got.has_value(); }, 15000);
+    return got.value_or(SecretStore::Outcome::Unavailable);
+}
+SecretStore::Outcome removeSecret() {
+    return answerOf([](QObject* c, SecretStore::Done d) {
+        SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY, c, std::move(d));
+    });
+}
 
 // Records what went over the bus, in order.
 struct BusLog {
@@ -131,6 +154,7 @@ class TstSignIn : public QObject {
         QTRY_VERIFY(qobject_cast<LoginView*>(stackTop()) && form() && form()->window());
         // Taps land only once the push transition is over.
         QTRY_VERIFY(!m_window->findChild<QQuickItem*>("viewStack")->property("busy").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(form()->okBtnEnabled(), 15000);
     }
     // Switches line A on and starts its monitor at the server in force.
     void startLineA(const QString& ip) {
@@ -153,7 +177,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         m = SpectrumModel::getInstance();
-        if (SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY) != SecretStore::Outcome::Ok)
+        if (removeSecret() != SecretStore::Outcome::Ok)
             QFAIL("No Secret Service: run the tests through scripts/test.sh (or scripts/with-keyring.sh).");
     }
 
@@ -176,6 +200,8 @@ private slots:
         m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(form() && form()->window());
+        // OK is enabled once the keychain has answered.
+        QTRY_VERIFY_WITH_TIMEOUT(form()->okBtnEnabled(), 15000);
     }
 
     void cleanup() {
@@ -243,7 +269,7 @@ private slots:
         QVERIFY(form()->okBtnEnabled());
         QVERIFY(!m->isLogin());
         QCOMPARE(LocalStore::instance().text("host").value_or("?"), QString("127.0.0.1"));
-        QCOMPARE(SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY).secret,
+        QCOMPARE(readSecret().secret,
                  QString("not-the-password"));
         QVERIFY(qobject_cast<LoginView*>(stackTop()));
     }
@@ -254,7 +280,7 @@ private slots:
         signIn(sim, true);
         QVERIFY(!iniText().contains(sim.password()));
         QVERIFY(iniText().contains("127.0.0.1"));
-        QCOMPARE(SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY).secret, sim.password());
+        QCOMPARE(readSecret().secret, sim.password());
 
         // OK again with nothing changed: straight back to the same home screen, no request at all
         // (the server is gone, so any request would fail).
@@ -280,7 +306,7 @@ private slots:
         QCOMPARE(store.text("port").value_or("?"), QString(""));
         QCOMPARE(store.boolean("isHttps").value_or(true), false);
         QCOMPARE(store.record("loginObject")->value("userName").toString(), QString(""));
-        QCOMPARE(int(SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY).outcome),
+        QCOMPARE(int(readSecret().outcome),
                  int(SecretStore::Outcome::NotFound));
     }
 

@@ -491,6 +491,9 @@ private slots:
                     button->height() > 0);
         // Jump buttons sit beside the list, not over it.
         QTRY_VERIFY(button->mapToItem(list(c), QPointF(0, 0)).x() >= list(c)->width());
+        // ... and inside the drop-down, which leaves room for them.
+        QQuickItem* row = list(c)->parentItem();
+        QTRY_VERIFY(button->mapToItem(row, QPointF(button->width(), 0)).x() <= row->width() + 0.5);
         tap(button);
         QTRY_COMPARE(topRow(list(c)), top);
         QCOMPARE(c->selectedIndex(), 91);

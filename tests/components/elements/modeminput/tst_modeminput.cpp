@@ -330,6 +330,14 @@ private slots:
         QCOMPARE(box->suggestions(), (QStringList{"10.0.0.7", "10.0.0.8"}));
         QQuickItem* list = part(box, "ipListComp");
         QTRY_COMPARE(list->property("count").toInt(), 2);
+        // The pop-up grows with its content: the buttons below the list stay inside its frame.
+        QQuickItem* ok = part(box, "okBtn");
+        QQuickItem* skin = ok;
+        while (skin && skin->objectName() != "popupSkin")
+            skin = skin->parentItem();
+        QVERIFY(skin);
+        QTRY_VERIFY(ok->height() > 0 &&
+                    ok->mapToItem(skin, QPointF(0, ok->height())).y() <= skin->height() + 0.5);
         QQuickItem* row = nullptr;
         QTRY_VERIFY(
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 1)) &&

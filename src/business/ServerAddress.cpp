@@ -1,0 +1,23 @@
+#include "business/ServerAddress.h"
+
+namespace {
+QString scheme(bool isHttps) {
+    return isHttps ? QStringLiteral("https://") : QStringLiteral("http://");
+}
+} // namespace
+
+namespace ServerAddress {
+
+QString endpoint(const QString& host, const QString& port, bool isHttps, const QString& context) {
+    QString url = scheme(isHttps) + host;
+    if (!port.isEmpty())
+        url += QLatin1Char(':') + port;
+    return url + QLatin1Char('/') + context + QStringLiteral("/messagebroker/amf");
+}
+
+QString status(const QString& host, const QString& port, bool isHttps, const QString& context) {
+    return scheme(isHttps) + host + QLatin1Char(':') + port + QLatin1Char('/') + context +
+           QStringLiteral("/status");
+}
+
+} // namespace ServerAddress

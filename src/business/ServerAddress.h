@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The addresses of one analysis server, built in this one place from what the user typed.
+namespace ServerAddress {
+// The web context the server's services sit under.
+inline const QString CONTEXT = QStringLiteral("ambrelix");
+
+// scheme, host, ":port" unless the port is empty, "/" context "/messagebroker/amf".
+QString endpoint(const QString& host, const QString& port, bool isHttps, const QString& context = CONTEXT);
+// scheme, host, ":", port (the colon even when the port is empty), "/" context "/status".
+QString status(const QString& host, const QString& port, bool isHttps, const QString& context = CONTEXT);
+} // namespace ServerAddress

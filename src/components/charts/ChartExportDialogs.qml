@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Dialogs
+import Ambrelix
+
+// The desktop's export of what the chart shows: the platform's file dialog, then the CSV of the traces
+// or a PNG of `chartItem`. Each outcome arrives as `finished` (ok, the file's path, the reason when
+// not ok). Opened by the action-bar menu through exportCsv() and exportPng().
+Item {
+    id: root
+
+    property Item chartItem
+    readonly property alias traceExport: csvWriter
+    readonly property alias imageExport: pngWriter
+    readonly property alias csvDialog: csvDialogItem
+    readonly property alias pngDialog: pngDialogItem
+
+    signal finished(bool ok, string path, string error)
+
+    function exportCsv() {
+        csvDialogItem.currentFolder = csvWriter.exportFolder
+        csvDialogItem.selectedFile = csvWriter.suggestedFile("csv")
+        csvDialogItem.open()
+    }
+    function exportPng() {
+        pngDialogItem.currentFolder = csvWriter.exportFolder
+        pngDialogItem.selectedFile = csvWriter.suggestedFile("png")
+        pngDialogItem.open()
+    }
+
+    TraceExport {
+        id: csvWriter
+        onFinished: (ok, path) => root.finished(ok, path, lastError)
+    }
+    ChartImageExport {
+        id: pngWriter
+        onFinished: (ok, path) => root.finished(ok, path, lastError)
+    }
+    FileDialog {
+        id: csvDialogItem
+        title: qsTr("Export the traces as CSV")
+        parentWindow: root.Window.window
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "csv"
+        nameFilters: [qsTr("CSV files (*.csv)")]
+        onAccepted: csvWriter.saveCsv(selectedFile)
+    }
+    FileDialog {
+        id: pngDialogItem
+        title: qsTr("Save the chart as PNG")
+        parentWindow: root.Window.window
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "png"
+        nameFilters: [qsTr("PNG images (*.png)")]
+        onAccepted: pngWriter.savePng(root.chartItem, selectedFile)
+    }
+}

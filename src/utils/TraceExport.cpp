@@ -1,0 +1,102 @@
+#include "TraceExport.h"
+
+#include "model/SpectrumModel.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+TraceExport::TraceExport(QObject* parent)
+    : QObject(parent), m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
+
+SpectrumModel* TraceExport::appModel() const {
+    return m_appModel ? m_appModel.data() : SpectrumModel::getInstance();
+}
+
+void TraceExport::setAppModel(SpectrumModel* model) {
+    if (m_appModel == model)
+        return;
+    m_appModel = model;
+    emit appModelChanged();
+}
+
+void TraceExport::setProfileValues(int minimum, int maximum, int span, int bins) {
+    m_profile = SpectrumAnalysisProfile(minimum, maximum, span, bins);
+}
+
+TraceCsvWriter::Input TraceExport::input() const {
+    TraceCsvWriter::Input in;
+    in.profile = m_profile;
+    in.time = m_clock();
+    const SpectrumModel* model = appModel();
+    in.displayMode = model->displayMode();
+    const std::array<ModemOptionsVO*, 2> options{model->modemAOption(), model->modemBOption()};
+    for (int i = 0; i < 2; ++i) {
+        auto& line = in.lines[i];
+        const ModemOptionsVO* option = options[i];
+        if (!option)
+            continue;
+        line.address = option->ip();
+        line.state = !option->isTurnOn() ? TraceCsvWriter::LineState::Off
+                     : option->isHold()  ? TraceCsvWriter::LineState::Held
+                                         : TraceCsvWriter::LineState::Live;
+        if (line.state != TraceCsvWriter::LineState::Off && model->lineDP(i))
+            line.points = *model->lineDP(i);
+    }
+    return in;
+}
+
+QByteArray TraceExport::csv() const {
+    return TraceCsvWriter::write(input());
+}
+
+QString TraceExport::suggestedFileName(const QString& suffix) const {
+    const QString stamp = m_clock().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    return QStringLiteral("spectrum-%1.%2").arg(stamp, suffix);
+}
+
+QUrl TraceExport::exportFolder() const {
+    if (!m_exportFolder.isEmpty())
+        return m_exportFolder;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
+}
+
+void TraceExport::setExportFolder(const QUrl& folder) {
+    if (m_exportFolder == folder)
+        return;
+    m_exportFolder = folder;
+    emit exportFolderChanged();
+}
+
+QUrl TraceExport::suggestedFile(const QString& suffix) const {
+    return QUrl::fromLocalFile(QDir(exportFolder().toLocalFile()).filePath(suggestedFileName(suffix)));
+}
+
+bool TraceExport::saveCsv(const QUrl& file) {
+    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    if (path.isEmpty())
+        return report(false, tr("Not a local file: %1").arg(file.toDisplayString()), path);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return report(false, out.errorString(), path);
+    const QByteArray bytes = csv();
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return report(false, out.errorString(), path);
+    return report(true, QString(), path);
+}
+
+bool TraceExport::report(bool ok, const QString& error, const QString& path) {
+    setLastError(error);
+    emit finished(ok, path);
+    return ok;
+}
+
+void TraceExport::setLastError(const QString& error) {
+    if (m_lastError == error)
+        return;
+    m_lastError = error;
+    emit lastErrorChanged();
+}

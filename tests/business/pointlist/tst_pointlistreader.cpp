@@ -1,0 +1,315 @@
+// The byte readers of PointListReader give exactly what the general decoder and read() make of the
+// same bytes, for every shape a server writes, for shapes the direct reading declines, and for bytes
+// that are no list or are broken.
+#include "amf/Amf3Writer.h"
+#include "amf/Decode.h"
+#include "amf/PacketWriter.h"
+#include "business/PointListReader.h"
+
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using Writer = std::function<void(amf::Amf3Writer&)>;
+
+amf::Traits shape(const QString& className, const QStringList& sealed, bool dynamic) {
+    amf::Traits t;
+    t.className = className;
+    t.sealedNames = sealed;
+    t.dynamic = dynamic;
+    return t;
+}
+
+const QStringList javaNames{"amplitude", "alertLevel", "frequency"};
+
+// n points of one sealed shape, written as the Java server does (amplitude, alert level, frequency).
+Writer sealedPoints(const QString& className, int n, bool collection) {
+    return [=](amf::Amf3Writer& w) {
+        if (collection)
+            w.beginArrayCollection();
+        w.beginArray(n);
+        const QString levels[] = {"OK", "WARNING", "ALERT"};
+        for (int i = 0; i < n; ++i) {
+            w.beginObject(shape(className, javaNames, false));
+            w.writeDouble(i % 5 == 0 ? qQNaN() : -10.25 + i);
+            w.writeString(levels[i % 3]);
+            w.writeDouble(57 + 0.5 * i);
+            w.endObject();
+        }
+    };
+}
+
+// Dynamic points, each member a pair (name, value) in the given order; an invalid value is left out.
+Writer dynamicPoints(const QString& className, const QList<QList<std::pair<QString, QVariant>>>& points) {
+    return [=](amf::Amf3Writer& w) {
+        w.beginArray(points.size());
+        for (const auto& p : points) {
+            w.beginObject(shape(className, {}, true));
+            for (const auto& [name, value] : p) {
+                w.writeMemberName(name);
+                w.writeVariant(value);
+            }
+            w.endObject();
+        }
+    };
+}
+
+QByteArray amf3(const Writer& write) {
+    QByteArray bytes;
+    amf::Amf3Writer w(bytes);
+    write(w);
+    return bytes;
+}
+
+// A fetch reply as a Java server sends it: an AcknowledgeMessage whose body the writer fills.
+QByteArray reply(const Writer& body, const QString& target = QStringLiteral("/6/onResult")) {
+    amf::PacketWriter packet(3, amf::LengthStyle::One);
+    amf::Amf3Writer& w = packet.addBody(target, QString()).switchToAmf3();
+    w.beginObject(shape("flex.messaging.messages.AcknowledgeMessage",
+                        {"timestamp", "headers", "body", "correlationId", "messageId", "timeToLive",
+                         "clientId", "destination"},
+                        false));
+    w.writeDouble(1798013483186.0);
+    w.beginObject(shape("", {}, true));
+    w.writeMemberName("DSId");
+    w.writeString("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236");
+    w.endObject();
+    body(w);
+    w.writeString("35DBF620-596B-4791-8BA9-DD563C8E03BC");
+    w.writeString("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236");
+    w.writeDouble(0);
+    w.writeString("D65DAAA9-20FE-A213-5088-00C7A91B5838");
+    w.writeNull();
+    w.endObject();
+    return packet.finish();
+}
+
+SharedPointList general(const QByteArray& bytes, bool packet) {
+    if (packet) {
+        const auto decoded = amf::decodePacket(bytes);
+        if (!decoded || decoded->bodies.size() != 1)
+            return nullptr;
+        return PointListReader::read(decoded->bodies.front().value.member(u"body"));
+    }
+    const auto decoded = amf::decodeAmf3(bytes);
+    if (!decoded || decoded->values.size() != 1)
+        return nullptr;
+    return PointListReader::read(decoded->values.front());
+}
+
+bool same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+} // namespace
+
+class TstPointListReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bytesReadAsTheGeneralReaderReadsThem_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("packet");
+        QTest::addColumn<int>("expected"); // points, or -1 for no list
+
+        QTest::newRow("Java reply: ArrayCollection of sealed typed points")
+            << reply(sealedPoints("peer.SpectrumPoint", 50, true)) << true << 50;
+        QTest::newRow("reply: array of sealed anonymous points")
+            << reply(sealedPoints("", 40, false)) << true << 40;
+        QTest::newRow("reply: empty list") << reply(sealedPoints("", 0, true)) << true << 0;
+        QTest::newRow("reply to onStatus: the body as it is")
+            << reply(sealedPoints("", 3, false), "/6/onStatus") << true << 3;
+        QTest::newRow("reply whose body is no list")
+            << reply([](amf::Amf3Writer& w) { w.writeBool(true); }) << true << -1;
+        {
+            QByteArray cut = reply(sealedPoints("peer.SpectrumPoint", 20, true));
+            cut.chop(30);
+            QTest::newRow("reply cut short") << cut << true << -1;
+        }
+        {
+            QByteArray tail = reply(sealedPoints("peer.SpectrumPoint", 5, true));
+            tail.append('\x01');
+            QTest::newRow("reply with a stray byte after the body") << tail << true << 5;
+        }
+
+        QTest::newRow("value: sealed typed points")
+            << amf3(sealedPoints("peer.SpectrumPoint", 30, false)) << false << 30;
+        QTest::newRow("value: dynamic anonymous points, any member order, integers")
+            << amf3(dynamicPoints("", {{{"frequency", 597.0}, {"amplitude", 1.5}, {"alertLevel", "OK"}},
+                                       {{"alertLevel", "ALERT"}, {"frequency", 598}, {"amplitude", -3}},
+                                       {{"amplitude", 2.0}, {"frequency", 599.0}}}))
+            << false << 3;
+        QTest::newRow("value: points without a numeric frequency are skipped")
+            << amf3(dynamicPoints("", {{{"frequency", "x"}, {"amplitude", 1.0}},
+                                       {{"amplitude", 1.0}},
+                                       {{"frequency", QVariant()}, {"amplitude", 1.0}},
+                                       {{"frequency", 600.0}, {"amplitude", 1.0}}}))
+            << false << 1;
+        QTest::newRow("value: amplitude null, text or missing is NaN")
+            << amf3(dynamicPoints("", {{{"frequency", 1.0}, {"amplitude", QVariant()}},
+                                       {{"frequency", 2.0}, {"amplitude", "3.5"}},
+                                       {{"frequency", 3.0}}}))
+            << false << 3;
+        QTest::newRow("value: a repeated member name, the first one counts")
+            << amf3(dynamicPoints("", {{{"frequency", 1.0},
+                                        {"frequency", 9.0},
+                                        {"amplitude", 2.0},
+                                        {"alertLevel", "OK"},
+                                        {"alertLevel", "ALERT"}}}))
+            << false << 1;
+        // The second point repeats a name at the position the first point had it: still the first counts.
+        QTest::newRow("value: a name repeated where an earlier point had it")
+            << amf3(dynamicPoints(
+                   "", {{{"amplitude", 0.0}, {"frequency", 1.0}}, {{"frequency", 2.0}, {"frequency", 9.0}}}))
+            << false << 2;
+        QTest::newRow("value: alert levels empty, long, not ASCII, not a text")
+            << amf3(dynamicPoints(
+                   "", {{{"frequency", 1.0}, {"alertLevel", ""}},
+                        {{"frequency", 2.0}, {"alertLevel", "A level text far longer than a short name"}},
+                        {{"frequency", 3.0}, {"alertLevel", QString::fromUtf8("Störung 😀")}},
+                        {{"frequency", 4.0}, {"alertLevel", 7}},
+                        {{"frequency", 5.0}, {"alertLevel", "A level text far longer than a short name"}}}))
+            << false << 5;
+        QTest::newRow("value: extra members of every kind around the fields") << amf3([](amf::Amf3Writer& w) {
+            w.beginArray(2);
+            for (int i = 0; i < 2; ++i) {
+                w.beginObject(shape("peer.Point", {"id", "frequency", "notes", "amplitude", "when"}, true));
+                w.writeInteger(-5 - i);
+                w.writeDouble(100 + i);
+                w.beginMixedArray(2);
+                w.writeMemberName("k");
+                w.writeByteArray("\x01\x02");
+                w.endAssociative();
+                w.writeXml("<a/>");
+                w.beginObjectProxy();
+                w.beginObject(shape("", {}, true));
+                w.endObject();
+                w.writeDouble(-1.25);
+                w.writeDate(1000.0 * i);
+                w.writeMemberName("alertLevel");
+                w.writeString("WARNING");
+                w.writeMemberName("frequency"); // a sealed member of that name counts
+                w.writeDouble(1);
+                w.endObject();
+            }
+        }) << false << 2;
+        QTest::newRow("value: two shapes in one list") << amf3([](amf::Amf3Writer& w) {
+            w.beginArrayCollection();
+            w.beginArray(3);
+            w.beginObject(shape("a.P", {"frequency", "amplitude"}, false));
+            w.writeDouble(1);
+            w.writeDouble(2);
+            w.endObject();
+            w.beginObject(shape("b.P", {"alertLevel", "frequency"}, false));
+            w.writeString("OK");
+            w.writeDouble(3);
+            w.endObject();
+            w.beginObject(shape("a.P", {"frequency", "amplitude"}, false));
+            w.writeDouble(4);
+            w.writeDouble(5);
+            w.endObject();
+        }) << false << 3;
+        {
+            // The second point is a reference to the first: the general decoder resolves it.
+            QByteArray bytes = amf3([](amf::Amf3Writer& w) {
+                w.beginArray(1);
+                w.beginObject(shape("", {"frequency", "amplitude"}, false));
+                w.writeDouble(10);
+                w.writeDouble(20);
+                w.endObject();
+            });
+            bytes[1] = char((2 << 1) | 1); // two dense items
+            bytes.append("\x0A\x02", 2);   // object reference 1
+            QTest::newRow("value: a point by reference") << bytes << false << 2;
+        }
+        QTest::newRow("value: a null among the points") << amf3([](amf::Amf3Writer& w) {
+            w.beginArray(2);
+            w.writeNull();
+            w.beginObject(shape("", {"frequency"}, false));
+            w.writeDouble(10);
+            w.endObject();
+        }) << false << 1;
+        QTest::newRow("value: no list")
+            << amf3([](amf::Amf3Writer& w) { w.writeString("x"); }) << false << -1;
+        QTest::newRow("value: nothing") << QByteArray() << false << -1;
+        {
+            QByteArray cut = amf3(sealedPoints("peer.SpectrumPoint", 10, false));
+            cut.chop(5);
+            QTest::newRow("value: cut short") << cut << false << -1;
+        }
+        {
+            QByteArray bad = amf3(sealedPoints("peer.SpectrumPoint", 3, false));
+            bad[bad.size() - 9] = char(0x63); // frequency of the last point: an unknown marker
+            QTest::newRow("value: an unknown marker") << bad << false << -1;
+        }
+        {
+            QByteArray bad = amf3(sealedPoints("peer.SpectrumPoint", 3, false));
+            bad.append("\x0A\x7F", 2); // a traits reference far beyond the table
+            bad[1] = char((4 << 1) | 1);
+            QTest::newRow("value: a traits reference beyond the table") << bad << false << -1;
+        }
+    }
+
+    void bytesReadAsTheGeneralReaderReadsThem() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, packet);
+        QFETCH(int, expected);
+        const SharedPointList want = general(bytes, packet);
+        const SharedPointList got =
+            packet ? PointListReader::readReply(bytes) : PointListReader::readAmf3(bytes);
+        QCOMPARE(bool(got), expected >= 0);
+        QCOMPARE(bool(got), bool(want));
+        if (!got)
+            return;
+        QCOMPARE(int(got->size()), expected);
+        QCOMPARE(got->size(), want->size());
+        if (QByteArray(QTest::currentDataTag()).contains("where an earlier point had it"))
+            QCOMPARE((*want)[1].frequency, 2.0);
+        for (std::size_t i = 0; i < got->size(); ++i) {
+            const FrequencyLineChartPointVO& g = (*got)[i];
+            const FrequencyLineChartPointVO& w = (*want)[i];
+            QVERIFY2(same(g.frequency, w.frequency) && same(g.amplitude, w.amplitude) &&
+                         g.alertLevel == w.alertLevel,
+                     qPrintable(QStringLiteral("point %1: (%2, %3, %4) instead of (%5, %6, %7)")
+                                    .arg(i)
+                                    .arg(g.frequency)
+                                    .arg(g.amplitude)
+                                    .arg(g.alertLevel)
+                                    .arg(w.frequency)
+                                    .arg(w.amplitude)
+                                    .arg(w.alertLevel)));
+        }
+    }
+
+    void theFieldsComeOutAsWritten() {
+        const SharedPointList points =
+            PointListReader::readReply(reply(sealedPoints("peer.SpectrumPoint", 6, true)));
+        QVERIFY(points);
+        QCOMPARE(points->size(), std::size_t(6));
+        QVERIFY(std::isnan((*points)[0].amplitude));
+        QCOMPARE((*points)[1].amplitude, -9.25);
+        QCOMPARE((*points)[4].frequency, 59.0);
+        QCOMPARE((*points)[2].alertLevel, QString("ALERT"));
+        QCOMPARE((*points)[5].alertLevel, QString("ALERT"));
+    }
+
+    void anAlertTextIsSharedByItsPoints() {
+        const QString level = QStringLiteral("A level text far longer than a short name");
+        QList<QList<std::pair<QString, QVariant>>> rows;
+        for (int i = 0; i < 4; ++i)
+            rows.append({{"frequency", double(i)}, {"alertLevel", level}});
+        const SharedPointList points = PointListReader::readAmf3(amf3(dynamicPoints("", rows)));
+        QVERIFY(points);
+        QCOMPARE(points->size(), std::size_t(4));
+        for (const auto& p : *points) {
+            QCOMPARE(p.alertLevel, level);
+            QCOMPARE(p.alertLevel.constData(), points->front().alertLevel.constData());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPointListReader)
+#include "tst_pointlistreader.moc"

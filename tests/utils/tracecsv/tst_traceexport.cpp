@@ -1,0 +1,73 @@
+#include "TraceExport.h"
+#include "model/SpectrumModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+// The export of the model's state: each line's address and state, only the points of lines that are
+// on, the injected time, and a file written whole or not at all.
+class TstTraceExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void gathersTheModel();
+    void savesWholeOrReportsWhy();
+
+private:
+    TraceExport m_export;
+};
+
+void TstTraceExport::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(QStringLiteral("tst_traceexport"));
+    SpectrumModel* model = SpectrumModel::getInstance();
+    model->modemAOption()->setIp(QStringLiteral("10.0.0.7"));
+    model->modemAOption()->setIsTurnOn(true);
+    model->modemAOption()->setIsHold(true);
+    model->modemBOption()->setIp(QStringLiteral("+10.0.0.8"));
+    model->modemBOption()->setIsTurnOn(false);
+    model->setDisplayMode(QStringLiteral("min"));
+    model->setLineDP(0, std::make_shared<PointList>(PointList{{600, -2.25, QStringLiteral("OK")}}));
+    model->setLineDP(1, std::make_shared<PointList>(PointList{{601, -3, QStringLiteral("ALERT")}}));
+    m_export.setAppModel(model);
+    m_export.setProfileValues(54, 990, 6, 256);
+    m_export.setClock([] { return QDateTime(QDate(2026, 12, 24), QTime(0, 30), QTimeZone::utc()); });
+}
+
+void TstTraceExport::gathersTheModel() {
+    const QByteArray expected =
+        "modemA,10.0.0.7,held\r\n"
+        "modemB,'+10.0.0.8,off\r\n"
+        "minimumFrequency,54\r\n"
+        "maximumFrequency,990\r\n"
+        "segmentFrequencySpan,6\r\n"
+        "binsPerSegment,256\r\n"
+        "displayMode,min\r\n"
+        "time,2026-12-24T00:30:00Z\r\n"
+        "\r\n"
+        "index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"
+        "0,600,-2.25,OK,,,\r\n";
+    QCOMPARE(m_export.csv(), expected);
+}
+
+void TstTraceExport::savesWholeOrReportsWhy() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traces.csv"));
+    QVERIFY(m_export.saveCsv(QUrl::fromLocalFile(path)));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), m_export.csv());
+    QVERIFY(m_export.lastError().isEmpty());
+
+    QVERIFY(!m_export.saveCsv(QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/folder.csv")))));
+    QVERIFY(!m_export.lastError().isEmpty());
+    QVERIFY(!m_export.saveCsv(QUrl(QStringLiteral("https://example.invalid/traces.csv"))));
+}
+
+QTEST_GUILESS_MAIN(TstTraceExport)
+#include "tst_traceexport.moc"
