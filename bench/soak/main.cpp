@@ -91,7 +91,8 @@ struct Rig {
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(std::make_shared<ServiceLocatorStrategy>(
             "127.0.0.1", QString::number(sim.port()), "ambrelix", false));
         bool signedIn = false;
-        bus.addEventListener(UserAuthenticateEvent::SUCCESS, [&signedIn](const bus::EventPtr&) { signedIn = true; });
+        bus.addEventListener(UserAuthenticateEvent::SUCCESS,
+                             [&signedIn](const bus::EventPtr&) { signedIn = true; });
         bus.dispatchEvent(std::make_shared<UserAuthenticateEvent>(UserAuthenticateEvent::USER_AUTHENTICATE,
                                                                   simtest::SimServer::User, sim.password()));
         pump([&] { return signedIn; }, 10000);
@@ -116,7 +117,8 @@ struct Rig {
             return false;
         }
         view->show();
-        pump([this] { return driver() && driver()->chart() && driver()->chart()->isCreationComplete(); }, 10000);
+        pump([this] { return driver() && driver()->chart() && driver()->chart()->isCreationComplete(); },
+             10000);
         SpectrumModel* m = SpectrumModel::getInstance();
         m->setRefreshTime(g_refreshMs);
         switchOn(0, QStringLiteral("10.20.41.1"));
@@ -208,7 +210,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     takeOptions(argc, argv);
     QGuiApplication app(argc, argv);
-    benchmark::RegisterBenchmark("soak/both_lines_1200_points", soak)->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("soak/both_lines_1200_points", soak)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -137,7 +137,6 @@ void FaultProxy::forward(Connection* connection, const QByteArray& request, Mode
     connect(upstream, &QTcpSocket::connected, upstream, [upstream, request] { upstream->write(request); });
     connect(upstream, &QTcpSocket::readyRead, this, [this, upstream, received, connection, mode] {
         *received += upstream->readAll();
-        QByteArray ignored;
         const qsizetype headEnd = received->indexOf("\r\n\r\n");
         if (headEnd < 0)
             return;
