@@ -354,6 +354,25 @@ private slots:
         QCOMPARE(drawnPoints(0), size_t(0));
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(m_strategy);
     }
+
+    // Back with other credentials: the quiet second login is refused, so every line that is on ends
+    // as a failed start, with its alert; nothing is tried again.
+    void serverBackWithOtherCredentials() {
+        bothLinesRun();
+        const int logins = m_proxy->logins();
+        const quint16 port = m_sim.port();
+        m_sim.stop();
+        simtest::SimServer stranger;
+        QVERIFY2(stranger.start({QStringLiteral("--port"), QString::number(port)}),
+                 qPrintable(stranger.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!line(0)->isTurnOn() && !line(1)->isTurnOn(), 20000);
+        const QString ended = QStringLiteral("The session has ended. Sign in again from the menu.");
+        QCOMPARE(m_alerts, (QStringList{"Error for Line1: " + ended, "Error for Line2: " + ended}));
+        QCOMPARE(drawnPoints(0), size_t(0));
+        QCOMPARE(drawnPoints(1), size_t(0));
+        QTest::qWait(3 * refreshMs);
+        QCOMPARE(m_proxy->logins(), logins + 1);
+    }
 };
 
 QTEST_MAIN(TstFaultMatrix)
