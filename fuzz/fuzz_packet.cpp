@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the packet reader (AMF0 packet, AMF3 values after switches), then walks,
 // renders and re-encodes whatever decoded: a decoded value must always write back to bytes that
-// decode again.
+// decode again. Rendering is the linear one tools use (shared values once): the expanded rendering
+// of a reference graph grows with its paths, not its bytes, and would spend the fuzzer's time there.
 #include "amf/Decode.h"
 #include "amf/Json.h"
 #include "amf/MemberLookup.h"
@@ -46,19 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mustHold(packet.error().offset >= 0 && packet.error().offset <= qint64(size));
         mustHold(!packet.error().message.isEmpty());
     } else {
-        (void)amf::toJson(packet.value());
+        {
+            // Counted, not stored: the output must stay linear in the input. Past the budget only the
+            // value being written (one string at most, escaped) and closing brackets may follow.
+            const qint64 budget = qint64(64) * qint64(size) + 4096;
+            amf::JsonWriter json(nullptr, false, budget);
+            json.write(packet.value());
+            json.finish();
+            mustHold(json.truncated() || json.bytesWritten() <= budget + 6 * qint64(size) + 8192);
+        }
         amf::PacketWriter writer(packet->version);
         for (const amf::PacketHeader& h : packet->headers) {
             int budget = 20000;
             walk(h.value, budget);
-            (void)amf::toJson(h.value, 20000);
             (void)h.value.toVariant(20000);
             writer.addHeader(h.name, h.mustUnderstand).write(h.value);
         }
         for (const amf::PacketBody& b : packet->bodies) {
             int budget = 20000;
             walk(b.value, budget);
-            (void)amf::toJson(b.value, 20000);
             (void)b.value.toVariant(20000);
             writer.addBody(b.targetUri, b.responseUri).write(b.value);
         }

@@ -157,12 +157,14 @@ private:
             acknowledge(responseUri, command, client, connectHeaders, {});
             return;
         case remoting::CommandMessage::Login: {
-            const std::optional<QString> user = checkLogin(command);
+            bool wellFormed = false;
+            const std::optional<QString> user = checkLogin(command, wellFormed);
             if (!user) {
                 log(QStringLiteral("login refused"));
                 // As the Java server answers a refused login: no destination, the connect headers.
-                remoting::ErrorMessage error =
-                    errorFor(&command, client, clientAuthentication, QStringLiteral("Invalid login."));
+                remoting::ErrorMessage error = errorFor(
+                    &command, client, clientAuthentication,
+                    wellFormed ? QStringLiteral("Invalid login.") : QStringLiteral("Invalid credential format."));
                 error.destination.clear();
                 error.headers = connectHeaders;
                 m_reply.addError(responseUri, error);
@@ -196,7 +198,10 @@ private:
     }
 
     // The user name when the LOGIN body (base64 of "user:password" in UTF-8) names the account.
-    std::optional<QString> checkLogin(const remoting::CommandMessage& command) const {
+    // `wellFormed` tells a wrong account from credentials that are no "user:password" with both parts
+    // given (a Java broker refuses those before it asks the account store).
+    std::optional<QString> checkLogin(const remoting::CommandMessage& command, bool& wellFormed) const {
+        wellFormed = false;
         const amf::Value body = command.body.value();
         if (!body.isString())
             return std::nullopt;
@@ -205,8 +210,9 @@ private:
         if (!decoded)
             return std::nullopt;
         const qsizetype colon = decoded.decoded.indexOf(':');
-        if (colon <= 0)
+        if (colon <= 0 || colon == decoded.decoded.size() - 1)
             return std::nullopt;
+        wellFormed = true;
         const QString user = QString::fromUtf8(decoded.decoded.left(colon));
         const QString password = QString::fromUtf8(decoded.decoded.mid(colon + 1));
         if (!m_endpoint.m_credentials.matches(user, password))

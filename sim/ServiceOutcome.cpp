@@ -12,4 +12,9 @@ ServiceOutcome ServiceOutcome::processingFault(const QString& exception, const Q
               QVariantMap{{QStringLiteral("exception"), exception}, {QStringLiteral("message"), message}}});
 }
 
+ServiceOutcome ServiceOutcome::cannotInvoke(const QString& method, const QString& reason) {
+    return fault(QStringLiteral("Server.ResourceUnavailable"),
+                 QStringLiteral("Cannot invoke method '%1'.").arg(method), reason);
+}
+
 } // namespace sim

@@ -32,6 +32,9 @@ public:
     // A processing fault in the shape a Java server gives an exception: "<Exception> : <message>",
     // the root cause an object with the message.
     static ServiceOutcome processingFault(const QString& exception, const QString& message);
+    // As a Java broker refuses a call it cannot map to a method (no such name, wrong number of
+    // arguments): Server.ResourceUnavailable, "Cannot invoke method '<name>'.", the reason as detail.
+    static ServiceOutcome cannotInvoke(const QString& method, const QString& reason);
 
     bool isFault() const { return m_fault.has_value(); }
     const Fault& faultInfo() const { return *m_fault; }

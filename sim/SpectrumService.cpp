@@ -79,16 +79,17 @@ ServiceOutcome SpectrumService::invoke(const QString& operation, const amf::Valu
         if (operation == QLatin1String(candidate.name))
             signature = &candidate;
     }
+    // The method name is outside text: bounded, as every quoted text of a fault.
+    const QString method = operation.left(64);
     if (!signature)
-        return ServiceOutcome::processingFault(
-            QStringLiteral("UnknownOperation"),
-            QStringLiteral("%1 has no operation %2").arg(QLatin1String(Destination), quoted(operation)));
+        return ServiceOutcome::cannotInvoke(
+            method, QStringLiteral("Method '%1' not found.").arg(method));
     if (!arguments.isArray() || arguments.size() != signature->count)
-        return ServiceOutcome::processingFault(invalidArgument,
-                                               QStringLiteral("%1%2 takes %3 argument(s), %4 given")
-                                                   .arg(operation, QLatin1String(signature->parameters))
-                                                   .arg(signature->count)
-                                                   .arg(arguments.isArray() ? arguments.size() : 0));
+        return ServiceOutcome::cannotInvoke(
+            method, QStringLiteral("%1 arguments were sent but %2%3 takes %4.")
+                        .arg(arguments.isArray() ? arguments.size() : 0)
+                        .arg(method, QLatin1String(signature->parameters))
+                        .arg(signature->count));
 
     if (operation == QLatin1String("startMonitoring"))
         return startMonitoring(arguments.at(0), arguments.at(1));

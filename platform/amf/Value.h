@@ -95,6 +95,7 @@ private:
     friend class MemberSet;
     friend class Amf0Writer;
     friend class Amf3Writer;
+    friend class JsonWriter;
 
     Value(const Document* doc, quint8 tag, quint64 payload) : doc_(doc), payload_(payload), tag_(tag) {}
     const detail::Container& container() const {

@@ -42,7 +42,18 @@ QUrl Channel::url() const {
 
 QString Channel::shownUrl() const {
     // Without the session suffix: a fault detail may be shown to the user.
-    return QUrl(m_endpoint).toDisplayString(QUrl::RemoveUserInfo);
+    const QUrl url(m_endpoint);
+    if (url.isValid() && !url.isEmpty())
+        return url.toDisplayString(QUrl::RemoveUserInfo);
+    // An endpoint that is no URL (e.g. with {server.name} tokens) is still named, as given, but
+    // never with what could be credentials before an '@'.
+    QString text = m_endpoint;
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    const qsizetype at = text.indexOf(u'@', scheme < 0 ? 0 : scheme + 3);
+    const qsizetype slash = text.indexOf(u'/', scheme < 0 ? 0 : scheme + 3);
+    if (at >= 0 && (slash < 0 || at < slash))
+        text.remove(scheme < 0 ? 0 : scheme + 3, at + 1 - (scheme < 0 ? 0 : scheme + 3));
+    return text;
 }
 
 QString Channel::endpointProblem() const {

@@ -51,6 +51,14 @@ void ChannelSet::addTrustedCaCertificates(const QList<QSslCertificate>& certific
     m_transport->addTrustedCaCertificates(certificates);
 }
 
+qint64 ChannelSet::maxReplyBytes() const {
+    return m_transport->maxReplyBytes();
+}
+
+void ChannelSet::setMaxReplyBytes(qint64 bytes) {
+    m_transport->setMaxReplyBytes(bytes);
+}
+
 QNetworkCookieJar* ChannelSet::cookieJar() const {
     return m_transport->cookieJar();
 }

@@ -34,6 +34,9 @@ public:
     // Trusted besides the system's CAs for this channel set's HTTPS connections.
     void addTrustedCaCertificates(const QList<QSslCertificate>& certificates);
     QNetworkCookieJar* cookieJar() const;
+    // Largest reply accepted (64 MiB unless set); a larger one fails its call, the fault naming the limit.
+    qint64 maxReplyBytes() const;
+    void setMaxReplyBytes(qint64 bytes);
 
     // Time-out of login and logout (milliseconds).
     int requestTimeout() const { return m_requestTimeoutMs; }

@@ -38,7 +38,7 @@ HttpExchange* HttpTransport::post(const QUrl& url, const QByteArray& packet, int
         tls.addCaCertificates(m_extraCas);
         request.setSslConfiguration(tls);
     }
-    return new HttpExchange(m_network->post(request, packet), idleTimeoutMs, this);
+    return new HttpExchange(m_network->post(request, packet), idleTimeoutMs, m_maxReplyBytes, this);
 }
 
 } // namespace remoting

@@ -1,6 +1,7 @@
 #include "storage/LocalStore.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -95,7 +96,9 @@ std::optional<QList<QVariantMap>> LocalStore::records(const QString& key, const 
     if (!isArray)
         return std::nullopt;
     QList<QVariantMap> out;
-    const int n = s.beginReadArray(key);
+    // The file may be damaged or edited: it declares a size but holds only so many entries.
+    const int declared = s.beginReadArray(key);
+    const int n = std::min(declared, int(s.childGroups().size()));
     for (int i = 0; i < n; ++i) {
         s.setArrayIndex(i);
         QVariantMap rec;

@@ -114,9 +114,15 @@ void HttpConnection::write(const ScriptedReply& reply) {
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         out += "Content-Type: " + reply.contentType + "\r\n";
-    for (const auto& [name, value] : reply.headers)
+    bool lengthGiven = false;
+    for (const auto& [name, value] : reply.headers) {
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+        lengthGiven = lengthGiven || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
+    }
+    // A scripted Content-Length (e.g. one that lies) replaces the true one.
+    if (!lengthGiven)
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "\r\n";
     out += reply.body;
     m_socket->write(out);
 }

@@ -11,13 +11,16 @@
 #include "remoting/ResultEvent.h"
 
 #include <QEventLoop>
-#include <QJsonDocument>
+#include <QFile>
 #include <QSslCertificate>
 #include <QTextStream>
 
 namespace {
-void print(const QJsonObject& object) {
-    QTextStream(stdout) << QJsonDocument(object).toJson(QJsonDocument::Indented);
+QFile& standardOutput() {
+    static QFile out;
+    if (!out.isOpen())
+        out.open(stdout, QIODevice::WriteOnly);
+    return out;
 }
 
 void complain(const QString& message) {
@@ -34,6 +37,7 @@ bool AmfCall::prepare() {
     }
     m_channelSet = remoting::ChannelSet::forEndpoint(m_options.endpoint, m_options.channelId);
     m_channelSet->setRequestTimeout(m_options.timeoutMs);
+    m_channelSet->setMaxReplyBytes(m_options.maxReplyBytes);
     m_channelSet->channel().setConnectTimeout(m_options.timeoutMs);
     m_channelSet->channel().setHttpIdleTimeout(m_options.timeoutMs);
     for (const QString& file : m_options.caFiles) {
@@ -54,12 +58,12 @@ int AmfCall::await(const std::shared_ptr<remoting::AsyncToken>& token, bool quie
         [&](const remoting::ResultEvent& event) {
             status = 0;
             if (!quietOnResult)
-                print(OutcomeJson::fromResult(event));
+                OutcomeJson::writeResult(standardOutput(), event);
             loop.quit();
         },
         [&](const remoting::FaultEvent& event) {
             status = 1;
-            print(OutcomeJson::fromFault(event));
+            OutcomeJson::writeFault(standardOutput(), event);
             loop.quit();
         }));
     // The request time-out bounds the wait: every call ends in a result or a fault.

@@ -15,12 +15,15 @@ class ChannelSet;
 // Exit codes: 0 result, 1 fault, 2 bad input.
 class AmfCall {
 public:
+    static constexpr qint64 DefaultMaxReplyBytes = qint64(64) * 1024 * 1024;
+
     struct Options {
         QString endpoint;
         QString channelId;
         QString user;
         QStringList caFiles;
         int timeoutMs = 120000;
+        qint64 maxReplyBytes = DefaultMaxReplyBytes;
     };
 
     explicit AmfCall(Options options);

@@ -15,11 +15,15 @@ const char description[] =
     "  login --endpoint URL --user NAME       channel login\n"
     "  call DESTINATION OPERATION 'JSON-ARRAY' --endpoint URL [--user NAME]\n"
     "                                         remote call (logs in first with --user)\n"
-    "  decode FILE [--amf3]                   an AMF0 packet, or bare AMF3 values\n"
+    "  decode FILE [--amf3]                   an AMF0 packet (a whole reply body), or with --amf3\n"
+    "                                         bare AMF3 values\n"
     "\n"
     "The password comes from the environment variable AMFCALL_PASSWORD or is asked for on the\n"
     "terminal. JSON arguments: integral numbers within the AMF3 integer range go as integers, other\n"
-    "numbers as doubles, objects as anonymous objects. Exit status: 0 result, 1 fault, 2 bad input.";
+    "numbers as doubles, objects as anonymous objects. Output: shared values are printed once, later\n"
+    "references to them as {\"$ref\": N}, N counting objects, arrays and the like from 0 in the order\n"
+    "they first appear in one value. Replies and decoded files above --max-bytes (default 64 MiB) are\n"
+    "refused. Exit status: 0 result, 1 fault, 2 bad input.";
 
 int usage(const QCommandLineParser& parser, const QString& message) {
     QTextStream(stderr) << "amfcall: " << message << "\n\n" << parser.helpText();
@@ -50,15 +54,24 @@ int main(int argc, char* argv[]) {
                                      QStringLiteral("MS"), QStringLiteral("120000"));
     const QCommandLineOption amf3(QStringLiteral("amf3"),
                                   QStringLiteral("decode: the file holds bare AMF3 values."));
-    parser.addOptions({endpoint, user, cacert, channelId, timeout, amf3});
+    const QCommandLineOption maxBytes(
+        QStringLiteral("max-bytes"),
+        QStringLiteral("Largest reply, or file to decode, in bytes (default 67108864 = 64 MiB)."),
+        QStringLiteral("BYTES"), QString::number(AmfCall::DefaultMaxReplyBytes));
+    parser.addOptions({endpoint, user, cacert, channelId, timeout, amf3, maxBytes});
     parser.process(app);
+
+    bool maxBytesOk = false;
+    const qint64 maxReplyBytes = parser.value(maxBytes).toLongLong(&maxBytesOk);
+    if (!maxBytesOk || maxReplyBytes <= 0)
+        return usage(parser, QStringLiteral("--max-bytes takes a positive number of bytes"));
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command == QLatin1String("decode")) {
         if (args.size() != 2)
             return usage(parser, QStringLiteral("decode takes one FILE"));
-        return DecodeCommand::run(args.at(1), parser.isSet(amf3));
+        return DecodeCommand::run(args.at(1), parser.isSet(amf3), maxReplyBytes);
     }
 
     bool timeoutOk = false;
@@ -67,6 +80,7 @@ int main(int argc, char* argv[]) {
     options.channelId = parser.value(channelId);
     options.user = parser.value(user);
     options.caFiles = parser.values(cacert);
+    options.maxReplyBytes = maxReplyBytes;
     options.timeoutMs = parser.value(timeout).toInt(&timeoutOk);
     if (!timeoutOk || options.timeoutMs <= 0)
         return usage(parser, QStringLiteral("--timeout takes a positive number of milliseconds"));

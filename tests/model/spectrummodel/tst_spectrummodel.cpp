@@ -236,6 +236,19 @@ private slots:
         QCOMPARE(m->host(), QString(""));
         QCOMPARE(m->pastModemIP().size(), 1);
     }
+
+    void recentAddressesDeclaringMoreThanTheFileHolds() {
+        // A damaged file: two billion entries declared, one present. Loading reads what is there.
+        {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[pastModemIP]\nsize=2000000000\n1\\modemIP=10.9.8.7\n");
+        }
+        storage::LocalStore::instance().setFileName(iniPath());
+        m->setLocalSOtoModel();
+        QCOMPARE(m->pastModemIP().size(), 1);
+        QCOMPARE(m->pastModemIP().at(0).toMap().value("modemIP").toString(), QString("10.9.8.7"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSpectrumModel)

@@ -6,11 +6,76 @@
 #include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using remoting::HttpOutcome;
 using testsupport::RecordedReplyServer;
 using testsupport::ScriptedReply;
+
+namespace {
+
+constexpr qint64 testLimit = 1024 * 1024;
+constexpr int chunkBytes = 64 * 1024;
+
+// A hostile server: answers the first connection with a response head of the test's choice, then
+// body bytes in 64 KiB chunks as fast as the client takes them, up to `maxChunks` (so it always
+// stops), optionally in chunked transfer encoding. It counts what it sent and sees the client close.
+class DribblingServer : public QTcpServer {
+public:
+    DribblingServer(QByteArray head, int maxChunks, bool chunked)
+        : m_head(std::move(head)), m_maxChunks(maxChunks), m_chunked(chunked) {}
+
+    qint64 bodyBytesSent() const { return m_sent; }
+    bool clientClosed() const { return m_closed; }
+    bool allSent() const { return m_chunksSent == m_maxChunks; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            m_request += socket->readAll();
+            if (m_started || !m_request.contains("\r\n\r\n"))
+                return;
+            m_started = true;
+            socket->write(m_head);
+            more(socket);
+        });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            if (socket->bytesToWrite() < chunkBytes)
+                more(socket);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
+    }
+
+private:
+    void more(QTcpSocket* socket) {
+        if (m_chunksSent >= m_maxChunks || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        ++m_chunksSent;
+        const QByteArray chunk(chunkBytes, 'x');
+        if (m_chunked)
+            socket->write(QByteArray::number(chunkBytes, 16) + "\r\n" + chunk + "\r\n");
+        else
+            socket->write(chunk);
+        m_sent += chunkBytes;
+        if (m_chunksSent == m_maxChunks && !m_chunked)
+            socket->disconnectFromHost();
+    }
+
+    QByteArray m_head;
+    int m_maxChunks;
+    bool m_chunked;
+    QByteArray m_request;
+    bool m_started = false;
+    int m_chunksSent = 0;
+    qint64 m_sent = 0;
+    bool m_closed = false;
+};
+
+} // namespace
 
 class tst_HttpTransport : public QObject {
     Q_OBJECT
@@ -23,6 +88,9 @@ private slots:
     void sessionCookieStaysWithItsTransport();
     void tlsNeedsTrustedCa_data();
     void tlsNeedsTrustedCa();
+    void boundedReplies_data();
+    void boundedReplies();
+    void replyAtTheLimitIsDelivered();
 
 private:
     HttpOutcome post(remoting::HttpTransport& transport, const QUrl& url, int idleMs = 5000);
@@ -70,6 +138,9 @@ void tst_HttpTransport::outcomes_data() {
                           << HttpOutcome::Status::Failed << QStringLiteral("Content-Type 'text/html'");
     QTest::newRow("no content type") << ScriptedReply::amf("x").withContentType("")
                                      << HttpOutcome::Status::Failed << QStringLiteral("Content-Type ''");
+    QTest::newRow("corrupt gzip") << ScriptedReply::amf("not gzip at all").withHeader("Content-Encoding", "gzip")
+                                  << HttpOutcome::Status::Failed
+                                  << QStringLiteral("Decompression failed: the body is not valid 'gzip' data");
     QTest::newRow("dropped") << ScriptedReply::drop() << HttpOutcome::Status::Failed
                              << QStringLiteral("HTTP: Failed");
     QTest::newRow("idle") << ScriptedReply::amf("x").withDelay(3000) << HttpOutcome::Status::IdleTimeout
@@ -160,6 +231,79 @@ void tst_HttpTransport::tlsNeedsTrustedCa() {
         QVERIFY2(outcome.cause.startsWith(QStringLiteral("TLS: ")), qPrintable(outcome.cause));
         QCOMPARE(server.requestCount(), 0);
     }
+}
+
+void tst_HttpTransport::boundedReplies_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("chunks");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QString>("cause");
+    // 512 chunks are 32 MiB: far more than the limit of 1 MiB, and more than loopback buffers hold,
+    // so a client that reads on sees the server finish.
+    const QByteArray amf = "HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\n";
+    QTest::newRow("declares 10 GiB")
+        << amf + "Content-Length: 10737418240\r\n\r\n" << 512 << false
+        << QStringLiteral("HTTP: the reply declares 10737418240 bytes, more than the limit of 1048576 bytes");
+    QTest::newRow("undeclared, past the limit")
+        << amf + "Connection: close\r\n\r\n" << 512 << false
+        << QStringLiteral("HTTP: the reply is larger than the limit of 1048576 bytes");
+    QTest::newRow("chunked, past the limit")
+        << amf + "Transfer-Encoding: chunked\r\n\r\n" << 512 << true
+        << QStringLiteral("HTTP: the reply is larger than the limit of 1048576 bytes");
+    QTest::newRow("600 MiB HTML page")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 629145600\r\n\r\n")
+        << 512 << false << QStringLiteral("HTTP: Content-Type 'text/html' is not application/x-amf");
+    QTest::newRow("500 with a long page")
+        << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n"
+                      "Connection: close\r\n\r\n")
+        << 512 << false << QStringLiteral("HTTP: Status 500");
+}
+
+void tst_HttpTransport::boundedReplies() {
+    QFETCH(QByteArray, head);
+    QFETCH(int, chunks);
+    QFETCH(bool, chunked);
+    QFETCH(QString, cause);
+
+    DribblingServer server(head, chunks, chunked);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    remoting::HttpTransport transport;
+    transport.setMaxReplyBytes(testLimit);
+    remoting::HttpExchange* exchange = transport.post(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/amf").arg(server.serverPort())), QByteArrayLiteral("\x00\x03"),
+        5000);
+    QList<HttpOutcome> outcomes;
+    connect(exchange, &remoting::HttpExchange::finished, this,
+            [&](const HttpOutcome& outcome) { outcomes.append(outcome); });
+    QVERIFY(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 10000));
+    // Once only, however many bytes were still on their way.
+    QTest::qWait(200);
+    QCOMPARE(outcomes.size(), 1);
+    const HttpOutcome outcome = outcomes.front();
+    QCOMPARE(outcome.status, HttpOutcome::Status::Failed);
+    QCOMPARE(outcome.cause, cause);
+    QVERIFY(outcome.body.isEmpty());
+    // The client hung up long before the server was done.
+    QVERIFY(QTest::qWaitFor([&] { return server.clientClosed(); }, 10000));
+    QVERIFY2(!server.allSent(), qPrintable(QString::number(server.bodyBytesSent())));
+}
+
+void tst_HttpTransport::replyAtTheLimitIsDelivered() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    const QByteArray body(testLimit, 'a');
+    server.enqueue(ScriptedReply::amf(body));
+    server.enqueue(ScriptedReply::amf(body + 'b'));
+    remoting::HttpTransport transport;
+    transport.setMaxReplyBytes(testLimit);
+    QCOMPARE(transport.maxReplyBytes(), testLimit);
+    const QUrl url = server.url(QStringLiteral("/amf"));
+    const HttpOutcome atLimit = post(transport, url);
+    QVERIFY2(atLimit.delivered(), qPrintable(atLimit.cause));
+    QCOMPARE(atLimit.body.size(), testLimit);
+    const HttpOutcome above = post(transport, url);
+    QCOMPARE(above.status, HttpOutcome::Status::Failed);
+    QVERIFY2(above.cause.contains(QStringLiteral("limit of 1048576 bytes")), qPrintable(above.cause));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpTransport)

@@ -727,19 +727,28 @@ void tst_RemoteObject::schemeMustMatchChannel_data() {
     QTest::addColumn<bool>("secureChannel");
     QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QString>("cause");
+    // The address the detail names: the endpoint, also when it is no URL, never with user info.
+    QTest::addColumn<QString>("shown");
     QTest::newRow("secure over http") << true << "http://127.0.0.1:1/ambrelix/messagebroker/amf"
-                                      << "a secure channel needs an https endpoint";
+                                      << "a secure channel needs an https endpoint"
+                                      << "http://127.0.0.1:1/ambrelix/messagebroker/amf";
     QTest::newRow("plain over https") << false << "https://127.0.0.1:1/ambrelix/messagebroker/amf"
-                                      << "a plain channel needs an http endpoint";
+                                      << "a plain channel needs an http endpoint"
+                                      << "https://127.0.0.1:1/ambrelix/messagebroker/amf";
     QTest::newRow("unresolved server")
         << false << "http://{server.name}:{server.port}/halcyra/messagebroker/amf#a=0"
-        << "the endpoint names the server";
+        << "the endpoint names the server"
+        << "http://{server.name}:{server.port}/halcyra/messagebroker/amf#a=0";
+    QTest::newRow("unresolved server with user info")
+        << false << "http://u:secret@{server.name}/amf" << "the endpoint names the server"
+        << "http://{server.name}/amf";
 }
 
 void tst_RemoteObject::schemeMustMatchChannel() {
     QFETCH(bool, secureChannel);
     QFETCH(QString, endpoint);
     QFETCH(QString, cause);
+    QFETCH(QString, shown);
 
     std::unique_ptr<Channel> channel;
     if (secureChannel)
@@ -754,6 +763,8 @@ void tst_RemoteObject::schemeMustMatchChannel() {
     QCOMPARE(capture->gotFault->fault().faultCode(), QStringLiteral("Client.Error.MessageSend"));
     QVERIFY2(capture->gotFault->fault().faultDetail().startsWith(
                  QStringLiteral("Channel.Connect.Failed error ") + cause),
+             qPrintable(capture->gotFault->fault().faultDetail()));
+    QVERIFY2(capture->gotFault->fault().faultDetail().endsWith(QStringLiteral("url: '%1'").arg(shown)),
              qPrintable(capture->gotFault->fault().faultDetail()));
 }
 

@@ -307,12 +307,15 @@ void tst_simintegration::signInAndOut() {
     QCOMPARE(refused.faultCode(), QStringLiteral("Client.Authentication"));
     QCOMPARE(refused.fault.faultString(), QStringLiteral("Login required before authorization can proceed."));
 
-    for (const auto& [name, password] :
-         {std::pair(user, QStringLiteral("wrong")), std::pair(QStringLiteral("other"), sim.password()),
-          std::pair(user, QString())}) {
+    const QString invalidLogin = QStringLiteral("Invalid login.");
+    const QString invalidFormat = QStringLiteral("Invalid credential format.");
+    for (const auto& [name, password, message] :
+         {std::tuple(user, QStringLiteral("wrong"), invalidLogin),
+          std::tuple(QStringLiteral("other"), sim.password(), invalidLogin),
+          std::tuple(user, QString(), invalidFormat), std::tuple(QString(), sim.password(), invalidFormat)}) {
         const Outcome bad = client.login(name, password);
         QCOMPARE(bad.faultCode(), QStringLiteral("Client.Authentication"));
-        QCOMPARE(bad.fault.faultString(), QStringLiteral("Invalid login."));
+        QCOMPARE(bad.fault.faultString(), message);
         QVERIFY(!client.channelSet->isAuthenticated());
     }
 
@@ -404,8 +407,13 @@ void tst_simintegration::applicationFaultsTravel() {
             .faultCode(),
         QStringLiteral("Application.SpectrumAnalyzer.InvalidProfile"));
     const Outcome unknown = client.call(QStringLiteral("rebootModem"), {QStringLiteral("10.1.2.3")});
-    QCOMPARE(unknown.faultCode(), QStringLiteral("Server.Processing"));
-    QVERIFY(unknown.fault.rootCause().value().isObject());
+    QCOMPARE(unknown.faultCode(), QStringLiteral("Server.ResourceUnavailable"));
+    QCOMPARE(unknown.fault.faultString(), QStringLiteral("Cannot invoke method 'rebootModem'."));
+    QCOMPARE(unknown.fault.faultDetail(), QStringLiteral("Method 'rebootModem' not found."));
+    const Outcome miscounted = client.call(QStringLiteral("stopMonitoring"), {});
+    QCOMPARE(miscounted.faultCode(), QStringLiteral("Server.ResourceUnavailable"));
+    QCOMPARE(miscounted.fault.faultDetail(),
+             QStringLiteral("0 arguments were sent but stopMonitoring(address) takes 1."));
 
     remoting::RemoteObject elsewhere(QStringLiteral("spectrum"));
     elsewhere.setChannelSet(client.channelSet);

@@ -68,10 +68,12 @@ void tst_spectrumservice::refusals_data() {
     QTest::addColumn<QString>("faultCode");
 
     const QString processing = QStringLiteral("Server.Processing");
-    QTest::newRow("unknown operation") << "deleteModem" << QVariant(QVariantList{modem}) << processing;
-    QTest::newRow("too few arguments") << "startMonitoring" << QVariant(QVariantList{modem}) << processing;
-    QTest::newRow("too many arguments") << "stopMonitoring" << QVariant(QVariantList{modem, 1}) << processing;
-    QTest::newRow("arguments not a list") << "stopMonitoring" << QVariant(modem) << processing;
+    // No method to call: refused as a Java broker refuses it, before any argument is read.
+    const QString unavailable = QStringLiteral("Server.ResourceUnavailable");
+    QTest::newRow("unknown operation") << "deleteModem" << QVariant(QVariantList{modem}) << unavailable;
+    QTest::newRow("too few arguments") << "startMonitoring" << QVariant(QVariantList{modem}) << unavailable;
+    QTest::newRow("too many arguments") << "stopMonitoring" << QVariant(QVariantList{modem, 1}) << unavailable;
+    QTest::newRow("arguments not a list") << "stopMonitoring" << QVariant(modem) << unavailable;
     QTest::newRow("address not a text")
         << "fetchAnalysisData" << QVariant(QVariantList{1020304, 57}) << processing;
     QTest::newRow("profile not an object")
@@ -111,6 +113,13 @@ void tst_spectrumservice::refusals() {
     if (faultCode == QLatin1String("Server.Processing")) {
         QVERIFY(call.outcome.faultInfo().string.contains(QLatin1String(" : ")));
         QVERIFY(call.outcome.faultInfo().rootCause.isValid());
+    }
+    if (faultCode == QLatin1String("Server.ResourceUnavailable")) {
+        QCOMPARE(call.outcome.faultInfo().string, QStringLiteral("Cannot invoke method '%1'.").arg(operation));
+        // The detail says why: no such method, or how many arguments it takes.
+        const QString detail = call.outcome.faultInfo().detail;
+        QVERIFY2(detail.contains(QLatin1String("not found")) || detail.contains(QLatin1String(" takes ")),
+                 qPrintable(detail));
     }
     QCOMPARE(service.monitorCount(), 0);
 }

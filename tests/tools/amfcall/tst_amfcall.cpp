@@ -76,7 +76,10 @@ private slots:
     void decodeFixtures_data();
     void decodeFixtures();
     void decodeBareAmf3();
-    void decodeRefusesGarbage();
+    void decodeRefusesBadInput_data();
+    void decodeRefusesBadInput();
+    void decodePrintsSharedValuesOnce();
+    void callRefusesDeclaredReplyAboveLimit();
     void callPrintsResultAndMapsArguments();
     void callFaultExitsNonZero();
     void callWithUserLogsInFirst();
@@ -148,18 +151,81 @@ void tst_amfcall::decodeBareAmf3() {
     QCOMPARE(values.at(1).toInt(), 5);
 }
 
-void tst_amfcall::decodeRefusesGarbage() {
+void tst_amfcall::decodeRefusesBadInput_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("message");
+    // Bare AMF3 (an object, undefined, true) is not a packet: it is refused, not re-read as values.
+    QTest::newRow("AMF3 bytes without --amf3")
+        << QByteArray("\x0A\x07\x07XYZ\x01", 7) << QStringList() << QByteArray("not an AMF0 packet");
+    // A cut packet header would read as AMF3 undefined, true, ... if it were tried as values.
+    QTest::newRow("cut packet header") << QByteArray("\x00\x03\x00\x01", 4) << QStringList()
+                                       << QByteArray("not an AMF0 packet");
+    QTest::newRow("empty file") << QByteArray() << QStringList() << QByteArray("is empty");
+    QTest::newRow("empty file, --amf3")
+        << QByteArray() << QStringList{QStringLiteral("--amf3")} << QByteArray("is empty");
+    QTest::newRow("not AMF3 values") << QByteArray("\x0A\x07\x07XYZ\x01", 7)
+                                     << QStringList{QStringLiteral("--amf3")} << QByteArray("not AMF3 values");
+    QTest::newRow("above --max-bytes")
+        << QByteArray("\x00\x03\x00\x00\x00\x00", 6) << QStringList{QStringLiteral("--max-bytes=5")}
+        << QByteArray("limit of 5 bytes");
+}
+
+void tst_amfcall::decodeRefusesBadInput() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, message);
     QTemporaryFile file;
     QVERIFY(file.open());
-    file.write("\x0A\x07\x07"
-               "XYZ"
-               "\x01",
-               7);
+    file.write(bytes);
     file.close();
-    const Run run = amfcall({QStringLiteral("decode"), file.fileName()});
+    const Run run = amfcall(QStringList{QStringLiteral("decode"), file.fileName()} + options);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
-    QVERIFY(run.err.contains("neither an AMF0 packet"));
+    QVERIFY2(run.err.contains(message), run.err.constData());
+}
+
+void tst_amfcall::decodePrintsSharedValuesOnce() {
+    // Forty objects, each holding the next one twice (a: inline, b: by reference): 2^39 paths when
+    // expanded, forty objects and 39 references when each is printed once.
+    const int depth = 40;
+    QByteArray values = QByteArray::fromHex("0A0B010361") + QByteArray::fromHex("0A0100").repeated(depth - 1) +
+                        QByteArray::fromHex("0103620101");
+    for (int i = depth - 2; i >= 0; --i)
+        values += QByteArray::fromHex("020A") + char((i + 1) << 1) + QByteArray::fromHex("01");
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(values);
+    file.close();
+    const Run run = amfcall({QStringLiteral("decode"), QStringLiteral("--amf3"), file.fileName()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.size() < 100000, QByteArray::number(run.out.size()).constData());
+    // Objects are numbered as they first appear: the one reached through i a's is number i.
+    QJsonObject object = run.json().value(QStringLiteral("amf3")).toArray().at(0).toObject();
+    for (int i = 0; i < depth - 1; ++i) {
+        QCOMPARE(object.value(QStringLiteral("b")).toObject().value(QStringLiteral("$ref")).toInt(-1), i + 1);
+        object = object.value(QStringLiteral("a")).toObject();
+        QVERIFY(object.value(QStringLiteral("$dynamic")).toBool());
+    }
+    QVERIFY(object.value(QStringLiteral("a")).isNull());
+}
+
+void tst_amfcall::callRefusesDeclaredReplyAboveLimit() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("ping-ack-small.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf"))
+                       .withHeader("Content-Length", "10737418240"));
+    const Run run = amfcall({QStringLiteral("call"), QStringLiteral("spectrum"),
+                             QStringLiteral("fetchAnalysisData"), QStringLiteral(R"(["10.20.30.40", 57])"),
+                             QStringLiteral("--endpoint"), server.url(amfPath).toString(),
+                             QStringLiteral("--max-bytes=2000000")});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject fault = run.json().value(QStringLiteral("fault")).toObject();
+    QCOMPARE(fault.value(QStringLiteral("faultCode")).toString(), QStringLiteral("Channel.Call.Failed"));
+    const QString detail = fault.value(QStringLiteral("faultDetail")).toString();
+    QVERIFY2(detail.contains(QStringLiteral("declares 10737418240 bytes, more than the limit of 2000000 bytes")),
+             qPrintable(detail));
 }
 
 void tst_amfcall::callPrintsResultAndMapsArguments() {
