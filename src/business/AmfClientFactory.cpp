@@ -60,6 +60,11 @@ public:
     void logout(std::shared_ptr<RemoteResponder> responder) override {
         attach(m_remote.channelSet()->logout(), std::move(responder));
     }
+    bool loginAgain(std::shared_ptr<RemoteResponder> responder) override {
+        const std::shared_ptr<remoting::AsyncToken> token = m_remote.channelSet()->loginAgain();
+        attach(token, std::move(responder));
+        return token != nullptr;
+    }
 
 private:
     static void attach(const std::shared_ptr<remoting::AsyncToken>& token,

@@ -4,6 +4,7 @@
 #include "vo/SpectrumAnalysisProfile.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -129,6 +130,28 @@ private slots:
         QCOMPARE(a.runningIP(), QString("10.0.0.1"));
         a.setIsTurnOn(false);
         QCOMPARE(a.runningIP(), QString(""));
+    }
+
+    // A home screen sets fresh line options at every set-up: the replaced ones must not pile up, and
+    // an option someone else owns is left to its owner.
+    void replacedLineOptionsAreReleased() {
+        for (int i = 0; i < 50; ++i) {
+            m->setModemAOption(new ModemOptionsVO(ModemOptionsVO::MODEM_A));
+            m->setModemBOption(new ModemOptionsVO(ModemOptionsVO::MODEM_B, m));
+        }
+        QCOMPARE(m->modemAOption()->parent(), m);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m->findChildren<ModemOptionsVO*>(Qt::FindDirectChildrenOnly).size(), 2);
+
+        QObject owner;
+        QPointer<ModemOptionsVO> foreign = new ModemOptionsVO(ModemOptionsVO::MODEM_A, &owner);
+        m->setModemAOption(foreign);
+        // The same object set again, or set on both lines' slots in turn, stays alive while in use.
+        m->setModemAOption(foreign);
+        m->setModemAOption(new ModemOptionsVO(ModemOptionsVO::MODEM_A));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(foreign);
+        QCOMPARE(foreign->parent(), &owner);
     }
 
     void loadFromEmptyStorageOnlyEmptiesHost() {
