@@ -19,6 +19,19 @@ for program in "$sim" "$app"; do
   fi
 done
 
+# The application is a window: without a display it cannot start, so say how to get one first.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<'TEXT'
+demo: the application needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).
+  On a machine without one, run it in a virtual display:
+    Xvfb :99 -screen 0 1280x800x24 &
+    DISPLAY=:99 bash scripts/run.sh
+  and look at it with a VNC viewer (x11vnc -display :99 -localhost) or take pictures with
+  scripts/screenshot.sh.
+TEXT
+  exit 1
+fi
+
 log="$(mktemp -t ambrelix-sim.XXXXXX.log)"
 sim_pid=""
 stop_simulator() {
@@ -54,7 +67,7 @@ port="${url##*:}"
 cat <<TEXT
 
   The simulated analysis server is running at $url
-  On the sign-in screen enter:
+  The sign-in screen comes with host, port and user name filled in; type the password:
 
     Host       127.0.0.1
     Port       $port
@@ -71,5 +84,5 @@ cat <<TEXT
 TEXT
 
 status=0
-"$app" "$@" || status=$?
+"$app" --host 127.0.0.1 --port "$port" --user "$user" "$@" || status=$?
 exit "$status"

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build="${AMBRELIX_BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$(nproc)" --target ambrelix ambrelix-sim
+# Everything, so that every program README.md names is there (the application, the simulator, the
+# chart gallery, amfcall, the benchmarks); a list of targets would miss the next one added.
+cmake --build "$build" -j"$(nproc)"
 
 AMBRELIX_BUILD_DIR="$build" exec bash scripts/demo.sh "$@"

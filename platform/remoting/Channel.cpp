@@ -244,11 +244,18 @@ void Channel::connectFailed(const Fault& fault, const std::optional<ErrorMessage
 
 void Channel::onTimeout(quint64 serial) {
     const bool isPing = serial == m_pingSerial;
+    // Never sent: it was still queued behind the connect ping, so it failed to connect, as the ping does.
+    const bool queued = std::find(m_waiting.begin(), m_waiting.end(), serial) != m_waiting.end();
     std::unique_ptr<Pending> pending = take(serial);
     if (!pending)
         return;
     if (pending->exchange)
         pending->exchange->abort();
+    if (queued) {
+        pending->token->completeWithFault(connectFault(
+            QStringLiteral("no connection within the request time-out of %1 ms").arg(pending->timeoutMs)));
+        return;
+    }
     if (isPing) {
         const Fault fault =
             connectFault(QStringLiteral("no reply to the connect ping within %1 ms").arg(pending->timeoutMs));

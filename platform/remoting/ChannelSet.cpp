@@ -8,6 +8,8 @@
 #include "remoting/ResultEvent.h"
 #include "remoting/SecureAMFChannel.h"
 
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QUrl>
 
 namespace remoting {
@@ -84,12 +86,35 @@ std::shared_ptr<AsyncToken> ChannelSet::login(const QString& user, const QString
     std::shared_ptr<AsyncToken> token = send(std::move(message), m_requestTimeoutMs);
     std::weak_ptr<ChannelSet> self = weak_from_this();
     token->addFirstResponder(Responder::create(
-        [self](const ResultEvent& event) {
-            if (auto set = self.lock())
-                set->m_authenticated = isTruthy(event.result());
+        [self, user, password](const ResultEvent& event) {
+            auto set = self.lock();
+            if (!set)
+                return;
+            set->m_authenticated = isTruthy(event.result());
+            if (set->m_authenticated) {
+                set->m_user = user;
+                set->m_password = password;
+            }
         },
         nullptr));
     return token;
+}
+
+std::shared_ptr<AsyncToken> ChannelSet::loginAgain() {
+    if (!hasCredentials())
+        return nullptr;
+    // The server lost the session: its id, the client id it gave and the session cookie are stale (a
+    // restarted server may even have given the old client id to another session). Start afresh.
+    m_authenticated = false;
+    m_channel->resetSession();
+    if (QNetworkCookieJar* jar = cookieJar()) {
+        for (const QNetworkCookie& cookie : jar->cookiesForUrl(QUrl(m_channel->endpoint())))
+            jar->deleteCookie(cookie);
+    }
+    // Copies: a successful login writes them again.
+    const QString user = m_user;
+    const QString password = m_password;
+    return login(user, password);
 }
 
 std::shared_ptr<AsyncToken> ChannelSet::logout() {
@@ -103,6 +128,8 @@ std::shared_ptr<AsyncToken> ChannelSet::logout() {
         [self](const ResultEvent&) {
             if (auto set = self.lock()) {
                 set->m_authenticated = false;
+                set->m_user.clear();
+                set->m_password.clear();
                 set->m_channel->resetSession();
             }
         },

@@ -52,6 +52,13 @@ public:
     // LOGOUT to destination "auth"; on success the next message connects afresh.
     std::shared_ptr<AsyncToken> logout();
 
+    // The credentials of this session's last successful login, kept in memory only (never stored) so
+    // that a server that lost the session can be signed in to again; forgotten at logout.
+    bool hasCredentials() const { return !m_user.isEmpty(); }
+    // LOGIN again with those credentials in a fresh session (connecting anew, without the old session
+    // cookie); null when there are none.
+    std::shared_ptr<AsyncToken> loginAgain();
+
     // Sends any message through the channel; a time-out of 0 or less waits for ever.
     std::shared_ptr<AsyncToken> send(std::shared_ptr<AbstractMessage> message, int requestTimeoutMs);
 
@@ -62,6 +69,8 @@ private:
     std::unique_ptr<Channel> m_channel;
     int m_requestTimeoutMs = DefaultRequestTimeoutMs;
     bool m_authenticated = false;
+    QString m_user;
+    QString m_password;
 };
 
 } // namespace remoting

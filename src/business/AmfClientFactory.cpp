@@ -1,5 +1,6 @@
 #include "business/AmfClientFactory.h"
 
+#include "business/ExtraCertificateAuthorities.h"
 #include "remoting/AsyncToken.h"
 #include "remoting/Channel.h"
 #include "remoting/ChannelSet.h"
@@ -64,6 +65,11 @@ public:
     void logout(std::shared_ptr<RemoteResponder> responder) override {
         attach(m_remote.channelSet()->logout(), std::move(responder));
     }
+    bool loginAgain(std::shared_ptr<RemoteResponder> responder) override {
+        const std::shared_ptr<remoting::AsyncToken> token = m_remote.channelSet()->loginAgain();
+        attach(token, std::move(responder));
+        return token != nullptr;
+    }
 
 private:
     static void attach(const std::shared_ptr<remoting::AsyncToken>& token,
@@ -89,6 +95,7 @@ std::shared_ptr<remoting::ChannelSet> makeChannelSet(const QString& channelId, c
                                                      int httpIdleTimeoutMs) {
     auto channelSet = remoting::ChannelSet::forEndpoint(endpoint, channelId);
     channelSet->channel().setHttpIdleTimeout(httpIdleTimeoutMs);
+    channelSet->addTrustedCaCertificates(ExtraCertificateAuthorities::all());
     return channelSet;
 }
 
@@ -104,6 +111,7 @@ std::shared_ptr<RemoteObjectClient> withEndpoint(const QString& endpoint, const 
                                                  int requestTimeoutSeconds) {
     remoting::RemoteObject remote(destination);
     remote.setEndpoint(endpoint);
+    remote.channelSet()->addTrustedCaCertificates(ExtraCertificateAuthorities::all());
     remote.setRequestTimeout(requestTimeoutSeconds * 1000);
     return std::make_shared<AmfRemoteObjectClient>(std::move(remote));
 }

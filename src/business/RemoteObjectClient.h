@@ -20,4 +20,10 @@ public:
     virtual void login(const QString& userName, const QString& password,
                        std::shared_ptr<RemoteResponder> responder) = 0;
     virtual void logout(std::shared_ptr<RemoteResponder> responder) = 0;
+    // Signs in again with the credentials the session keeps in memory; false (nothing sent) when it
+    // keeps none.
+    virtual bool loginAgain(std::shared_ptr<RemoteResponder> responder) {
+        (void)responder;
+        return false;
+    }
 };

@@ -20,4 +20,17 @@ QString status(const QString& host, const QString& port, bool isHttps, const QSt
            QStringLiteral("/status");
 }
 
+bool isPort(const QString& port) {
+    const QString trimmed = port.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    if (trimmed.size() > 5)
+        return false;
+    for (const QChar c : trimmed)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const int value = trimmed.toInt();
+    return value >= 1 && value <= HIGHEST_PORT;
+}
+
 } // namespace ServerAddress

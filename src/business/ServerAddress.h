@@ -11,4 +11,8 @@ inline const QString CONTEXT = QStringLiteral("ambrelix");
 QString endpoint(const QString& host, const QString& port, bool isHttps, const QString& context = CONTEXT);
 // scheme, host, ":", port (the colon even when the port is empty), "/" context "/status".
 QString status(const QString& host, const QString& port, bool isHttps, const QString& context = CONTEXT);
+
+// What the port field may hold once trimmed: nothing (the scheme's own port) or a number 1 to 65535.
+bool isPort(const QString& port);
+inline constexpr int HIGHEST_PORT = 65535;
 } // namespace ServerAddress

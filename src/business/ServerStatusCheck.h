@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QObject>
+#include <QList>
 #include <QNetworkReply>
+#include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslError>
 #include <QString>
+#include <QUrl>
 
 class QNetworkAccessManager;
 
-
 // Asks a server's status address whether it runs, before signing in there. One check at a time: a
-// new one, or abort(), ends the one before without an answer.
+// new one, or abort(), ends the one before without an answer. Each outcome comes with its cause in
+// words, for the user to act on.
 class ServerStatusCheck : public QObject {
     Q_OBJECT
 
@@ -21,17 +25,38 @@ public:
     // How long the check may take before it counts as an input/output error.
     static constexpr int TIMEOUT_MS = 30000;
 
+    // What went wrong, as the network layer reported it.
+    struct Failure {
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorString;
+        int httpStatus = 0;
+        QString httpReason;
+        QList<QSslError> sslErrors;
+        // The server's own certificate, when the handshake got that far.
+        QSslCertificate peerCertificate;
+    };
+
     explicit ServerStatusCheck(QObject* parent = nullptr);
 
     // False when no request could be sent for `url`.
     bool start(const QString& url);
     void abort();
     bool running() const { return m_reply != nullptr; }
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+    int timeout() const { return m_timeoutMs; }
+
+    // One line that says why a check of `url` failed; empty when nothing failed.
+    static QString causeOf(const Failure& failure, const QUrl& url, int timeoutMs);
+    // Why `url` cannot be asked at all; empty when it can.
+    static QString unusableAddressCause(const QString& host, const QString& port);
+    // "AB:CD:..." over the certificate's DER bytes.
+    static QString sha256Fingerprint(const QSslCertificate& certificate);
 
 signals:
-    void finished(ServerStatusCheck::Outcome outcome);
+    void finished(ServerStatusCheck::Outcome outcome, const QString& cause);
 
 private:
     QNetworkAccessManager* m_network;
     QPointer<QNetworkReply> m_reply;
+    int m_timeoutMs = TIMEOUT_MS;
 };

@@ -37,6 +37,10 @@ void SpectrumDelegate::authenticate(const QString& userName, const QString& pass
     service()->login(userName, password, responder());
 }
 
+bool SpectrumDelegate::authenticateAgain() {
+    return service()->loginAgain(responder());
+}
+
 void SpectrumDelegate::logout() {
     service()->logout(responder());
 }

@@ -20,6 +20,9 @@ public:
     void updateProfile(const QString& ip, const SpectrumAnalysisProfile& profile);
     void authenticate(const QString& userName, const QString& password);
     void logout();
+    // A second login with the session's own credentials, after the server lost the session; false
+    // when there are none to sign in with.
+    bool authenticateAgain();
     // Sent on the way out of the application; nobody waits for the answer.
     static void stopMonitorOnExit(const QString& ip);
 

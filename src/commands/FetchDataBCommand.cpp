@@ -1,5 +1,6 @@
 #include "commands/FetchDataBCommand.h"
 
+#include "commands/ReLoginCommand.h"
 #include "events/getData/FetchDataEvent.h"
 #include "model/SpectrumModel.h"
 
@@ -28,6 +29,7 @@ void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
         raiseFetchEvent(false, lineIdx);
         return;
     }
+    ReLoginCommand::fetchSucceeded();
     if (!lineStillRuns(thisLine()))
         return;
     if (!thisLine()->isHold())

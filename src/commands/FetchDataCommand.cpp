@@ -2,6 +2,7 @@
 
 #include "business/PointListReader.h"
 #include "business/SpectrumDelegate.h"
+#include "commands/ReLoginCommand.h"
 #include "events/getData/FetchDataEvent.h"
 #include "events/getData/FetchFailEvent.h"
 #include "events/getData/FetchSuccessEvent.h"
@@ -51,9 +52,21 @@ void FetchDataCommand::storeTrace(int line, SharedPointList fresh) {
     appModel->setLineDP(line, setDataMode(std::move(fresh), *appModel->lineDP(line), mode));
 }
 
+FetchDataCommand::~FetchDataCommand() {
+    if (m_sent)
+        ReLoginCommand::fetchEnded();
+}
+
 void FetchDataCommand::startFetch(const std::shared_ptr<BaseEvent>& event) {
     const auto* e = static_cast<const FetchDataEvent*>(event.get());
     m_epoch = lineRun(lineIdx).epoch;
+    if (ReLoginCommand::isRecovering()) {
+        // Held back while the session is restored; the line's own start brings it back.
+        raiseFetchEvent(false, lineIdx);
+        return;
+    }
+    m_sent = true;
+    ReLoginCommand::fetchSent();
     delegate().fetchAnalysisData(e->ip, e->timeout);
 }
 
@@ -77,6 +90,7 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         raiseFetchEvent(false, lineIdx);
         return;
     }
+    ReLoginCommand::fetchSucceeded();
     // A reply for an address the line no longer runs must not be drawn under the new one.
     if (!lineStillRuns(thisLine()))
         return;
@@ -107,6 +121,11 @@ void FetchDataCommand::fault(const RemoteFault& info) {
         return;
     }
     raiseFetchEvent(false, lineIdx);
+    // The server lost the session: signed in again, the line comes back. Refused again straight
+    // after that, the line ends as a failed start does.
+    if (info.fault && thisLine()->isTurnOn() && ReLoginCommand::meansSessionLost(info.fault->faultCode) &&
+        lineStillRuns(thisLine()) && !ReLoginCommand::sessionLost(*info.fault))
+        handleStartFault(info, true);
 }
 
 SharedPointList FetchDataCommand::setDataMode(SharedPointList fresh, const PointList& current,

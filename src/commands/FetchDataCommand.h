@@ -7,6 +7,7 @@
 // sweep with the line's trace for minimum and maximum hold.
 class FetchDataCommand : public StartMonitoringCommand {
 public:
+    ~FetchDataCommand() override;
     void executeCommand(const std::shared_ptr<BaseEvent>& event) override;
     void resultHandler(const RemoteResult& reply) override;
     void fault(const RemoteFault& info) override;
@@ -35,4 +36,6 @@ protected:
 
 private:
     quint64 m_epoch = 0;
+    // Counted among the fetches on the wire until this command ends.
+    bool m_sent = false;
 };

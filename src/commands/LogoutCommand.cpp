@@ -23,4 +23,6 @@ void LogoutCommand::fault(const RemoteFault& info) {
     if (AlertPresenter* alerts = AlertPresenter::current())
         alerts->showAlert(QStringLiteral("Error: ") + FaultEventHandler::faultText(info.record()),
                           QStringLiteral("LogoutCommand"));
+    // The sign-out has ended: the form waiting for it must stop looking busy (OK stays disabled).
+    cEventDispatcher().dispatchEvent(std::make_shared<LogoutEvent>(LogoutEvent::FAILURE));
 }

@@ -1,6 +1,7 @@
 #include "commands/StartMonitoringCommand.h"
 
 #include "business/SpectrumDelegate.h"
+#include "commands/ReLoginCommand.h"
 #include "events/ShowAlertEvent.h"
 #include "events/getData/FetchDataEvent.h"
 #include "events/getData/MonitoringResultEvent.h"
@@ -34,6 +35,7 @@ StartMonitoringCommand::LineRun& StartMonitoringCommand::lineRun(int line) {
 void StartMonitoringCommand::resetLineRuns() {
     lineRun(0) = LineRun{};
     lineRun(1) = LineRun{};
+    ReLoginCommand::resetRecovery();
 }
 
 StartMonitoringCommand::StartMonitoringCommand() : appModel(SpectrumModel::getInstance()) {}
@@ -84,6 +86,8 @@ void StartMonitoringCommand::executeCommand(const std::shared_ptr<BaseEvent>& ev
         return;
     ip = e->ip;
     lineIdx = e->lineIdx;
+    lineRun(lineIdx).profile = e->profile;
+    lineRun(lineIdx).timeout = e->timeout;
     const int other = (lineIdx + 1) % 2;
     LineRun& otherRun = lineRun(other);
     const bool otherStartOutstanding = otherRun.pendingToken != 0 && otherRun.pendingIp == ip;

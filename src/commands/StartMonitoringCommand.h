@@ -38,6 +38,9 @@ public:
     struct LineRun {
         quint64 epoch = 0;
         bool takeLive = false;
+        // What the line's monitor was last asked to measure, for a start after the server lost it.
+        SpectrumAnalysisProfile profile;
+        int timeout = 0;
         // A start of this line's own that is waiting for its reply.
         QString pendingIp;
         quint64 pendingToken = 0;

@@ -10,6 +10,7 @@ void UpdateProfileCommand::executeCommand(const std::shared_ptr<BaseEvent>& even
         return;
     ip = e->ip;
     lineIdx = e->lineIdx;
+    lineRun(lineIdx).profile = e->profile;
     delegate().updateProfile(e->ip, e->profile);
 }
 

@@ -4,6 +4,7 @@
 #include "commands/FetchDataCommand.h"
 #include "commands/LoginCommand.h"
 #include "commands/LogoutCommand.h"
+#include "commands/ReLoginCommand.h"
 #include "commands/StartMonitoringCommand.h"
 #include "commands/StopMonitoringCommand.h"
 #include "commands/UpdateProfileCommand.h"
@@ -12,6 +13,7 @@
 #include "events/getData/StopMonitoringEvent.h"
 #include "events/getData/UpdateProfileEvent.h"
 #include "events/security/LogoutEvent.h"
+#include "events/security/ReLoginEvent.h"
 #include "events/security/UserAuthenticateEvent.h"
 
 SpectrumController::SpectrumController() {
@@ -22,4 +24,5 @@ SpectrumController::SpectrumController() {
     m_registry.addCommand<LoginCommand>(UserAuthenticateEvent::USER_AUTHENTICATE);
     m_registry.addCommand<LogoutCommand>(LogoutEvent::LOGOUT);
     m_registry.addCommand<UpdateProfileCommand>(UpdateProfileEvent::EVENT_TYPE);
+    m_registry.addCommand<ReLoginCommand>(ReLoginEvent::RE_LOGIN);
 }

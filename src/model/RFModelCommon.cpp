@@ -1,5 +1,7 @@
 #include "model/RFModelCommon.h"
 
+#include <utility>
+
 RFModelCommon::RFModelCommon(QObject* parent)
     : QObject(parent), m_modemAOption(new ModemOptionsVO(ModemOptionsVO::MODEM_A, this)),
       m_modemBOption(new ModemOptionsVO(ModemOptionsVO::MODEM_B, this)) {}
@@ -95,18 +97,35 @@ void RFModelCommon::setDisplayMode(const QString& v) {
     emit displayModeChanged();
 }
 
+// The model owns its line options: a home screen sets fresh ones at every set-up, and the ones they
+// replace must not pile up for the rest of the run.
+void RFModelCommon::adoptOption(ModemOptionsVO* option) {
+    if (option && !option->parent())
+        option->setParent(this);
+}
+
+void RFModelCommon::releaseOption(ModemOptionsVO* option) {
+    // Later: whoever raised the change may still be reading it in this event.
+    if (option && option->parent() == this && option != m_modemAOption && option != m_modemBOption)
+        option->deleteLater();
+}
+
 void RFModelCommon::setModemAOption(ModemOptionsVO* v) {
     if (m_modemAOption == v)
         return;
-    m_modemAOption = v;
+    adoptOption(v);
+    ModemOptionsVO* replaced = std::exchange(m_modemAOption, v);
     emit modemAOptionChanged();
+    releaseOption(replaced);
 }
 
 void RFModelCommon::setModemBOption(ModemOptionsVO* v) {
     if (m_modemBOption == v)
         return;
-    m_modemBOption = v;
+    adoptOption(v);
+    ModemOptionsVO* replaced = std::exchange(m_modemBOption, v);
     emit modemBOptionChanged();
+    releaseOption(replaced);
 }
 
 void RFModelCommon::setLineDP(int lineIdx, SharedPointList list) {

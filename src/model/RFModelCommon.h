@@ -125,4 +125,8 @@ protected:
     QVariantList m_pastModemIP;
     QVariantMap m_itemTitles;
     QString m_credentialStoreNotice;
+
+private:
+    void adoptOption(ModemOptionsVO* option);
+    void releaseOption(ModemOptionsVO* option);
 };

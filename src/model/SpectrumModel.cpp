@@ -108,39 +108,65 @@ void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* contex
     // The answer is applied while the model lives; the caller's context decides whether it hears of it.
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
-    secretStore().read(PASSWORD_KEY, this, [this, loginObject, guard, guarded, done](const auto& stored) {
+    const quint64 ticket = ++m_passwordLoadTicket;
+    const QString passwordWhenAsked = password();
+    secretStore().read(PASSWORD_KEY, this, [this, loginObject, guard, guarded, done, ticket,
+                                            passwordWhenAsked](const auto& stored) {
         using Outcome = storage::SecretStore::Outcome;
-        const auto finish = [&] {
-            if (done && (!guarded || guard))
-                done();
-        };
+        // A newer load, or a password typed while the keychain was silent, wins over this answer.
+        const bool current = ticket == m_passwordLoadTicket && password() == passwordWhenAsked;
+        const QVariant legacy = loginObject.value("password");
+        const bool hasLegacy = legacy.typeId() == QMetaType::QString;
         if (stored.outcome == Outcome::Ok) {
             noteKeychainAnswer(true);
-            setPassword(stored.secret);
-            finish();
-            return;
-        }
-        const bool keychainWorks = stored.outcome == Outcome::NotFound;
-        noteKeychainAnswer(keychainWorks);
-        const QVariant legacy = loginObject.value("password");
-        if (legacy.typeId() != QMetaType::QString) {
+            if (current)
+                setPassword(stored.secret);
+        } else {
+            const bool keychainWorks = stored.outcome == Outcome::NotFound;
+            noteKeychainAnswer(keychainWorks);
             // A password the user chose not to remember must not linger in the form.
-            setPassword(QString(""));
-            finish();
-            return;
+            if (current)
+                setPassword(hasLegacy ? legacy.toString() : QString(""));
+            // Older versions kept the password in the plain store: it moves to the keychain.
+            if (hasLegacy && keychainWorks)
+                secretStore().write(PASSWORD_KEY, legacy.toString(), this, [this](const auto& answer) {
+                    if (answer.outcome != Outcome::Ok)
+                        noteKeychainAnswer(false, answer.error);
+                });
         }
-        setPassword(legacy.toString());
-        // Older versions kept the password in the plain store: move it to the keychain and drop it there.
-        if (keychainWorks)
-            secretStore().write(PASSWORD_KEY, legacy.toString(), this, [this](const auto& answer) {
-                if (answer.outcome != Outcome::Ok)
-                    noteKeychainAnswer(false, answer.error);
-            });
-        QVariantMap cleaned = loginObject;
-        cleaned.remove("password");
-        storage::LocalStore::instance().setRecord(Constants::LOGIN_OBJECT, cleaned);
-        finish();
+        // Whatever the keychain holds, no password stays in the plain store.
+        if (hasLegacy)
+            dropLegacyPassword();
+        if (done && (!guarded || guard))
+            done();
     });
+}
+
+void SpectrumModel::dropLegacyPassword() {
+    auto& store = storage::LocalStore::instance();
+    std::optional<QVariantMap> record = store.record(Constants::LOGIN_OBJECT);
+    if (record && record->remove("password") > 0)
+        store.setRecord(Constants::LOGIN_OBJECT, *record);
+}
+
+bool SpectrumModel::applyStartupPrefill() {
+    if (!m_prefill)
+        return false;
+    const StartupPrefill prefill = *m_prefill;
+    m_prefill.reset();
+    // The remembered password belongs to the remembered user at the remembered host: it is not
+    // offered to another one.
+    if ((prefill.host && *prefill.host != host()) || (prefill.userName && *prefill.userName != userName()))
+        setPassword(QString());
+    if (prefill.host)
+        setHost(*prefill.host);
+    if (prefill.port)
+        setPort(*prefill.port);
+    if (prefill.isHttps)
+        setIsHttps(*prefill.isHttps);
+    if (prefill.userName)
+        setUserName(*prefill.userName);
+    return true;
 }
 
 bool SpectrumModel::hasStoredSettings() const {

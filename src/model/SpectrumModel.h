@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace storage {
 class SecretStore;
@@ -49,9 +50,24 @@ public:
 
     static storage::SecretStore& secretStore();
 
+    // Server settings given at launch (the desktop's command line), never a password. They go over
+    // the stored ones once, when the first sign-in form has loaded those.
+    struct StartupPrefill {
+        std::optional<QString> host, port, userName;
+        std::optional<bool> isHttps;
+    };
+    void setStartupPrefill(const StartupPrefill& prefill) { m_prefill = prefill; }
+    // Applies the launch settings if they are still pending; true when it did.
+    bool applyStartupPrefill();
+
 private:
     void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
     void noteKeychainAnswer(bool ok, const QString& error = QString());
+    void dropLegacyPassword();
+
+    std::optional<StartupPrefill> m_prefill;
+    // Which password load is the newest: an older one's late answer must not overwrite it.
+    quint64 m_passwordLoadTicket = 0;
 
     static SpectrumModel* s_instance;
 };

@@ -21,8 +21,12 @@ Item {
     implicitWidth: 480
     implicitHeight: 56
 
-    state: SkinStates.actionBarState(titleItem.children.length > 0, actionRow.children.length > 0,
-                                     navigationRow.children.length > 0)
+    // Whether each group has content; a host that fills a group through a Loader says so itself.
+    property bool hasTitleContent: titleItem.children.length > 0
+    property bool hasAction: actionRow.children.length > 0
+    property bool hasNavigation: navigationRow.children.length > 0
+
+    state: SkinStates.actionBarState(hasTitleContent, hasAction, hasNavigation)
 
     Image {
         anchors.fill: parent
@@ -49,10 +53,12 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // Custom title content stays inside its area: it never runs under the action group.
             Item {
                 id: titleItem
                 anchors.fill: parent
                 visible: false
+                clip: true
             }
 
             Text {

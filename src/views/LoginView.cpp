@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <cmath>
+#include <memory>
 
 LoginView::LoginView(QQuickItem* parent) : QQuickItem(parent) {}
 
@@ -15,12 +16,27 @@ QString LoginView::deviceTypeFor(QSizeF screenPixels, double dotsPerInch, double
     return diagonal > 5 && stageWidthPixels >= 900 ? SpectrumModel::TABLET : SpectrumModel::PHONE;
 }
 
+QString LoginView::deviceTypeFor(const ScreenReport& screen, double windowWidth) {
+    return deviceTypeFor(screen.size, screen.physicalDotsPerInch, windowWidth);
+}
+
 void LoginView::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange && data.window) {
-        decideDeviceType();
+        decideWhenShown();
         cancelBackKey();
     }
+}
+
+void LoginView::decideWhenShown() {
+    QQuickWindow* w = window();
+    // The window may still be resized (full screen, window manager) before anything is drawn: the
+    // stage is measured when the screen's first frame is about to be drawn.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(w, &QQuickWindow::afterAnimating, this, [this, once] {
+        disconnect(*once);
+        decideDeviceType();
+    });
 }
 
 void LoginView::decideDeviceType() {
@@ -28,10 +44,8 @@ void LoginView::decideDeviceType() {
     QScreen* screen = w ? w->screen() : nullptr;
     if (!screen)
         return;
-    const double ratio = screen->devicePixelRatio();
-    const QSizeF pixels = QSizeF(screen->size()) * ratio;
-    const double stageWidth = w->width() * ratio;
-    appModel()->setDeviceType(deviceTypeFor(pixels, screen->physicalDotsPerInch(), stageWidth));
+    const ScreenReport report{QSizeF(screen->size()), screen->physicalDotsPerInch(), screen->devicePixelRatio()};
+    appModel()->setDeviceType(deviceTypeFor(report, w->width()));
 }
 
 void LoginView::cancelBackKey() {

@@ -13,22 +13,27 @@ LoginViewBase {
     signal signedIn()
     signal signInClosed()
     property Component titleContent: Component {
-        Row {
-            spacing: 10
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                source: ImageAssets.logoClass48
-                sourceSize.width: 32
-                sourceSize.height: 32
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Spectrum Analyzer — Server")
-                font.pixelSize: 20
-                font.bold: true
-                color: "white"
-            }
+        HomeTitle {
+            text: qsTr("Spectrum Analyzer — Server")
+            labelObjectName: "loginTitle"
         }
+    }
+
+    function keepInSight(item: Item) {
+        scroller.contentY = form.contentYShowing(scroller.contentY, scroller.height, scroller.contentHeight,
+            item.mapToItem(content, 0, 0).y + content.y, item.mapToItem(content, 0, item.height).y + content.y, 24)
+    }
+    function keepStatusInSight() {
+        if (form.disp.length > 0)
+            keepInSight(form.statusArea)
+    }
+    Connections {
+        target: form.statusArea
+        function onHeightChanged() { view.keepStatusInSight() }
+    }
+    Connections {
+        target: scroller
+        function onContentHeightChanged() { view.keepStatusInSight() }
     }
 
     MyPopupSkin {
@@ -41,6 +46,7 @@ LoginViewBase {
 
     Flickable {
         id: scroller
+        objectName: "loginScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: content.implicitHeight + 48
@@ -70,9 +76,11 @@ LoginViewBase {
                 onSignedIn: view.signedIn()
                 onClosed: view.signInClosed()
                 // Keeps the focused field in sight when the on-screen keyboard narrows the view.
-                onFocusedFieldChanged: if (focusedField) scroller.contentY = Math.max(0, Math.min(
-                    focusedField.mapToItem(content, 0, 0).y + content.y - 24,
-                    scroller.contentHeight - scroller.height))
+                // Only a field out of sight is scrolled to: a tap into a visible one never moves it.
+                onFocusedFieldChanged: if (focusedField) view.keepInSight(focusedField)
+                // A status, and the cause below it, is scrolled into sight as it comes and as it grows.
+                onDispChanged: view.keepStatusInSight()
+                onCauseLineChanged: view.keepStatusInSight()
             }
         }
     }

@@ -3,10 +3,14 @@ import QtQuick.Controls
 import Ambrelix
 
 // The application window: an action bar over one stack of views, starting on the sign-in screen.
+// On the desktop it opens as large as the available screen allows, up to 1024 x 700, and can be
+// resized; phones and tablets show it full screen (app/main.cpp).
 ApplicationWindow {
     id: window
-    width: 1024
-    height: 700
+    width: Math.min(1024, Screen.desktopAvailableWidth)
+    height: Math.min(700, Screen.desktopAvailableHeight)
+    minimumWidth: 320
+    minimumHeight: 400
     visible: true
     title: qsTr("Ambrelix Spectrum")
     color: "#1b2430"
@@ -16,9 +20,35 @@ ApplicationWindow {
     readonly property var topView: stack.currentItem
     readonly property var inputMethod: Qt.inputMethod
 
+    // Shows an alert over the view on top of the stack, each in its own pop-up.
+    function showAlert(message, title) {
+        const popUp = alertPopUp.createObject(window.topView) as MyPopUpContainerBase
+        return popUp.showAlert(window.topView, message, title)
+    }
+
+    Component {
+        id: alertPopUp
+        MyPopUpContainer {}
+    }
+
     header: ActionBarSkinBackground {
         id: actionBar
+        objectName: "actionBar"
         height: 56
+        hasNavigation: navigationLoader.sourceComponent !== null
+        navigationContent: Loader {
+            id: navigationLoader
+            height: 56
+            sourceComponent: window.topView && window.topView.navigationContent
+                             ? window.topView.navigationContent : null
+        }
+        // The navigation group serves the view it came from.
+        Binding {
+            target: navigationLoader.item
+            property: "view"
+            value: window.topView
+            when: navigationLoader.item !== null
+        }
         titleContent: Loader {
             anchors.fill: parent
             sourceComponent: window.topView && window.topView.titleContent ? window.topView.titleContent : null

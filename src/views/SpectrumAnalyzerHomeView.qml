@@ -1,39 +1,83 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Ambrelix
 
-// The tablet home screen. The chart, the line inputs and the settings come with the monitoring screens.
+// The tablet home screen: the settings panel beside the chart. Hiding the settings takes the panel
+// out of the row (its controls live on, parked, and keep their values) and gives the chart the room.
 HomeViewHelperBase {
     id: view
     objectName: "SpectrumAnalyzerHomeView"
     property Item navigator: null
-    property Component titleContent: Component {
-        Row {
-            spacing: 10
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                source: ImageAssets.logoClass48
-                sourceSize.width: 32
-                sourceSize.height: 32
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Spectrum Analyzer")
-                font.pixelSize: 20
-                font.bold: true
-                color: "white"
-            }
-        }
-    }
+    property Component titleContent: Component { HomeTitle {} }
+    property alias freqChart: freqChart
+    property alias holdingGroup: settings.holdingGroup
+
+    modemA: settings.modemA
+    modemB: settings.modemB
+    hUnitInput: settings.hUnitInput
+    centerInput: settings.centerInput
+    vUnitInput: settings.vUnitInput
+    vCenterInput: settings.vCenterInput
+    refreshItem: settings.refreshItem
 
     Rectangle {
         anchors.fill: parent
         color: "#1b2430"
     }
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Signed in to %1").arg(SpectrumModel.host)
-        color: "#e8eef5"
-        font.pixelSize: 18
+
+    RowLayout {
+        id: mainContent
+        objectName: "mainContent"
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 8
+
+        Rectangle {
+            id: settingsPanel
+            objectName: "settingsPanel"
+            Layout.preferredWidth: 380
+            Layout.fillHeight: true
+            color: "#243041"
+            radius: 6
+
+            HomeSettingsColumn {
+                id: settings
+                anchors.fill: parent
+            }
+        }
+
+        Item {
+            id: chartGroup
+            objectName: "chartGroup"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            FrequecyChart {
+                id: freqChart
+            }
+        }
     }
+
+    // Where the settings panel waits while it is out of the row.
+    Item {
+        id: parking
+        visible: false
+    }
+
+    PromptStrip {
+        home: view
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+    }
+
+    states: [
+        State { name: "showSettings" },
+        State {
+            name: "hideSettings"
+            ParentChange { target: settingsPanel; parent: parking }
+        }
+    ]
 }

@@ -1,39 +1,92 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Ambrelix
 
-// The phone home screen. The chart, the line inputs and the settings come with the monitoring screens.
+// The phone home screen: either the settings page or the chart page, flipped by the switch in the
+// action bar's navigation area.
 HomeViewHelperBase {
     id: view
     objectName: "SpectrumAnalyzerHomeViewV"
     property Item navigator: null
-    property Component titleContent: Component {
-        Row {
-            spacing: 10
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                source: ImageAssets.logoClass48
-                sourceSize.width: 32
-                sourceSize.height: 32
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Spectrum Analyzer")
-                font.pixelSize: 20
-                font.bold: true
-                color: "white"
-            }
-        }
-    }
+    property Component titleContent: Component { HomeTitle {} }
+    property alias freqChart: freqChart
+    property alias holdingGroup: holdingGroup
+
+    modemA: settings.modemA
+    modemB: settings.modemB
+    hUnitInput: settings.hUnitInput
+    centerInput: settings.centerInput
+    vUnitInput: settings.vUnitInput
+    vCenterInput: settings.vCenterInput
+    refreshItem: settings.refreshItem
+    // The switch in the action bar; the window hands it this screen.
+    property Component navigationContent: Component { HomeSwitch {} }
 
     Rectangle {
         anchors.fill: parent
         color: "#1b2430"
     }
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Signed in to %1").arg(SpectrumModel.host)
-        color: "#e8eef5"
-        font.pixelSize: 18
+
+    HomeSettingsColumn {
+        id: settings
+        objectName: "settings"
+        anchors.fill: parent
+        withDisplayMode: false
     }
+
+    Item {
+        id: chartGroup
+        objectName: "chartGroup"
+        anchors.fill: parent
+        visible: false
+
+        HoldMinMaxComp {
+            id: holdingGroup
+            objectName: "holdingGroup"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 8
+        }
+        Item {
+            anchors.top: holdingGroup.bottom
+            anchors.topMargin: 4
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+
+            FrequecyChartV {
+                id: freqChart
+            }
+        }
+    }
+
+    // Pulled up, the phone's chart would leave its plot area hidden: the switch is the way back.
+    Binding {
+        target: freqChart.chart
+        property: "usePullBtn"
+        value: false
+    }
+
+    PromptStrip {
+        home: view
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+    }
+
+    states: [
+        State {
+            name: "showSettings"
+            PropertyChanges { target: settings; visible: true }
+            PropertyChanges { target: chartGroup; visible: false }
+        },
+        State {
+            name: "hideSettings"
+            PropertyChanges { target: settings; visible: false }
+            PropertyChanges { target: chartGroup; visible: true }
+        }
+    ]
 }

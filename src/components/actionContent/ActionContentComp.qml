@@ -51,6 +51,8 @@ ActionContentCompBase {
     Popup {
         id: dropDown
         objectName: "dropDown"
+        // Takes the keyboard focus while open, so Escape closes it.
+        focus: true
         y: menuButton.height
         x: menuButton.width - width
         padding: 4

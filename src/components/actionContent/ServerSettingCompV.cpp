@@ -9,6 +9,8 @@
 #include "events/security/UserAuthenticateEvent.h"
 #include "model/SpectrumModel.h"
 
+#include <algorithm>
+
 ServerSettingCompV::ServerSettingCompV(QQuickItem* parent) : QQuickItem(parent) {
     m_reloginTimer.setSingleShot(true);
     m_reloginTimer.setInterval(RELOGIN_DELAY_MS);
@@ -44,11 +46,26 @@ void ServerSettingCompV::setOkBtnEnabled(bool v) {
     emit okBtnEnabledChanged();
 }
 
-void ServerSettingCompV::setDisp(const QString& v) {
-    if (m_disp == v)
-        return;
-    m_disp = v;
-    emit dispChanged();
+void ServerSettingCompV::setDisp(const QString& v, const QString& cause) {
+    if (m_disp != v) {
+        m_disp = v;
+        emit dispChanged();
+    }
+    if (m_causeLine != cause) {
+        m_causeLine = cause;
+        emit causeLineChanged();
+    }
+}
+
+qreal ServerSettingCompV::contentYShowing(qreal contentY, qreal viewHeight, qreal contentHeight, qreal top,
+                                          qreal bottom, qreal margin) {
+    const qreal highest = std::max<qreal>(0, contentHeight - viewHeight);
+    qreal y = contentY;
+    if (top - margin < contentY)
+        y = top - margin;
+    else if (bottom + margin > contentY + viewHeight)
+        y = std::min(top - margin, bottom + margin - viewHeight);
+    return std::clamp<qreal>(y, 0, highest);
 }
 
 void ServerSettingCompV::setState(FormState s) {
@@ -71,7 +88,10 @@ void ServerSettingCompV::itemChange(ItemChange change, const ItemChangeData& dat
 void ServerSettingCompV::whenShown() {
     // OK waits for the stored password: a snapshot without it would see changed credentials.
     setOkBtnEnabled(false);
-    appModel()->setLocalSOtoModel(this, [this] { takeSnapshot(); });
+    appModel()->setLocalSOtoModel(this, [this] {
+        appModel()->applyStartupPrefill();
+        takeSnapshot();
+    });
     auto& bus = bus::EventBus::instance();
     for (auto id : m_listeners)
         bus.removeEventListener(id);
@@ -88,6 +108,7 @@ void ServerSettingCompV::whenShown() {
         bus.addEventListener(UserAuthenticateEvent::FAILURE, this,
                              guarded(&ServerSettingCompV::onAuthenticationFailure)),
         bus.addEventListener(LogoutEvent::SUCCESS, this, guarded(&ServerSettingCompV::onLogoutSuccess)),
+        bus.addEventListener(LogoutEvent::FAILURE, this, guarded(&ServerSettingCompV::onLogoutFailed)),
     };
 }
 
@@ -98,6 +119,8 @@ void ServerSettingCompV::takeSnapshot() {
 }
 
 void ServerSettingCompV::ok() {
+    if (!m_okBtnEnabled)
+        return;
     SpectrumModel* m = appModel();
     if (m->isLogin()) {
         const bool serverChanged = m->host() != m_old.host || m->port() != m_old.port || m->isHttps() != m_old.isHttps;
@@ -117,12 +140,12 @@ void ServerSettingCompV::ok() {
             return;
         }
         setupService();
-        statusCheck();
+        runStatusCheck();
         return;
     }
     setOkBtnEnabled(false);
     setupService();
-    statusCheck();
+    runStatusCheck();
 }
 
 void ServerSettingCompV::switchLinesOff() {
@@ -145,7 +168,7 @@ void ServerSettingCompV::setupService() {
         std::make_shared<ServiceLocatorStrategy>(m->host(), m->port(), ServerAddress::CONTEXT, m->isHttps()));
 }
 
-void ServerSettingCompV::statusCheck() {
+void ServerSettingCompV::runStatusCheck() {
     SpectrumModel* m = appModel();
     if (m->host().isEmpty()) {
         setDisp(QStringLiteral("Please enter Host."));
@@ -156,15 +179,19 @@ void ServerSettingCompV::statusCheck() {
     m_serverURL = ServerAddress::status(m->host(), m->port(), m->isHttps());
     emit serverURLChanged();
     setDisp(QStringLiteral("Connecting to ") + m->host() + QLatin1Char(':') + m->port());
-    if (!m_statusCheck.start(m_serverURL)) {
-        setDisp(QStringLiteral("Unable to send request."));
-        setState(FormState::Checking);
+    // A request that cannot go out leaves OK disabled until Cancel, but nothing runs: not busy.
+    const QString unusable = ServerStatusCheck::unusableAddressCause(m->host(), m->port());
+    if (!unusable.isEmpty() || !m_statusCheck.start(m_serverURL)) {
+        setDisp(QStringLiteral("Unable to send request."),
+                unusable.isEmpty() ? QStringLiteral("No request can be made for %1.").arg(m_serverURL)
+                                   : unusable);
+        setState(FormState::Editing);
         return;
     }
     setState(FormState::Checking);
 }
 
-void ServerSettingCompV::onStatusFinished(ServerStatusCheck::Outcome outcome) {
+void ServerSettingCompV::onStatusFinished(ServerStatusCheck::Outcome outcome, const QString& cause) {
     using Outcome = ServerStatusCheck::Outcome;
     if (outcome == Outcome::Cancelled && !onStage())
         return;
@@ -176,11 +203,12 @@ void ServerSettingCompV::onStatusFinished(ServerStatusCheck::Outcome outcome) {
     setState(FormState::Editing);
     setOkBtnEnabled(true);
     if (outcome == Outcome::SecurityError)
-        setDisp(QStringLiteral("Security Error!"));
+        setDisp(QStringLiteral("Security Error!"), cause);
     else
         setDisp(
             QStringLiteral("Server connection failed. Make sure Host and Port are correct and the server is "
-                           "running."));
+                           "running."),
+            cause);
 }
 
 void ServerSettingCompV::signIn() {
@@ -211,6 +239,13 @@ void ServerSettingCompV::onAuthenticationFailure() {
 void ServerSettingCompV::onLogoutSuccess() {
     setDisp(QStringLiteral("Logout success. Do Log in ") + appModel()->userName());
     m_reloginTimer.start();
+}
+
+void ServerSettingCompV::onLogoutFailed() {
+    // The sign-out was refused or ended in a fault (shown as an alert): nothing is in progress any
+    // more. OK stays disabled until Cancel.
+    if (m_state == FormState::SigningOut)
+        setState(FormState::Editing);
 }
 
 void ServerSettingCompV::cancel() {

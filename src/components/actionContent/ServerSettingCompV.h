@@ -16,6 +16,8 @@ class ServerSettingCompV : public QQuickItem {
     Q_PROPERTY(SpectrumModel* appModel READ appModel CONSTANT FINAL)
     Q_PROPERTY(bool okBtnEnabled READ okBtnEnabled NOTIFY okBtnEnabledChanged FINAL)
     Q_PROPERTY(QString disp READ disp NOTIFY dispChanged FINAL)
+    // Why the status line says what it says, in words; cleared whenever the status line changes.
+    Q_PROPERTY(QString causeLine READ causeLine NOTIFY causeLineChanged FINAL)
     Q_PROPERTY(bool savePwd READ savePwd WRITE setSavePwd NOTIFY savePwdChanged FINAL)
     Q_PROPERTY(FormState formState READ formState NOTIFY formStateChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY formStateChanged FINAL)
@@ -33,18 +35,31 @@ public:
     SpectrumModel* appModel() const;
     bool okBtnEnabled() const { return m_okBtnEnabled; }
     QString disp() const { return m_disp; }
+    QString causeLine() const { return m_causeLine; }
     bool savePwd() const { return m_savePwd; }
     void setSavePwd(bool v);
     FormState formState() const { return m_state; }
     bool busy() const { return m_state != FormState::Editing; }
     QString serverURL() const { return m_serverURL; }
 
+    // OK pressed (the button, or Enter in any field). Does nothing while OK is disabled, so a second
+    // Enter during a check starts no second one.
     Q_INVOKABLE void ok();
     Q_INVOKABLE void cancel();
+
+    // Where a scrolling view showing the form should stand so that the part from `top` to `bottom`
+    // (content coordinates) is in sight with `margin` around it: unchanged when it already is, so a
+    // tap into a visible field never moves the form under the finger.
+    Q_INVOKABLE static qreal contentYShowing(qreal contentY, qreal viewHeight, qreal contentHeight, qreal top,
+                                             qreal bottom, qreal margin);
+
+    // The status check in use (tests shorten its time-out).
+    ServerStatusCheck& statusCheck() { return m_statusCheck; }
 
 signals:
     void okBtnEnabledChanged();
     void dispChanged();
+    void causeLineChanged();
     void savePwdChanged();
     void formStateChanged();
     void serverURLChanged();
@@ -66,23 +81,25 @@ private:
     void whenShown();
     void takeSnapshot();
     void setupService();
-    void statusCheck();
-    void onStatusFinished(ServerStatusCheck::Outcome outcome);
+    void runStatusCheck();
+    void onStatusFinished(ServerStatusCheck::Outcome outcome, const QString& cause);
     void signIn();
     void onAuthenticationSuccess();
     void onAuthenticationFailure();
     void onLogoutSuccess();
+    void onLogoutFailed();
     void close(bool afterNewSignIn);
     void switchLinesOff();
     bool onStage() const;
 
     void setOkBtnEnabled(bool v);
-    void setDisp(const QString& v);
+    void setDisp(const QString& v, const QString& cause = QString());
     void setState(FormState s);
 
     Snapshot m_old;
     bool m_okBtnEnabled = true;
     QString m_disp;
+    QString m_causeLine;
     bool m_savePwd = false;
     FormState m_state = FormState::Editing;
     QString m_serverURL;

@@ -9,6 +9,7 @@ ServerSettingCompVBase {
     implicitHeight: column.implicitHeight
 
     // The field that has the keyboard focus, for the screen to keep in sight.
+    readonly property Item statusArea: statusBlock
     readonly property Item focusedField: {
         for (const f of [hostInput, portInput, userName, pwd])
             if (f.activeFocus) return f
@@ -19,8 +20,21 @@ ServerSettingCompVBase {
         color: "#aab7c6"
         font.pixelSize: 14
     }
+    // Drawn around a control that has the keyboard focus.
+    component FocusRing: Rectangle {
+        property bool shown: false
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: "#4fc3f7"
+        visible: shown
+    }
     component Field: TextField {
         Layout.fillWidth: true
+        Accessible.role: Accessible.EditableText
         Layout.preferredHeight: 52
         font.pixelSize: 18
         color: "#e8eef5"
@@ -39,6 +53,11 @@ ServerSettingCompVBase {
     component FormButton: Button {
         id: control
         property bool primary: false
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        // Space presses a focused button already; Enter does too.
+        Keys.onReturnPressed: control.clicked()
+        Keys.onEnterPressed: control.clicked()
         Layout.fillWidth: true
         // Equal shares of the row, whatever the captions.
         Layout.preferredWidth: 1
@@ -59,6 +78,20 @@ ServerSettingCompVBase {
             border.width: control.primary ? 0 : 1
             border.color: "#4b5f77"
             opacity: control.enabled ? 1 : 0.45
+            FocusRing { shown: control.visualFocus }
+        }
+    }
+
+    component FormCheckBox: CheckBox {
+        id: box
+        font.pixelSize: 18
+        palette.windowText: "#e8eef5"
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: text
+        Keys.onReturnPressed: { box.toggle(); box.toggled() }
+        Keys.onEnterPressed: { box.toggle(); box.toggled() }
+        background: Item {
+            FocusRing { shown: box.visualFocus }
         }
     }
 
@@ -72,6 +105,9 @@ ServerSettingCompVBase {
             id: hostInput
             enabled: !form.busy
             objectName: "hostInput"
+            // Enter submits from every field; the form ignores it while OK is disabled.
+            onAccepted: form.ok()
+            Accessible.name: qsTr("Server host")
             placeholderText: qsTr("analyzer.example.net or 10.0.0.5")
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText
             text: form.appModel.host
@@ -87,26 +123,38 @@ ServerSettingCompVBase {
                 FieldLabel { text: qsTr("Port") }
                 Field {
                     id: portInput
-            enabled: !form.busy
+                    enabled: !form.busy
                     objectName: "portInput"
+                    onAccepted: form.ok()
+                    Accessible.name: qsTr("Port")
+                    Accessible.description: portHint.text
                     placeholderText: qsTr("8080")
-                    inputMethodHints: Qt.ImhDigitsOnly
+                    inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                    validator: PortValidator {}
                     text: form.appModel.port
                     onTextEdited: form.appModel.port = text
                 }
             }
-            CheckBox {
+            FormCheckBox {
                 id: httpsBox
                 objectName: "httpsBox"
                 Layout.alignment: Qt.AlignBottom
                 Layout.preferredHeight: 52
                 text: qsTr("HTTPS")
-                font.pixelSize: 18
                 enabled: !form.busy
                 checked: form.appModel.isHttps
                 onToggled: form.appModel.isHttps = checked
-                palette.windowText: "#e8eef5"
             }
+        }
+        Label {
+            id: portHint
+            objectName: "portHint"
+            Layout.fillWidth: true
+            Layout.topMargin: -4
+            text: qsTr("Port: digits up to 65535, or empty.")
+            color: "#6b7a8c"
+            font.pixelSize: 13
+            wrapMode: Text.WordWrap
         }
 
         FieldLabel { text: qsTr("User name") }
@@ -114,6 +162,8 @@ ServerSettingCompVBase {
             id: userName
             enabled: !form.busy
             objectName: "userName"
+            onAccepted: form.ok()
+            Accessible.name: qsTr("User name")
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             text: form.appModel.userName
             onTextEdited: form.appModel.userName = text
@@ -124,24 +174,25 @@ ServerSettingCompVBase {
             id: pwd
             enabled: !form.busy
             objectName: "pwd"
+            onAccepted: form.ok()
+            Accessible.name: qsTr("Password")
             echoMode: TextInput.Password
             passwordCharacter: "\u2022"
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             text: form.appModel.password
             onTextEdited: form.appModel.password = text
-            onAccepted: if (form.okBtnEnabled) form.ok()
         }
 
-        CheckBox {
+        FormCheckBox {
             id: savePwd
             objectName: "savePwd"
+            Layout.fillWidth: true
             Layout.preferredHeight: 48
             text: qsTr("Remember these settings on this device")
             font.pixelSize: 16
             enabled: !form.busy
             checked: form.savePwd
             onToggled: form.savePwd = checked
-            palette.windowText: "#e8eef5"
         }
 
         Label {
@@ -174,25 +225,47 @@ ServerSettingCompVBase {
             }
         }
 
-        RowLayout {
+        // The status and its cause, kept in sight by the screen whenever they change.
+        ColumnLayout {
+            id: statusBlock
             Layout.fillWidth: true
-            Layout.minimumHeight: 40
-            spacing: 10
-            BusyIndicator {
-                objectName: "busyIndicator"
-                running: form.busy
-                visible: running
-                Layout.preferredWidth: 32
-                Layout.preferredHeight: 32
-            }
-            Label {
-                id: disp
-                objectName: "disp"
+            spacing: 8
+            RowLayout {
                 Layout.fillWidth: true
-                text: form.disp
-                color: "#e8eef5"
-                font.pixelSize: 16
+                Layout.minimumHeight: 40
+                spacing: 10
+                BusyIndicator {
+                    objectName: "busyIndicator"
+                    running: form.busy
+                    visible: running
+                    Layout.preferredWidth: 32
+                    Layout.preferredHeight: 32
+                }
+                Label {
+                    id: disp
+                    objectName: "disp"
+                    Layout.fillWidth: true
+                    text: form.disp
+                    color: "#e8eef5"
+                    font.pixelSize: 16
+                    wrapMode: Text.WordWrap
+                    Accessible.role: Accessible.StatusBar
+                    Accessible.name: text
+                }
+            }
+            // The cause of the status above, in words.
+            Label {
+                id: causeLine
+                objectName: "causeLine"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                // A fingerprint may break after any of its colons, never inside a byte.
+                text: form.causeLine.replace(/:(?=[0-9A-F]{2})/g, ":\u200B")
+                color: "#ffb74d"
+                font.pixelSize: 14
                 wrapMode: Text.WordWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: form.causeLine
             }
         }
     }

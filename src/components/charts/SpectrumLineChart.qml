@@ -29,6 +29,11 @@ SpectrumLineChartHelper {
     dispB: readoutB
     pullDownBtn: pullDownPicture
 
+    PlotDescription {
+        id: plotDescription
+        appModel: root.appModel
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#eef0f3"
@@ -105,7 +110,10 @@ SpectrumLineChartHelper {
                     width: root.markerSize
                     height: root.markerSize
                     label: "A"
-                    backgroundColor: 0xA9C1FF
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Marker A")
+                    Accessible.onPressAction: root.setBtnAPosition()
+                    backgroundColor: 0xF8BBD0
                     onClicked: root.setBtnAPosition()
                 }
                 MeasureDisplayV {
@@ -120,7 +128,10 @@ SpectrumLineChartHelper {
                     width: root.markerSize
                     height: root.markerSize
                     label: "B"
-                    backgroundColor: 0x9FE0DC
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Marker B")
+                    Accessible.onPressAction: root.setBtnBPosition()
+                    backgroundColor: 0xD1C4E9
                     onClicked: root.setBtnBPosition()
                 }
                 MeasureDisplayV {
@@ -142,6 +153,9 @@ SpectrumLineChartHelper {
 
             ChartPlotArea {
                 id: plotArea
+                Accessible.role: Accessible.Chart
+                Accessible.name: qsTr("Spectrum chart")
+                Accessible.description: plotDescription.text
                 anchors.top: markerRow.bottom
                 anchors.topMargin: 16
                 anchors.left: parent.left
@@ -179,17 +193,35 @@ SpectrumLineChartHelper {
                     id: markerLineA
                     width: 1.5
                     height: parent.height
-                    color: "#3a5bd9"
+                    color: "#c2185b"
                     opacity: 0.9
                     visible: root.showLineA
+                    // Its letter at the top, so a marker is never taken for a trace.
+                    Text {
+                        x: 4
+                        y: 2
+                        text: "A"
+                        font.pixelSize: 14
+                        font.bold: true
+                        color: parent.color
+                    }
                 }
                 Rectangle {
                     id: markerLineB
                     width: 1.5
                     height: parent.height
-                    color: "#00a39e"
+                    color: "#6a1b9a"
                     opacity: 0.9
                     visible: root.showLineB
+                    // Its letter at the top, so a marker is never taken for a trace.
+                    Text {
+                        x: 4
+                        y: 18
+                        text: "B"
+                        font.pixelSize: 14
+                        font.bold: true
+                        color: parent.color
+                    }
                 }
                 Rectangle {
                     id: highlight

@@ -29,6 +29,11 @@ SpectrumLineChartHelper {
     dispB: readoutB
     pullDownBtn: pullDownPicture
 
+    PlotDescription {
+        id: plotDescription
+        appModel: root.appModel
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#eef0f3"
@@ -89,8 +94,11 @@ SpectrumLineChartHelper {
                     width: root.markerSize
                     height: root.markerSize
                     label: "A"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Marker A")
+                    Accessible.onPressAction: root.setBtnAPosition()
                     fontSize: 22
-                    backgroundColor: 0xA9C1FF
+                    backgroundColor: 0xF8BBD0
                     onClicked: root.setBtnAPosition()
                 }
                 BackgoundColorBtn {
@@ -98,8 +106,11 @@ SpectrumLineChartHelper {
                     width: root.markerSize
                     height: root.markerSize
                     label: "B"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Marker B")
+                    Accessible.onPressAction: root.setBtnBPosition()
                     fontSize: 22
-                    backgroundColor: 0x9FE0DC
+                    backgroundColor: 0xD1C4E9
                     onClicked: root.setBtnBPosition()
                 }
                 Column {
@@ -138,6 +149,9 @@ SpectrumLineChartHelper {
 
         ChartPlotArea {
             id: plotArea
+            Accessible.role: Accessible.Chart
+            Accessible.name: qsTr("Spectrum chart")
+            Accessible.description: plotDescription.text
             anchors.top: canvas.bottom
             anchors.topMargin: 18
             anchors.left: parent.left
@@ -175,17 +189,35 @@ SpectrumLineChartHelper {
                 id: markerLineA
                 width: 2
                 height: parent.height
-                color: "#3a5bd9"
+                color: "#c2185b"
                 opacity: 0.9
                 visible: root.showLineA
+                // Its letter at the top, so a marker is never taken for a trace.
+                Text {
+                    x: 4
+                    y: 2
+                    text: "A"
+                    font.pixelSize: 14
+                    font.bold: true
+                    color: parent.color
+                }
             }
             Rectangle {
                 id: markerLineB
                 width: 2
                 height: parent.height
-                color: "#00a39e"
+                color: "#6a1b9a"
                 opacity: 0.9
                 visible: root.showLineB
+                // Its letter at the top, so a marker is never taken for a trace.
+                Text {
+                    x: 4
+                    y: 18
+                    text: "B"
+                    font.pixelSize: 14
+                    font.bold: true
+                    color: parent.color
+                }
             }
             Rectangle {
                 id: highlight

@@ -79,14 +79,15 @@ private slots:
         else
             call.failWithoutRecord();
         QCOMPARE(m_presenter.shown, QStringList{expected});
-        QVERIFY(m_events.isEmpty());
+        // The alert comes first, then the sign-out is reported as ended.
+        QCOMPARE(m_events, QStringList{LogoutEvent::FAILURE});
     }
 
     void faultWithoutPresenterIsHarmless() {
         AlertPresenter::setCurrent(nullptr);
         logout().fail("Server.Processing");
         QVERIFY(m_presenter.shown.isEmpty());
-        QVERIFY(m_events.isEmpty());
+        QCOMPARE(m_events, QStringList{LogoutEvent::FAILURE});
     }
 };
 

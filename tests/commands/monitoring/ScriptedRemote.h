@@ -28,6 +28,8 @@ struct ScriptedCall {
 class ScriptedRemote : public RemoteObjectClient, public IServiceLocatorStrategy {
 public:
     QList<ScriptedCall> calls;
+    // Whether the session has credentials to sign in with again.
+    bool keepsCredentials = true;
 
     QString destination() const override { return "scripted"; }
     void call(const QString& operation, const QVariantList& args,
@@ -40,6 +42,12 @@ public:
     }
     void logout(std::shared_ptr<RemoteResponder> responder) override {
         calls.append({"logout", {}, std::move(responder)});
+    }
+    bool loginAgain(std::shared_ptr<RemoteResponder> responder) override {
+        if (!keepsCredentials)
+            return false;
+        calls.append({"loginAgain", {}, std::move(responder)});
+        return true;
     }
 
     std::shared_ptr<RemoteObjectClient> getRemoteObject(const QString&) override {

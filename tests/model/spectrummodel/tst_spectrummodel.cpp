@@ -4,6 +4,7 @@
 #include "vo/SpectrumAnalysisProfile.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -131,6 +132,28 @@ private slots:
         QCOMPARE(a.runningIP(), QString(""));
     }
 
+    // A home screen sets fresh line options at every set-up: the replaced ones must not pile up, and
+    // an option someone else owns is left to its owner.
+    void replacedLineOptionsAreReleased() {
+        for (int i = 0; i < 50; ++i) {
+            m->setModemAOption(new ModemOptionsVO(ModemOptionsVO::MODEM_A));
+            m->setModemBOption(new ModemOptionsVO(ModemOptionsVO::MODEM_B, m));
+        }
+        QCOMPARE(m->modemAOption()->parent(), m);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m->findChildren<ModemOptionsVO*>(Qt::FindDirectChildrenOnly).size(), 2);
+
+        QObject owner;
+        QPointer<ModemOptionsVO> foreign = new ModemOptionsVO(ModemOptionsVO::MODEM_A, &owner);
+        m->setModemAOption(foreign);
+        // The same object set again, or set on both lines' slots in turn, stays alive while in use.
+        m->setModemAOption(foreign);
+        m->setModemAOption(new ModemOptionsVO(ModemOptionsVO::MODEM_A));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(foreign);
+        QCOMPARE(foreign->parent(), &owner);
+    }
+
     void loadFromEmptyStorageOnlyEmptiesHost() {
         m->setHost("h");
         m->setPort("8080");
@@ -183,6 +206,36 @@ private slots:
         QCOMPARE(stored.secret, QString("old-secret"));
         QVERIFY(!iniText().contains("old-secret"));
         QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(), QString("tech"));
+    }
+
+    // Even when the keychain already holds a password, no plain-text copy stays in the settings file,
+    // and the keychain's own password is the one used.
+    void legacyPasswordIsDroppedWhenTheKeychainHoldsOne() {
+        QCOMPARE(writeSecret("keychain-secret"), SecretStore::Outcome::Ok);
+        LocalStore::instance().setRecord("loginObject", {{"userName", "tech"}, {"password", "old-secret"}});
+        m->setPassword("");
+        m->setLocalSOtoModel();
+        QTRY_COMPARE(m->password(), QString("keychain-secret"));
+        QTRY_VERIFY(!iniText().contains("old-secret"));
+        QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(), QString("tech"));
+        QCOMPARE(readSecret().secret, QString("keychain-secret"));
+    }
+
+    // The keychain answers later: what the user typed meanwhile, or what a newer load brought, is
+    // not overwritten by an older answer.
+    void lateKeychainAnswerDoesNotOverwrite() {
+        QCOMPARE(writeSecret("stored"), SecretStore::Outcome::Ok);
+        LocalStore::instance().setRecord("loginObject", {{"userName", "tech"}});
+        m->setPassword("");
+        m->setLocalSOtoModel();
+        m->setPassword("typed now");
+        QCOMPARE(readSecret().secret, QString("stored")); // the load's answer has come by now
+        QCOMPARE(m->password(), QString("typed now"));
+
+        m->setPassword("");
+        m->setLocalSOtoModel();
+        m->setLocalSOtoModel();
+        QTRY_COMPARE(m->password(), QString("stored"));
     }
 
     void passwordNotRememberedIsCleared() {

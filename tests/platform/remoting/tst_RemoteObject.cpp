@@ -126,6 +126,9 @@ private slots:
     void replyReader_data();
     void replyReader();
     void requestTimeout();
+    void queuedBehindATimedOutPing_data();
+    void queuedBehindATimedOutPing();
+    void loginAgainUsesTheSessionsCredentials();
     void deadResponderIsNotCalled();
     void callOutlivesItsRemoteObject();
     void newChannelSetIsNewSession();
@@ -577,6 +580,87 @@ void tst_RemoteObject::requestTimeout() {
     server.release(1);
     QTest::qWait(100);
     QCOMPARE(capture->calls, 1);
+}
+
+void tst_RemoteObject::queuedBehindATimedOutPing_data() {
+    QTest::addColumn<int>("connectTimeoutMs");
+    QTest::addColumn<int>("requestTimeoutMs");
+    // Equal time-outs: the queued message was added first, so its own timer fires first.
+    QTest::newRow("same time-outs") << 300 << 300;
+    QTest::newRow("message's shorter") << 2000 << 300;
+    QTest::newRow("ping's shorter") << 300 << 2000;
+}
+
+// A message that never left the queue failed to connect, whichever timer ran out first.
+void tst_RemoteObject::queuedBehindATimedOutPing() {
+    QFETCH(int, connectTimeoutMs);
+    QFETCH(int, requestTimeoutMs);
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(pingAck().held());
+    const auto channelSet = channelSetFor(server);
+    channelSet->channel().setConnectTimeout(connectTimeoutMs);
+    channelSet->setRequestTimeout(requestTimeoutMs);
+    auto login = attach(channelSet->login(QStringLiteral("operator"), QStringLiteral("secret")));
+    QVERIFY(waitFor(*login));
+    QVERIFY(login->gotFault);
+    QCOMPARE(login->gotFault->fault().faultCode(), QStringLiteral("Client.Error.MessageSend"));
+    QVERIFY2(login->gotFault->fault().faultDetail().startsWith(QStringLiteral("Channel.Connect.Failed")),
+             qPrintable(login->gotFault->fault().faultDetail()));
+    QVERIFY(!channelSet->isAuthenticated());
+    // Only the ping went out; the login was never sent.
+    QCOMPARE(server.requestCount(), 1);
+    server.release(0);
+    QTest::qWait(100);
+    QCOMPARE(login->calls, 1);
+}
+
+void tst_RemoteObject::loginAgainUsesTheSessionsCredentials() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(pingAck());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fault-invalid-login.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("login-ack-small.amf")));
+    server.enqueue(pingAck());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("login-ack-small.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("logout-ack.amf")));
+    const auto channelSet = channelSetFor(server);
+    QVERIFY(!channelSet->hasCredentials());
+    QVERIFY(!channelSet->loginAgain());
+
+    // A refused login leaves nothing to sign in with.
+    auto refused = attach(channelSet->login(QStringLiteral("operator"), QStringLiteral("wrong")));
+    QVERIFY(waitFor(*refused));
+    QVERIFY(refused->gotFault);
+    QVERIFY(!channelSet->hasCredentials());
+
+    auto login = attach(channelSet->login(QStringLiteral("operator"), QStringLiteral("pä$$:wörd")));
+    QVERIFY(waitFor(*login));
+    QVERIFY(login->gotResult);
+    QVERIFY(channelSet->hasCredentials());
+
+    const auto againToken = channelSet->loginAgain();
+    QVERIFY(againToken);
+    auto again = attach(againToken);
+    QVERIFY(waitFor(*again));
+    QVERIFY(again->gotResult);
+    QVERIFY(channelSet->isAuthenticated());
+    // In a fresh session: connected anew without the old client id, session suffix or cookie.
+    const Sent reping = decodeSent(server.request(3));
+    QVERIFY(reping.command);
+    QCOMPARE(reping.command->operation, int(CommandMessage::ClientPing));
+    QCOMPARE(reping.header(QStringLiteral("DSId")).toString(), QStringLiteral("nil"));
+    QVERIFY(!server.request(3).target.contains(";jsessionid"));
+    QVERIFY(!server.request(3).header("Cookie").contains("JSESSIONID"));
+    QCOMPARE(decodeSent(server.request(4)).command->body.value().toString().toLatin1(),
+             QByteArray("operator:pä$$:wörd").toBase64());
+
+    auto logout = attach(channelSet->logout());
+    QVERIFY(waitFor(*logout));
+    QVERIFY(logout->gotResult);
+    QVERIFY(!channelSet->hasCredentials());
+    QVERIFY(!channelSet->loginAgain());
+    QCOMPARE(server.requestCount(), 6);
 }
 
 void tst_RemoteObject::deadResponderIsNotCalled() {

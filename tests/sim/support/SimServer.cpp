@@ -37,8 +37,21 @@ bool SimServer::start(const QStringList& options) {
 }
 
 bool SimServer::startTls(const testsupport::TestCertificates& certificates, const QStringList& options) {
+    return launchTls(certificates.serverConfiguration(), options);
+}
+
+bool SimServer::startTls(testsupport::TestCertificates& certificates,
+                         testsupport::TestCertificates::Server kind, const QStringList& options) {
+    const QSslConfiguration tls = certificates.serverConfiguration(kind);
+    if (tls.localCertificate().isNull()) {
+        m_error = certificates.errorString();
+        return false;
+    }
+    return launchTls(tls, options);
+}
+
+bool SimServer::launchTls(const QSslConfiguration& tls, const QStringList& options) {
     // The simulator takes PEM files: the server certificate with its chain, and the key.
-    const QSslConfiguration tls = certificates.serverConfiguration();
     QFile chain(m_files.filePath(QStringLiteral("server-chain.pem")));
     QFile key(m_files.filePath(QStringLiteral("server-key.pem")));
     if (!m_files.isValid() || !chain.open(QIODevice::WriteOnly) || !key.open(QIODevice::WriteOnly)) {

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "TestCertificates.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-namespace testsupport {
-class TestCertificates;
-}
 
 namespace simtest {
 
@@ -31,6 +29,9 @@ public:
     bool start(const QStringList& options = {});
     // HTTPS with a server certificate signed by the test's own CA.
     bool startTls(const testsupport::TestCertificates& certificates, const QStringList& options = {});
+    // HTTPS with the server certificate of `kind` (made on first use).
+    bool startTls(testsupport::TestCertificates& certificates, testsupport::TestCertificates::Server kind,
+                  const QStringList& options = {});
     void stop();
 
     QString errorString() const { return m_error; }
@@ -50,6 +51,7 @@ public:
 
 private:
     bool launch(const QStringList& arguments);
+    bool launchTls(const QSslConfiguration& tls, const QStringList& options);
 
     QProcess m_process;
     QTemporaryDir m_files;

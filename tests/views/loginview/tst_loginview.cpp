@@ -4,6 +4,8 @@
 #include "utils/CustomDPIProvider.h"
 #include "views/LoginView.h"
 
+#include <QKeyEvent>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -45,6 +47,28 @@ private slots:
         QTEST(LoginView::deviceTypeFor(screen, dpi, stage), "expected");
     }
 
+    // What real screens report through Qt: size and density in device-independent pixels, and the
+    // pixel ratio, which must not enter the rule.
+    void deviceProfileFromScreenReports_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("window");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("6.1in phone") << QSizeF(393, 851) << 152.7 << 2.75 << 393.0 << "phone";
+        QTest::newRow("6.1in phone, landscape") << QSizeF(851, 393) << 152.7 << 2.75 << 851.0 << "phone";
+        QTest::newRow("10in tablet") << QSizeF(1280, 800) << 150.0 << 2.0 << 1280.0 << "tablet";
+        QTest::newRow("24in monitor, 1024 window") << QSizeF(1920, 1080) << 92.0 << 1.0 << 1024.0 << "tablet";
+        QTest::newRow("24in monitor, 412 window") << QSizeF(1920, 1080) << 92.0 << 1.0 << 412.0 << "phone";
+    }
+    void deviceProfileFromScreenReports() {
+        QFETCH(QSizeF, size);
+        QFETCH(double, dpi);
+        QFETCH(double, ratio);
+        QFETCH(double, window);
+        QTEST(LoginView::deviceTypeFor(LoginView::ScreenReport{size, dpi, ratio}, window), "expected");
+    }
+
     void densityIsAlways240() { QCOMPARE(CustomDPIProvider::runtimeDPI(), 240); }
 
     void applicationOpensOnTheSignInView() {
@@ -65,8 +89,25 @@ private slots:
         QVERIFY(current->isVisible());
         const QString type = SpectrumModel::getInstance()->deviceType();
         QVERIFY(type == SpectrumModel::PHONE || type == SpectrumModel::TABLET);
-        // The Back key must not leave the sign-in screen.
+        // The Back key must not leave the sign-in screen: it never reaches the item with the focus
+        // (a key that is not swallowed does), and the stack stays.
+        struct KeyCount : QObject {
+            QMap<int, int> presses;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress)
+                    ++presses[static_cast<QKeyEvent*>(e)->key()];
+                return false;
+            }
+        } keys;
+        auto* host = current->findChild<QQuickItem*>("hostInput");
+        QVERIFY(host);
+        host->forceActiveFocus();
+        host->installEventFilter(&keys);
         QTest::keyClick(window, Qt::Key_Back);
+        QTest::keyClick(window, Qt::Key_X);
+        host->removeEventFilter(&keys);
+        QCOMPARE(keys.presses.value(Qt::Key_X), 1);
+        QCOMPARE(keys.presses.value(Qt::Key_Back), 0);
         QCOMPARE(stack->property("depth").toInt(), 1);
         qInstallMessageHandler(g_previous);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));

@@ -3,6 +3,7 @@
 #include "SimServer.h"
 #include "TestCertificates.h"
 #include "bus/EventBus.h"
+#include "business/ExtraCertificateAuthorities.h"
 #include "business/SpectrumDelegate.h"
 #include "commands/BaseCommand.h"
 #include "components/actionContent/ActionContentComp.h"
@@ -14,6 +15,7 @@
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
 #include "storage/SecretStore.h"
+#include "utils/AlertPresenter.h"
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
@@ -25,6 +27,7 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -86,6 +89,40 @@ struct BusLog {
     }
 };
 
+// Keeps the alerts that would have been shown.
+struct AlertLog : AlertPresenter {
+    QList<QPair<QString, QString>> shown; // message, title
+    void showAlert(const QString& message, const QString& title) override { shown.append({message, title}); }
+};
+
+// Counts the key presses of one key that reach an item.
+struct KeyProbe : QObject {
+    Qt::Key key;
+    int presses = 0;
+    explicit KeyProbe(Qt::Key k) : key(k) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key)
+            ++presses;
+        return false;
+    }
+};
+
+// A server that takes connections and never answers: a check against it stays in flight.
+struct SilentServer {
+    QTcpServer server;
+    QList<QTcpSocket*> connections;
+    bool listen() {
+        if (!server.listen(QHostAddress::LocalHost))
+            return false;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection())
+                connections << s;
+        });
+        return true;
+    }
+    QString port() const { return QString::number(server.serverPort()); }
+};
+
 } // namespace
 
 class TstSignIn : public QObject {
@@ -145,6 +182,8 @@ class TstSignIn : public QObject {
         tap("okBtn");
         QTRY_COMPARE_WITH_TIMEOUT(stackTop()->objectName(), expectedHome(), 15000);
         QVERIFY(m->isLogin());
+        // The home screen puts fresh line options in place once its controls exist.
+        QTRY_VERIFY(HomeViewHelper::current() && HomeViewHelper::current()->controlsReady());
     }
     // Opens the sign-in screen again from the action-bar menu.
     void openSignInFromMenu() {
@@ -167,6 +206,21 @@ class TstSignIn : public QObject {
             std::make_shared<StartMonitoringEvent>(ip, SpectrumAnalysisProfile(573, 633, 6, 120), 60, 0));
         QTRY_VERIFY_WITH_TIMEOUT(started, 10000);
         bus::EventBus::instance().removeEventListener(id);
+    }
+    QQuickItem* scroller() const { return stackTop()->findChild<QQuickItem*>("loginScroller"); }
+    bool busyIndicatorShown() const {
+        auto* b = control("busyIndicator");
+        return b && b->isVisible() && b->property("running").toBool();
+    }
+    // Starts the application as the user does and waits for its form to be ready.
+    void startApp() {
+        m_app = std::make_unique<Ambrelix>();
+        QVERIFY(m_app->start());
+        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(form() && form()->window());
+        // OK is enabled once the keychain has answered.
+        QTRY_VERIFY_WITH_TIMEOUT(form()->okBtnEnabled(), 15000);
     }
     QString iniText() const {
         QFile f(m_dir.filePath("settings.ini"));
@@ -195,16 +249,12 @@ private slots:
         m->setUserName("");
         m->setPassword("");
         m->setPort("");
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(form() && form()->window());
-        // OK is enabled once the keychain has answered.
-        QTRY_VERIFY_WITH_TIMEOUT(form()->okBtnEnabled(), 15000);
+        m->setIsHttps(false);
+        startApp();
     }
 
     void cleanup() {
+        ExtraCertificateAuthorities::clear();
         m_app.reset();
         m_window = nullptr;
     }
@@ -234,6 +284,23 @@ private slots:
         QCOMPARE(states, (QList<ServerSettingCompV::FormState>{ServerSettingCompV::FormState::Checking,
                                                                ServerSettingCompV::FormState::Editing}));
         QCOMPARE(form()->serverURL(), "http://127.0.0.1:" + port + "/ambrelix/status");
+        // The cause below the headline, shown; it goes with the next status.
+        QCOMPARE(form()->causeLine(),
+                 "127.0.0.1 refused the connection on port " + port + ": nothing listens there.");
+        QCOMPARE(control("causeLine")->property("text").toString(), form()->causeLine());
+        QVERIFY(control("causeLine")->isVisible());
+        // At the window's default size the form is taller than the view: the status and its cause
+        // are scrolled into sight.
+        QQuickItem* cause = control("causeLine");
+        QTRY_VERIFY2(
+            cause->mapToItem(scroller(), QPointF(0, cause->height())).y() <= scroller()->height(),
+            qPrintable(QString::number(cause->mapToItem(scroller(), QPointF(0, cause->height())).y())));
+        QVERIFY(control("disp")->mapToItem(scroller(), QPointF(0, 0)).y() >= 0);
+        type("hostInput", "");
+        tap("okBtn");
+        QCOMPARE(disp(), QString("Please enter Host."));
+        QCOMPARE(form()->causeLine(), QString());
+        QVERIFY(!control("causeLine")->isVisible());
     }
 
     // A certificate the device does not trust is refused, never waved through; trusted, it signs in.
@@ -248,14 +315,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Security Error!"), 10000);
         QVERIFY(form()->okBtnEnabled());
         QVERIFY(form()->serverURL().startsWith("https://127.0.0.1:"));
+        const QString fingerprint =
+            QString::fromLatin1(certificates.serverCertificate(testsupport::TestCertificates::Server::Signed)
+                                    .digest(QCryptographicHash::Sha256)
+                                    .toHex(':')
+                                    .toUpper());
+        QCOMPARE(form()->causeLine(),
+                 "The server's certificate is issued by an unknown authority (Throw-away test CA). "
+                 "SHA-256 fingerprint: " +
+                     fingerprint);
+        // Shown as it stands, only with break chances after the fingerprint's colons.
+        QCOMPARE(control("causeLine")->property("text").toString().remove(QChar(0x200B)), form()->causeLine());
 
-        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration trusting = original;
-        trusting.addCaCertificate(certificates.caCertificate());
-        QSslConfiguration::setDefaultConfiguration(trusting);
+        // Trusted for the run (what --ca-file does), the status check and the sign-in both pass.
+        ExtraCertificateAuthorities::add({certificates.caCertificate()});
         tap("okBtn");
         QTRY_COMPARE_WITH_TIMEOUT(stackTop()->objectName(), expectedHome(), 15000);
-        QSslConfiguration::setDefaultConfiguration(original);
+        ExtraCertificateAuthorities::clear();
         m->setIsHttps(false);
     }
 
@@ -361,6 +437,325 @@ private slots:
         QVERIFY(!log.seen.contains("logout"));
         QVERIFY(m->isLogin());
         QCOMPARE(m->port(), QString::number(newSim.port()));
+    }
+
+    // Letters and numbers above 65535 never get into the port field; what is left is a port.
+    void portFieldTakesOnlyPorts() {
+        QQuickItem* port = control("portInput");
+        type("portInput", "");
+        for (const char c : QByteArray("8a0-80x"))
+            QTest::keyClick(m_window, c);
+        QCOMPARE(port->property("text").toString(), QString("8080"));
+        type("portInput", "");
+        for (const char c : QByteArray("99999"))
+            QTest::keyClick(m_window, c);
+        QCOMPARE(port->property("text").toString(), QString("9999"));
+        QCOMPARE(m->port(), QString("9999"));
+        QVERIFY(port->property("inputMethodHints").toInt() & Qt::ImhDigitsOnly);
+        QVERIFY(control("portHint")->isVisible());
+        QVERIFY(control("portHint")->property("text").toString().contains("65535"));
+    }
+
+    // A host that makes no address still gets past the form: the request cannot go out, the busy
+    // indicator stops at once, OK stays disabled until Cancel.
+    void unableToSendRequestIsNoDeadEnd() {
+        type("hostInput", "bad host");
+        type("portInput", "8080");
+        tap("okBtn");
+        QCOMPARE(disp(), QString("Unable to send request."));
+        QVERIFY2(form()->causeLine().contains("\u201cbad host\u201d is not a host name or address"),
+                 qPrintable(form()->causeLine()));
+        QVERIFY(control("causeLine")->isVisible());
+        QVERIFY(!form()->okBtnEnabled());
+        QVERIFY(!form()->busy());
+        QVERIFY(!busyIndicatorShown());
+        QVERIFY(control("hostInput")->isEnabled());
+        tap("cancelBtn");
+        QVERIFY(form()->okBtnEnabled());
+        QCOMPARE(disp(), QString());
+        QCOMPARE(form()->causeLine(), QString());
+        QVERIFY(!control("causeLine")->isVisible());
+        QVERIFY(qobject_cast<LoginView*>(stackTop()));
+    }
+
+    void enterSubmitsFromEveryFieldOnce_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* f : {"hostInput", "portInput", "userName", "pwd"})
+            QTest::newRow(f) << QString(f);
+    }
+    void enterSubmitsFromEveryFieldOnce() {
+        QFETCH(QString, field);
+        SilentServer silent;
+        QVERIFY(silent.listen());
+        type("hostInput", "127.0.0.1");
+        type("portInput", silent.port());
+        control(qPrintable(field))->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(form()->formState(), ServerSettingCompV::FormState::Checking);
+        QVERIFY(busyIndicatorShown());
+        // While the check runs OK is disabled: neither Enter nor the form's OK starts another.
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_window, Qt::Key_Enter);
+        form()->ok();
+        QTRY_COMPARE(silent.connections.size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(silent.connections.size(), 1);
+        QVERIFY(form()->statusCheck().running());
+        tap("cancelBtn");
+        QVERIFY(!form()->statusCheck().running());
+        QVERIFY(form()->okBtnEnabled());
+    }
+
+    // A focused button is pressed by Enter, Return and Space alike; a focused check box toggles.
+    void keysPressAFocusedControl_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void keysPressAFocusedControl() {
+        QFETCH(int, key);
+        type("hostInput", "");
+        control("okBtn")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key(key));
+        QCOMPARE(disp(), QString("Please enter Host."));
+        control("cancelBtn")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key(key));
+        QCOMPARE(disp(), QString());
+        const bool https = m->isHttps();
+        control("httpsBox")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key(key));
+        QCOMPARE(m->isHttps(), !https);
+        QCOMPARE(control("httpsBox")->property("checked").toBool(), !https);
+        m->setIsHttps(false);
+    }
+
+    // Tab walks every control in order, and each one shows that it has the focus.
+    void tabReachesEveryControlWithAVisibleRing() {
+        control("hostInput")->forceActiveFocus(Qt::TabFocusReason);
+        const QStringList order{"portInput", "httpsBox", "userName", "pwd", "savePwd", "cancelBtn", "okBtn"};
+        for (const QString& name : order) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            QQuickItem* focused = m_window->activeFocusItem();
+            QVERIFY(focused);
+            QCOMPARE(focused->objectName(), name);
+            if (auto* ring = focused->findChild<QQuickItem*>("focusRing"))
+                QVERIFY2(ring->isVisible(), qPrintable(name));
+            else
+                QCOMPARE(focused->property("background")
+                             .value<QQuickItem*>()
+                             ->property("border")
+                             .value<QObject*>()
+                             ->property("width")
+                             .toInt(),
+                         2);
+        }
+        // Only the focused control is ringed.
+        for (const char* name : {"httpsBox", "savePwd", "cancelBtn"})
+            QVERIFY2(!control(name)->findChild<QQuickItem*>("focusRing")->isVisible(), name);
+    }
+
+    // A tap into a field that is in sight does not move the form: the text goes where the finger was.
+    void firstTapIntoAFieldDoesNotScroll_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* f : {"hostInput", "portInput", "userName", "pwd"})
+            QTest::newRow(f) << QString(f);
+    }
+    void firstTapIntoAFieldDoesNotScroll() {
+        QFETCH(QString, field);
+        QQuickItem* flick = scroller();
+        QVERIFY(flick);
+        // Shown at the window's default size the form is taller than the view.
+        QVERIFY(flick->property("contentHeight").toReal() > flick->height());
+        QCOMPARE(flick->property("contentY").toReal(), 0.0);
+        QQuickItem* f = control(qPrintable(field));
+        const QPointF centre = f->mapToScene(QPointF(f->width() / 2, f->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(f->hasActiveFocus());
+        QTest::qWait(50);
+        QCOMPARE(flick->property("contentY").toReal(), 0.0);
+        QCOMPARE(f->mapToScene(QPointF(f->width() / 2, f->height() / 2)), centre);
+    }
+
+    // A field out of sight is still brought into view when it gets the focus.
+    void aFieldOutOfSightIsScrolledTo() {
+        m_window->resize(1024, 360);
+        QQuickItem* flick = scroller();
+        QTRY_VERIFY(flick->height() < 320);
+        control("pwd")->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem* pwd = control("pwd");
+        const QPointF bottom = pwd->mapToItem(flick, QPointF(0, pwd->height()));
+        QVERIFY(flick->property("contentY").toReal() > 0);
+        QVERIFY2(bottom.y() <= flick->height(), qPrintable(QString::number(bottom.y())));
+    }
+
+    void escapeClosesTheMenu() {
+        auto* menuButton = m_window->findChild<QQuickItem*>("menuButton");
+        QObject* dropDown = m_window->findChild<QObject*>("dropDown");
+        QVERIFY(menuButton && dropDown);
+        tap(menuButton);
+        QTRY_VERIFY(dropDown->property("opened").toBool());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!dropDown->property("visible").toBool());
+    }
+
+    void titleStaysClearOfTheMenuButton_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("phone 412 x 860") << QSize(412, 860);
+        QTest::newRow("narrow 320 x 640") << QSize(320, 640);
+        QTest::newRow("tablet 1024 x 700") << QSize(1024, 700);
+    }
+    void titleStaysClearOfTheMenuButton() {
+        QFETCH(QSize, size);
+        m_window->resize(size);
+        auto* menuButton = m_window->findChild<QQuickItem*>("menuButton");
+        QQuickItem* title = nullptr;
+        QTRY_VERIFY((title = m_window->findChild<QQuickItem*>("loginTitle")) != nullptr);
+        QTRY_COMPARE(m_window->width(), size.width());
+        // The action bar has laid out at the new width: the menu button sits at its right end.
+        QTRY_VERIFY(menuButton->mapToScene(QPointF(menuButton->width(), 0)).x() <= size.width());
+        QTRY_VERIFY(menuButton->mapToScene(QPointF(menuButton->width(), 0)).x() >= size.width() - 16);
+        QTest::qWait(50);
+        QVERIFY(title->width() > 0);
+        const qreal titleRight = title->mapToScene(QPointF(title->width(), 0)).x();
+        const qreal textRight = title->mapToScene(QPointF(title->property("contentWidth").toReal(), 0)).x();
+        const qreal menuLeft = menuButton->mapToScene(QPointF(0, 0)).x();
+        QVERIFY2(titleRight <= menuLeft && textRight <= menuLeft,
+                 qPrintable(QString("title ends at %1 (text %2), menu starts at %3")
+                                .arg(titleRight)
+                                .arg(textRight)
+                                .arg(menuLeft)));
+        // Wide enough, the whole title shows.
+        if (size.width() >= 1024)
+            QVERIFY(!title->property("truncated").toBool());
+    }
+
+    void cancelBeforeSignInKeepsTheScreen() {
+        type("hostInput", "");
+        tap("okBtn");
+        QCOMPARE(disp(), QString("Please enter Host."));
+        tap("cancelBtn");
+        QVERIFY(qobject_cast<LoginView*>(stackTop()));
+        QVERIFY(form()->okBtnEnabled());
+        QCOMPARE(disp(), QString());
+        QVERIFY(!m->isLogin());
+        // Cancel during a check ends it: no status comes in afterwards.
+        SilentServer silent;
+        QVERIFY(silent.listen());
+        type("hostInput", "127.0.0.1");
+        type("portInput", silent.port());
+        tap("okBtn");
+        QVERIFY(form()->busy());
+        tap("cancelBtn");
+        QVERIFY(!form()->busy());
+        QVERIFY(form()->okBtnEnabled());
+        QTest::qWait(300);
+        QCOMPARE(disp(), QString());
+        QVERIFY(qobject_cast<LoginView*>(stackTop()));
+    }
+
+    void cancelWhileSignedInGoesBackHome() {
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        signIn(sim);
+        HomeViewHelper* home = HomeViewHelper::current();
+        QVERIFY(home);
+        openSignInFromMenu();
+        BusLog log;
+        type("hostInput", "changed.example");
+        tap("cancelBtn");
+        QTRY_COMPARE(stackTop(), static_cast<QQuickItem*>(home));
+        QVERIFY(m->isLogin());
+        QVERIFY(log.seen.isEmpty());
+    }
+
+    // A sign-out the server does not answer: the alert of the logout command; OK stays disabled.
+    void logoutFaultIsAlerted() {
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        signIn(sim);
+        openSignInFromMenu();
+        AlertLog alerts;
+        AlertPresenter::setCurrent(&alerts);
+        sim.stop();
+        type("pwd", "another-password");
+        tap("okBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(alerts.shown.size(), 1, 15000);
+        AlertPresenter::setCurrent(m_app.get());
+        QCOMPARE(alerts.shown[0].second, QString("LogoutCommand"));
+        QVERIFY2(alerts.shown[0].first.startsWith("Error: "), qPrintable(alerts.shown[0].first));
+        QVERIFY(alerts.shown[0].first.size() > QString("Error: ").size());
+        QVERIFY(!form()->okBtnEnabled());
+        QVERIFY(!m->isLogin());
+        QVERIFY(qobject_cast<LoginView*>(stackTop()));
+    }
+
+    // The Back key never reaches the sign-in screen's controls, first or opened over the home screen.
+    void backKeyIsSwallowed() {
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        for (int round = 0; round < 2; ++round) {
+            QQuickItem* host = control("hostInput");
+            host->forceActiveFocus();
+            KeyProbe back(Qt::Key_Back), letter(Qt::Key_X);
+            host->installEventFilter(&back);
+            host->installEventFilter(&letter);
+            const int depth = m_window->findChild<QQuickItem*>("viewStack")->property("depth").toInt();
+            QTest::keyClick(m_window, Qt::Key_Back);
+            QTest::keyClick(m_window, Qt::Key_X);
+            // The probe sees keys that reach the field; the Back key is not among them.
+            QCOMPARE(letter.presses, 1);
+            QCOMPARE(back.presses, 0);
+            QCOMPARE(m_window->findChild<QQuickItem*>("viewStack")->property("depth").toInt(), depth);
+            QVERIFY(qobject_cast<LoginView*>(stackTop()));
+            host->removeEventFilter(&back);
+            host->removeEventFilter(&letter);
+            if (round == 0) {
+                signIn(sim);
+                openSignInFromMenu();
+            }
+        }
+    }
+
+    // Launch settings fill the first form over the stored ones, once; the stored password is not
+    // offered to another host.
+    void launchSettingsPrefillTheFirstFormOnce() {
+        auto& store = LocalStore::instance();
+        store.setValue("host", "stored.example");
+        store.setValue("port", "1111");
+        store.setRecord("loginObject", {{"userName", "stored-user"}});
+        QCOMPARE(answerOf([](QObject* c, SecretStore::Done d) {
+                     SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "stored-secret", c,
+                                                        std::move(d));
+                 }),
+                 SecretStore::Outcome::Ok);
+        m_app.reset();
+        SpectrumModel::StartupPrefill prefill;
+        prefill.host = "127.0.0.1";
+        prefill.port = "2222";
+        prefill.isHttps = true;
+        m->setStartupPrefill(prefill);
+        startApp();
+        QCOMPARE(control("hostInput")->property("text").toString(), QString("127.0.0.1"));
+        QCOMPARE(control("portInput")->property("text").toString(), QString("2222"));
+        QVERIFY(control("httpsBox")->property("checked").toBool());
+        QCOMPARE(control("userName")->property("text").toString(), QString("stored-user"));
+        QCOMPARE(control("pwd")->property("text").toString(), QString());
+        // The next form shows what is stored.
+        m_app.reset();
+        store.setValue("host", "stored.example");
+        store.setValue("port", "1111");
+        store.setValue("isHttps", false);
+        store.setRecord("loginObject", {{"userName", "stored-user"}});
+        QCOMPARE(answerOf([](QObject* c, SecretStore::Done d) {
+                     SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "stored-secret", c,
+                                                        std::move(d));
+                 }),
+                 SecretStore::Outcome::Ok);
+        startApp();
+        QCOMPARE(control("hostInput")->property("text").toString(), QString("stored.example"));
+        QCOMPARE(control("portInput")->property("text").toString(), QString("1111"));
+        QCOMPARE(control("pwd")->property("text").toString(), QString("stored-secret"));
     }
 
     void exitStopsRunningLinesAndEndsHalfASecondLater() {

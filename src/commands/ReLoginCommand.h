@@ -1,0 +1,45 @@
+#pragma once
+
+#include "commands/StartMonitoringCommand.h"
+
+// Brings monitoring back after the server lost the session (a restart, an expired session): a fetch
+// refused with "Client.Authentication" (or as a duplicate session) signs in again once with the credentials
+// the session keeps in memory, quietly (no sign-in form, no stored settings, no navigation), and then gives
+// every line that is on a start of its own, so polling goes on. A line on the same modem as line A shares
+// line A's start. When the second login fails, every line that is on fails as a start does: its alert, and
+// the line goes off.
+//
+// While the session is being restored no line is polled: the lines' started flags are cleared, and the
+// login waits until the fetches still on the wire have ended, so that a late reply cannot put the
+// channel back on a session the new login does not cover.
+class ReLoginCommand : public StartMonitoringCommand {
+public:
+    static inline const QString AUTHENTICATION_FAULT = QStringLiteral("Client.Authentication");
+    // The server gave this client's id to another session: this one is as good as lost.
+    static inline const QString DUPLICATE_SESSION_FAULT =
+        QStringLiteral("Server.Processing.DuplicateSessionDetected");
+    // A fault that says the server no longer knows this client's session.
+    static bool meansSessionLost(const QString& faultCode) {
+        return faultCode == AUTHENTICATION_FAULT || faultCode == DUPLICATE_SESSION_FAULT;
+    }
+
+    void executeCommand(const std::shared_ptr<BaseEvent>& event) override;
+    void resultHandler(const RemoteResult& reply) override;
+    void fault(const RemoteFault& info) override;
+
+    // A fetch of a line that is on was refused for want of a session. True when the session is being
+    // restored (now or already); false when it was restored once already and no fetch has succeeded
+    // since: then the server keeps refusing, and the fault is the line's end.
+    static bool sessionLost(const Fault& fault);
+    static bool isRecovering();
+    // Bookkeeping of the fetches on the wire, and the end of an outage.
+    static void fetchSent();
+    static void fetchEnded();
+    static void fetchSucceeded();
+    // Forgets the recovery state; for tests that need a fresh process state.
+    static void resetRecovery();
+
+private:
+    void restartLines();
+    void failLines(const RemoteFault& info);
+};

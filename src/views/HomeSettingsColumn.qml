@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ambrelix
+
+// The settings of a home screen, top to bottom: the two line inputs, optionally the display-mode
+// selector, and the five chart settings. Scrolls when the screen is short.
+Flickable {
+    id: column
+
+    property bool withDisplayMode: true
+    property alias modemA: modemAInput
+    property alias modemB: modemBInput
+    property alias holdingGroup: holdingGroupItem
+    property alias hUnitInput: hUnitInputItem
+    property alias centerInput: centerInputItem
+    property alias vUnitInput: vUnitInputItem
+    property alias vCenterInput: vCenterInputItem
+    property alias refreshItem: refreshItemControl
+
+    contentWidth: width
+    contentHeight: content.implicitHeight + 16
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+
+    ColumnLayout {
+        id: content
+        x: 8
+        y: 8
+        width: column.width - 16
+        spacing: 4
+
+        ModemItemInput {
+            id: modemAInput
+            objectName: "modemA"
+            Layout.fillWidth: true
+            lineIdx: 0
+            title: qsTr("Line 1")
+        }
+        ModemItemInput {
+            id: modemBInput
+            objectName: "modemB"
+            Layout.fillWidth: true
+            lineIdx: 1
+            title: qsTr("Line 2")
+        }
+        HoldMinMaxComp {
+            id: holdingGroupItem
+            objectName: "holdingGroup"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            visible: column.withDisplayMode
+        }
+        HunitItem {
+            id: hUnitInputItem
+            objectName: "hUnitInput"
+            Layout.fillWidth: true
+        }
+        CenterFreqlItem {
+            id: centerInputItem
+            objectName: "centerInput"
+            Layout.fillWidth: true
+        }
+        VUnitItem {
+            id: vUnitInputItem
+            objectName: "vUnitInput"
+            Layout.fillWidth: true
+        }
+        VCenterItem {
+            id: vCenterInputItem
+            objectName: "vCenterInput"
+            Layout.fillWidth: true
+        }
+        RefreshItem {
+            id: refreshItemControl
+            objectName: "refreshItem"
+            Layout.fillWidth: true
+        }
+    }
+}

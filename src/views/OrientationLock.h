@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+class QWindow;
+
+// Keeps the display from turning with the device: the orientation-change events the platform sends
+// the application are swallowed before anything handles them. The window's content orientation is
+// left alone (the pop-up overlay rotates with it). Owned by the view that installs it; it ends with
+// that view.
+class OrientationLock : public QObject {
+    Q_OBJECT
+
+public:
+    static OrientationLock* install(QWindow* window, QObject* owner);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};

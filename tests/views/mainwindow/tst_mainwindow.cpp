@@ -1,0 +1,229 @@
+// The application window: its size, the phone-or-tablet decision on the real window, the action bar
+// on the sign-in screen, the window's alert function and the logout fault as a user meets it.
+#include "Ambrelix.h"
+#include "SimServer.h"
+#include "bus/EventBus.h"
+#include "commands/BaseCommand.h"
+#include "components/actionContent/ActionContentComp.h"
+#include "components/actionContent/ServerSettingCompV.h"
+#include "components/popup/MyPopUpContainer.h"
+#include "model/SpectrumModel.h"
+#include "storage/LocalStore.h"
+#include "views/HomeViewHelper.h"
+#include "views/LoginView.h"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+using storage::LocalStore;
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Ambrelix> m_app;
+    QQuickWindow* m_window = nullptr;
+    SpectrumModel* m = nullptr;
+
+    QQuickItem* stack() const { return m_window->findChild<QQuickItem*>("viewStack"); }
+    QQuickItem* stackTop() const { return stack()->property("currentItem").value<QQuickItem*>(); }
+    ServerSettingCompV* form() const {
+        QQuickItem* top = stackTop();
+        return top ? top->findChild<ServerSettingCompV*>("serverSettings") : nullptr;
+    }
+    QQuickItem* control(const char* name) const { return form()->findChild<QQuickItem*>(name); }
+    // Puts a home screen on the stack in place of everything, as the application does after a sign-in.
+    void replaceStackWith(const QString& url) {
+        QQmlExpression replace(qmlContext(stack()), stack(),
+                               QStringLiteral("stack.replace(null, \"%1\", { navigator: stack })").arg(url));
+        replace.evaluate();
+        QVERIFY2(!replace.hasError(), qPrintable(replace.error().toString()));
+    }
+    void tap(QQuickItem* item) {
+        QVERIFY(item && item->isVisible());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void type(const char* field, const QString& text) {
+        QQuickItem* f = control(field);
+        QVERIFY(f);
+        f->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_Delete);
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+        QCOMPARE(f->property("text").toString(), text);
+    }
+    // Starts the application; a size is set before its first frame, as a window manager would.
+    void start(QSize size = {}) {
+        m_app = std::make_unique<Ambrelix>();
+        QVERIFY(m_app->start());
+        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
+        QVERIFY(m_window);
+        if (size.isValid())
+            m_window->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(form() && form()->window());
+    }
+    QQuickItem* windowOf(MyPopUpContainer* p) const {
+        return p ? p->findChild<QQuickItem*>("alertWindow") : nullptr;
+    }
+    bool showAlert(const QString& message, const QString& title) {
+        QVariant shown;
+        QMetaObject::invokeMethod(m_window, "showAlert", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, message),
+                                  Q_ARG(QVariant, title));
+        return shown.toBool();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        m = SpectrumModel::getInstance();
+    }
+
+    void init() {
+        bus::EventBus::instance().reset();
+        BaseCommand::resetRequestTables();
+        QFile::remove(m_dir.filePath("settings.ini"));
+        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
+        m->setIsLogin(false);
+        m->setDeviceType(QString());
+    }
+
+    void cleanup() {
+        m_app.reset();
+        m_window = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // On the desktop the window opens as large as the available screen allows, up to 1024 x 700.
+    void opensWithinTheAvailableScreen() {
+        start();
+        const QSize available = m_window->screen()->availableSize();
+        QCOMPARE(m_window->width(), std::min(1024, available.width()));
+        QCOMPARE(m_window->height(), std::min(700, available.height()));
+        m_window->resize(500, 650);
+        QTRY_COMPARE(m_window->width(), 500);
+    }
+
+    // The stage is the window's real width when the sign-in screen appears, not the declared one.
+    void deviceTypeFollowsTheRealWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tablet-sized window") << QSize(1280, 800) << "tablet";
+        QTest::newRow("phone-sized window") << QSize(412, 860) << "phone";
+        QTest::newRow("exactly 900 wide") << QSize(900, 700) << "tablet";
+        QTest::newRow("899 wide") << QSize(899, 700) << "phone";
+    }
+    void deviceTypeFollowsTheRealWindow() {
+        QFETCH(QSize, size);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const double diagonal = std::hypot(screen->size().width(), screen->size().height()) /
+                                screen->physicalDotsPerInch();
+        if (diagonal <= 5)
+            QSKIP("The test screen is too small to count as a tablet");
+        start(size);
+        QTRY_VERIFY(!m->deviceType().isEmpty());
+        QTEST(m->deviceType(), "expected");
+    }
+
+    // Decided again on every appearance of the sign-in screen.
+    void decidedOnEveryAppearance() {
+        start(QSize(1280, 800));
+        QTRY_COMPARE(m->deviceType(), SpectrumModel::TABLET);
+        auto* login = stackTop();
+        m_window->resize(412, 860);
+        QTRY_COMPARE(login->width(), 412.0);
+        // A resize alone decides nothing.
+        QCOMPARE(m->deviceType(), SpectrumModel::TABLET);
+        replaceStackWith("qrc:/Ambrelix/views/SpectrumAnalyzerHomeViewV.qml");
+        QTRY_VERIFY(qobject_cast<HomeViewHelper*>(stackTop()));
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        m_window->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
+        QTRY_VERIFY(qobject_cast<LoginView*>(stackTop()));
+        QTRY_COMPARE(m->deviceType(), SpectrumModel::PHONE);
+    }
+
+    void signInHasTheActionBarSkin() {
+        start();
+        auto* bar = m_window->findChild<QQuickItem*>("actionBar");
+        QVERIFY(bar);
+        QCOMPARE(m_window->property("header").value<QQuickItem*>(), bar);
+        QVERIFY(QString(bar->metaObject()->className()).startsWith("ActionBarSkinBackground"));
+        QCOMPARE(bar->state(), QString("titleContentWithAction"));
+    }
+
+    // The window's alert function, as the shell calls it: a pop-up over the view on top.
+    void windowShowsAlertsOverTheTopView_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::newRow("logout fault") << "Error: Channel.Call.Failed" << "LogoutCommand" << true << "LogoutCommand";
+        QTest::newRow("no title") << "Error: x" << "" << true << "Error";
+        QTest::newRow("no message") << "" << "LogoutCommand" << false << "";
+    }
+    void windowShowsAlertsOverTheTopView() {
+        QFETCH(QString, message);
+        QFETCH(bool, shown);
+        start();
+        QFETCH(QString, title);
+        QTEST(showAlert(message, title), "shown");
+        const auto open = MyPopUpContainer::openPopUps();
+        QCOMPARE(open.size(), shown ? 1 : 0);
+        if (!shown)
+            return;
+        MyPopUpContainer* p = open.first();
+        QCOMPARE(p->owner(), stackTop());
+        QTEST(p->titleText(), "shownTitle");
+        QCOMPARE(p->containText(), message);
+        QTRY_VERIFY(windowOf(p) && windowOf(p)->isVisible());
+        tap(windowOf(p)->findChild<QQuickItem*>("okButton"));
+        QVERIFY(MyPopUpContainer::openPopUps().isEmpty());
+    }
+
+    // A sign-out that fails is shown to the user; the form is no longer busy, and OK stays
+    // disabled until Cancel.
+    void logoutFaultIsShownAndTheFormIsNotBusy() {
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        start(QSize(1280, 800));
+        type("hostInput", "127.0.0.1");
+        type("portInput", QString::number(sim.port()));
+        type("userName", simtest::SimServer::User);
+        type("pwd", sim.password());
+        tap(control("okBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeViewHelper*>(stackTop()), 15000);
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        m_window->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
+        QTRY_VERIFY(form() && form()->window());
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        // Only the password changes: a sign-out, which cannot reach the stopped server.
+        sim.stop();
+        type("pwd", "another-password");
+        tap(control("okBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(MyPopUpContainer::openPopUps().size(), 1, 15000);
+        MyPopUpContainer* p = MyPopUpContainer::openPopUps().first();
+        QCOMPARE(p->titleText(), QString("LogoutCommand"));
+        QVERIFY2(p->containText().startsWith("Error: "), qPrintable(p->containText()));
+        QTRY_VERIFY(windowOf(p) && windowOf(p)->isVisible());
+        QVERIFY(!form()->busy());
+        QVERIFY(!control("busyIndicator")->isVisible());
+        QVERIFY(!form()->okBtnEnabled());
+        tap(windowOf(p)->findChild<QQuickItem*>("okButton"));
+        QVERIFY(MyPopUpContainer::openPopUps().isEmpty());
+        tap(control("cancelBtn"));
+        QTRY_VERIFY(form()->okBtnEnabled());
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
