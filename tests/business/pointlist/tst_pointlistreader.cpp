@@ -315,8 +315,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("direct");
         QTest::addColumn<int>("expected"); // points, or -1 for no list
-        QTest::newRow("body and time only") << smallReply(sealedPoints("peer.SpectrumPoint", 30, true), false)
-                                            << true << 30;
+        QTest::newRow("body and time only")
+            << smallReply(sealedPoints("peer.SpectrumPoint", 30, true), false) << true << 30;
         QTest::newRow("every field, texts after the body repeating the body's")
             << smallReply(sealedPoints("peer.SpectrumPoint", 30, true), true) << true << 30;
         QTest::newRow("an alert level that repeats the class name")

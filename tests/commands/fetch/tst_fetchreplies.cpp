@@ -124,12 +124,14 @@ private slots:
         QTest::newRow("array of dynamic anonymous points") << reply(points(500, false, dynamicPoint)) << true;
         QTest::newRow("empty list") << reply(points(0, true, javaPoint)) << true;
         // Declined by the direct reading, read by the general path:
-        QTest::newRow("with a gateway header") << reply(points(50, true, javaPoint), ";jsessionid=abc")
-                                               << false;
-        QTest::newRow("points in ObjectProxy wrappers") << reply(points(50, true, [](amf::Amf3Writer& w, int i) {
-            w.beginObjectProxy();
-            javaPoint(w, i);
-        })) << false;
+        QTest::newRow("with a gateway header")
+            << reply(points(50, true, javaPoint), ";jsessionid=abc") << false;
+        QTest::newRow("points in ObjectProxy wrappers") << reply(points(50, true,
+                                                                        [](amf::Amf3Writer& w, int i) {
+                                                                            w.beginObjectProxy();
+                                                                            javaPoint(w, i);
+                                                                        }))
+                                                        << false;
         QTest::newRow("alert levels as XML") << reply(points(50, false, [](amf::Amf3Writer& w, int i) {
             w.beginObject(shape("", {"frequency", "amplitude", "alertLevel"}, false));
             w.writeDouble(57 + i);
@@ -193,7 +195,8 @@ private slots:
         client->call(QStringLiteral("fetchAnalysisData"), {}, fetched);
         QTRY_VERIFY_WITH_TIMEOUT(fetched->reply || fetched->failure, 10000);
         QVERIFY(fetched->failure && fetched->failure->fault);
-        QCOMPARE(fetched->failure->fault->faultCode, QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable"));
+        QCOMPARE(fetched->failure->fault->faultCode,
+                 QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable"));
         QCOMPARE(PointListReader::directReplies(), before);
     }
 };

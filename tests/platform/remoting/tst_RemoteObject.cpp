@@ -790,9 +790,9 @@ void tst_RemoteObject::schemeMustMatchChannel_data() {
         << false << "http://{server.name}:{server.port}/halcyra/messagebroker/amf#a=0"
         << "the endpoint names the server"
         << "http://{server.name}:{server.port}/halcyra/messagebroker/amf#a=0";
-    QTest::newRow("unresolved server with user info")
-        << false << "http://u:secret@{server.name}/amf" << "the endpoint names the server"
-        << "http://{server.name}/amf";
+    QTest::newRow("unresolved server with user info") << false << "http://u:secret@{server.name}/amf"
+                                                      << "the endpoint names the server"
+                                                      << "http://{server.name}/amf";
 }
 
 void tst_RemoteObject::schemeMustMatchChannel() {
