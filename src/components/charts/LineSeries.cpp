@@ -3,6 +3,7 @@
 #include "AlertLevelCircle.h"
 #include "MLPath.h"
 #include "StrokePath.h"
+#include "VectorState.h"
 
 #include <QMetaMethod>
 #include <cmath>
@@ -73,10 +74,20 @@ void LineSeries::drawLine(const SharedChartDotList& dots, double plotWidth) {
     qDeleteAll(m_dotHolder->childItems());
     m_dotPositionProvider = dots ? dots : std::make_shared<const ChartDotList>();
 
+    // Unchanged positions draw the path drawn from them before (circles are made afresh).
+    if (m_buffers && !m_showDot) {
+        if (const MLPath* kept = m_buffers->drawnPath(m_dotPositionProvider, plotWidth)) {
+            if (!m_path->pathData().sharesPointsWith(*kept))
+                m_path->setPathData(*kept);
+            announcePath();
+            return;
+        }
+    }
     const std::size_t count = m_dotPositionProvider->size();
     MLPath path = m_buffers ? MLPath(m_buffers->pathPoints.take(count)) : MLPath();
     path.reserve(count);
     bool gap = false;
+    vector_state::clearUpper();
     for (const ChartDotVO& dot : *m_dotPositionProvider) {
         if (!(dot.x >= 0 && dot.x <= plotWidth))
             continue;
@@ -94,7 +105,13 @@ void LineSeries::drawLine(const SharedChartDotList& dots, double plotWidth) {
             circle->setPosition(QPointF(dot.x, dot.y));
         }
     }
+    if (m_buffers && !m_showDot)
+        m_buffers->keepPath(m_dotPositionProvider, plotWidth, path);
     m_path->setPathData(std::move(path));
+    announcePath();
+}
+
+void LineSeries::announcePath() {
     // Announced only to listeners: at every refresh nobody usually is, and a listener is the only
     // one who would build the text.
     static const QMetaMethod changed = QMetaMethod::fromSignal(&LineSeries::pathChanged);

@@ -75,6 +75,7 @@ signals:
 
 private:
     void makeChildren();
+    void announcePath();
 
     int m_lineIdx;
     int m_strokeWidth;

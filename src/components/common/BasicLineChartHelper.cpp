@@ -1,5 +1,6 @@
 #include "BasicLineChartHelper.h"
 
+#include "VectorState.h"
 #include "bus/EventBus.h"
 
 #include <QInputDevice>
@@ -151,6 +152,7 @@ SharedChartDotList BasicLineChartHelper::getDotsList(const PointList& points) {
     const double xScale = w / (xr.max - xr.min);
     const double ySpan = yr.max - yr.min;
     // A list lent by the pool is held by nobody else: the lists handed out before stay as they are.
+    vector_state::clearUpper();
     std::shared_ptr<ChartDotList> dots = m_buffers->positions.take(points.size());
     dots->clear();
     dots->reserve(points.size());
@@ -198,8 +200,21 @@ void BasicLineChartHelper::drawChart() {
         return;
     for (const auto& s : std::as_const(m_series)) {
         if (s && s->pointCount() > 1)
-            s->drawLine(getDotsList(*s->dataProvider()), w);
+            s->drawLine(mappedDots(s->dataProvider()), w);
     }
+}
+
+SharedChartDotList BasicLineChartHelper::mappedDots(const SharedPointList& points) {
+    const Range xr = getMinMaxX();
+    const Range yr = getMinMaxY();
+    const TraceBuffers::Scale scale{xr.min, xr.max, yr.min, yr.max, plotWidth(), plotHeight()};
+    if (SharedChartDotList kept = m_buffers->mappedDots(points, scale)) {
+        m_dotsPositionList = std::move(kept);
+        return m_dotsPositionList;
+    }
+    SharedChartDotList dots = getDotsList(*points);
+    m_buffers->keepDots(points, scale, dots);
+    return dots;
 }
 
 void BasicLineChartHelper::onTouchBegin(QPointF) {}

@@ -106,6 +106,9 @@ protected:
     QList<QPointer<LineSeries>> m_series;
 
 private:
+    // getDotsList for a held list, reusing the positions last mapped from it while neither it nor the
+    // scales and size changed.
+    SharedChartDotList mappedDots(const SharedPointList& points);
     void watchPlotArea();
     void tryCreation();
 

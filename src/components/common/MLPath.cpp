@@ -29,9 +29,10 @@ MLPath::MLPath(std::shared_ptr<std::vector<QPointF>> storage) : m_points(std::mo
 }
 
 MLPath::MLPath(const MLPath& other)
-    : m_points(other.m_points ? std::make_shared<std::vector<QPointF>>(*other.m_points) : nullptr),
-      m_pieceStarts(other.m_pieceStarts), m_startsWithLine(other.m_startsWithLine), m_text(other.m_text),
-      m_textPoints(other.m_textPoints) {}
+    : m_points(other.m_points), m_sharesPoints(bool(other.m_points)), m_pieceStarts(other.m_pieceStarts), m_startsWithLine(other.m_startsWithLine), m_text(other.m_text),
+      m_textPoints(other.m_textPoints) {
+    other.m_sharesPoints = m_sharesPoints || other.m_sharesPoints;
+}
 
 MLPath& MLPath::operator=(const MLPath& other) {
     if (this != &other)
@@ -40,7 +41,8 @@ MLPath& MLPath::operator=(const MLPath& other) {
 }
 
 MLPath::MLPath(MLPath&& other) noexcept
-    : m_points(std::move(other.m_points)), m_pieceStarts(std::move(other.m_pieceStarts)),
+    : m_points(std::move(other.m_points)), m_sharesPoints(std::exchange(other.m_sharesPoints, false)),
+      m_pieceStarts(std::move(other.m_pieceStarts)),
       m_startsWithLine(std::exchange(other.m_startsWithLine, false)), m_text(std::move(other.m_text)),
       m_textPoints(std::exchange(other.m_textPoints, 0)) {
     other.m_pieceStarts.clear();
@@ -51,6 +53,7 @@ MLPath& MLPath::operator=(MLPath&& other) noexcept {
     if (this == &other)
         return *this;
     m_points = std::move(other.m_points);
+    m_sharesPoints = std::exchange(other.m_sharesPoints, false);
     m_pieceStarts = std::move(other.m_pieceStarts);
     m_startsWithLine = std::exchange(other.m_startsWithLine, false);
     m_text = std::move(other.m_text);
@@ -67,6 +70,10 @@ const std::vector<QPointF>& MLPath::points() const {
 std::vector<QPointF>& MLPath::writablePoints() {
     if (!m_points)
         m_points = std::make_shared<std::vector<QPointF>>();
+    else if (m_sharesPoints) {
+        m_points = std::make_shared<std::vector<QPointF>>(*m_points);
+        m_sharesPoints = false;
+    }
     return *m_points;
 }
 

@@ -15,7 +15,8 @@ class MLPath {
 public:
     MLPath();
     // Keeps its points in `storage` (emptied here), a buffer lent by a pool: the path holds it alone
-    // and lets it go when destroyed. A copy of the path has storage of its own.
+    // and lets it go when destroyed. A copy shares the points until either adds one, then takes a
+    // copy of its own: a trace redrawn from unchanged positions reuses its path without copying.
     explicit MLPath(std::shared_ptr<std::vector<QPointF>> storage);
     MLPath(const MLPath& other);
     MLPath& operator=(const MLPath& other);
@@ -30,7 +31,7 @@ public:
     void moveTo(double x, double y);
     // Inline: a trace adds 100,000 of these per drawing.
     void lineTo(double x, double y) {
-        if (m_points && !m_pieceStarts.empty())
+        if (m_points && !m_pieceStarts.empty() && !m_sharesPoints)
             m_points->emplace_back(x, y);
         else
             firstLineTo(x, y);
@@ -46,6 +47,10 @@ public:
     bool isTextPending() const { return m_textPoints < points().size(); }
 
     bool isEmpty() const { return points().empty(); }
+    // Whether both hold the very same points (one is a copy of the other, neither added to since).
+    bool sharesPointsWith(const MLPath& other) const {
+        return m_points && m_points == other.m_points && m_pieceStarts == other.m_pieceStarts;
+    }
     const std::vector<QPointF>& points() const;
     // Index in points() where each piece begins (an "M", or a first "L" on an empty path).
     const std::vector<std::size_t>& pieceStarts() const { return m_pieceStarts; }
@@ -57,6 +62,9 @@ private:
     void writePendingText() const;
 
     std::shared_ptr<std::vector<QPointF>> m_points;
+    // Set on a copy and on its source: the first to add a point takes a copy of the points. (Not the
+    // use count: a pool that lent the storage holds it too.)
+    mutable bool m_sharesPoints = false;
     std::vector<std::size_t> m_pieceStarts;
     // The first point was added by lineTo on an empty path, so its command is "L".
     bool m_startsWithLine = false;

@@ -1,5 +1,7 @@
 #include "StrokePath.h"
 
+#include "VectorState.h"
+
 #include <QMetaMethod>
 #include <QPainter>
 #include <QQuickWindow>
@@ -29,21 +31,20 @@ constexpr double DensePointsPerColumn = 4;
 
 using Column = StrokeBuffers::Column;
 
-// The columns of a dense piece whose points advance from left to right; false, with nothing added,
-// when they go back (such a piece is drawn as a polyline).
+// The columns of a dense piece whose points advance from left to right, and the piece's bounds in
+// item coordinates; false, with nothing added, when they go back (such a piece is drawn as a
+// polyline). One pass: a trace of 100,000 points is read once, often straight from memory.
 bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t end, const Polylines& map,
-               std::vector<Column>& out) {
+               std::vector<Column>& out, QRectF& bounds) {
     const std::size_t start = out.size();
-    const qreal sx = map.scaleX * 4, ox = map.offsetX * 4;
+    const double sx = map.scaleX * 4, ox = map.offsetX * 4;
     const float sy = float(map.scaleY), oy = float(map.offsetY);
     // Quarters as integers; far beyond the plot they are no pixel column to draw.
     constexpr double limit = 1 << 28;
     Column* column = nullptr;
-    qint64 previous = std::numeric_limits<qint64>::min();
-    float previousY = 0;
     const auto add = [&](qint64 quarter, float y) {
         const int x = int(quarter >> 2); // floor(quarter / 4), negatives included
-        if (!column || column->x != x) {
+        if (!column || column->x != x) [[unlikely]] {
             Column c;
             c.x = x;
             std::fill(std::begin(c.low), std::end(c.low), qInf());
@@ -55,24 +56,48 @@ bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t e
         column->low[k] = std::min(column->low[k], y);
         column->high[k] = std::max(column->high[k], y);
     };
+    double minX = pts[begin].x(), maxX = minX, minY = pts[begin].y(), maxY = minY;
+    qint64 previous = std::numeric_limits<qint64>::min();
+    float previousY = 0;
+    // The quarter's own low and high are kept in registers while the points stay in it.
+    float low = qInf(), high = -qInf();
+    const auto flush = [&] {
+        if (previous != std::numeric_limits<qint64>::min() && low <= high) {
+            add(previous, low);
+            add(previous, high);
+        }
+        low = qInf();
+        high = -qInf();
+    };
     for (std::size_t i = begin; i < end; ++i) {
-        const double qd = std::floor(pts[i].x() * sx + ox);
-        if (!(qd >= -limit && qd <= limit) || qint64(qd) < previous) {
+        const double px = pts[i].x(), py = pts[i].y();
+        const double qd = std::floor(px * sx + ox);
+        if (!(qd >= -limit && qd <= limit) || qint64(qd) < previous) [[unlikely]] {
             out.resize(start);
             return false;
         }
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
         const qint64 q = qint64(qd);
-        const float y = float(pts[i].y()) * sy + oy;
+        const float y = float(py) * sy + oy;
         // A step into the next quarter carries the join between the two points to both.
-        if (q != previous && i > begin) {
-            const float join = (previousY + y) / 2;
-            add(previous, join);
-            add(q, join);
+        if (q != previous) {
+            flush();
+            if (i > begin) {
+                const float join = (previousY + y) / 2;
+                add(previous, join);
+                add(q, join);
+            }
+            previous = q;
         }
-        add(q, y);
-        previous = q;
+        low = std::min(low, y);
+        high = std::max(high, y);
         previousY = y;
     }
+    flush();
+    bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
     return true;
 }
 
@@ -80,6 +105,7 @@ bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t e
 // their order along the piece: what a one-pixel stroke of the full piece covers in that column. Dense
 // pieces become spans (see spansOf). Writes into `out`, whose room is kept.
 void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out) {
+    vector_state::clearUpper();
     out.points.clear();
     out.sizes.clear();
     out.columns.clear();
@@ -108,9 +134,11 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
         const double columns = std::abs(std::floor(pts[end - 1].x() * scaleX + offsetX) -
                                         std::floor(pts[begin].x() * scaleX + offsetX)) +
                                1;
-        if (double(count) >= DensePointsPerColumn * columns && columnsOf(pts, begin, end, out, out.columns)) {
-            for (std::size_t k = begin; k < end; ++k)
-                include(pts[k]);
+        QRectF pieceBounds;
+        if (double(count) >= DensePointsPerColumn * columns &&
+            columnsOf(pts, begin, end, out, out.columns, pieceBounds)) {
+            include(pieceBounds.topLeft());
+            include(pieceBounds.bottomRight());
             continue;
         }
         const std::size_t startSize = out.points.size();
@@ -193,6 +221,7 @@ public:
     // however often the trace crosses it: each quarter of a pixel column is inked where points lie
     // within reach of it, fully near it and by half further out, widened by half the pen vertically.
     void drawColumns(QPainter* painter) {
+        vector_state::clearUpper();
         const std::vector<Column>& columns = m_lines->columns;
         const float half = float(m_pen.widthF() / 2 * m_lines->scaleY);
         // Quarters the pen reaches to either side: half its width, plus the quarter pixel by which an
