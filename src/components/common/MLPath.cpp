@@ -29,8 +29,8 @@ MLPath::MLPath(std::shared_ptr<std::vector<QPointF>> storage) : m_points(std::mo
 }
 
 MLPath::MLPath(const MLPath& other)
-    : m_points(other.m_points), m_sharesPoints(bool(other.m_points)), m_pieceStarts(other.m_pieceStarts), m_startsWithLine(other.m_startsWithLine), m_text(other.m_text),
-      m_textPoints(other.m_textPoints) {
+    : m_points(other.m_points), m_sharesPoints(bool(other.m_points)), m_pieceStarts(other.m_pieceStarts),
+      m_startsWithLine(other.m_startsWithLine), m_text(other.m_text), m_textPoints(other.m_textPoints) {
     other.m_sharesPoints = m_sharesPoints || other.m_sharesPoints;
 }
 

@@ -42,7 +42,8 @@ public:
         return nullptr;
     }
     void keepDots(const SharedPointList& list, const Scale& scale, SharedChartDotList dots) {
-        Mapping& slot = freeSlot(m_mappings, m_nextMapping, [](const Mapping& m) { return !m.dots || m.list.expired(); });
+        Mapping& slot =
+            freeSlot(m_mappings, m_nextMapping, [](const Mapping& m) { return !m.dots || m.list.expired(); });
         slot = Mapping{list, keyOf(*list), scale, std::move(dots)};
     }
 

@@ -118,6 +118,8 @@ private slots:
     void tracePath();
     void pathTextFollowsEachDrawing();
     void earlierDrawingsKeepTheirData();
+    void redrawOfAHeldList_data();
+    void redrawOfAHeldList();
     void seriesColoursAndOpacity();
     void clearEmptiesTheSharedList();
     void emptySettingsAreIgnored();
@@ -264,6 +266,75 @@ void TestLineChartMapping::earlierDrawingsKeepTheirData() {
     }
     QVERIFY(first.isNull());
     QCOMPARE(firstPositions->back().y, 120.0);
+}
+
+// Each line's result redraws both traces: the other line's list, unchanged, is drawn from the
+// positions mapped before, and any change of the list, the scales or the plot area maps it afresh.
+// Either way the trace reads as a drawing of the same points in a list of their own.
+void TestLineChartMapping::redrawOfAHeldList_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("vertical centre") << "vCenter" << false;
+    QTest::newRow("horizontal unit") << "hUnit" << false;
+    QTest::newRow("plot width") << "width" << false;
+    QTest::newRow("plot height") << "height" << false;
+    QTest::newRow("last amplitude edited in place") << "lastAmplitude" << false;
+    QTest::newRow("refilled in place, same size") << "refill" << false;
+    QTest::newRow("grown in place") << "grow" << false;
+}
+
+void TestLineChartMapping::redrawOfAHeldList() {
+    QFETCH(QString, change);
+    QFETCH(bool, reused);
+    ChartFixture f;
+    auto held = std::make_shared<PointList>();
+    held->reserve(200);
+    for (int i = 0; i <= 120; ++i)
+        held->emplace_back(573 + 0.5 * i, 2 + std::sin(i * 0.7),
+                           i % 7 ? QStringLiteral("OK") : QStringLiteral("ALERT"));
+    auto* first = new LineSeries(0);
+    first->setDataProvider(held);
+    f.chart->setSeries({first, makeSeries(1, flat(1))});
+    const SharedChartDotList before = first->dotPositionProvider();
+    QCOMPARE(before->size(), held->size());
+
+    SpectrumModel* m = SpectrumModel::getInstance();
+    if (change == "vCenter")
+        m->setVCenter(2.5);
+    else if (change == "hUnit")
+        m->setHUnit(5);
+    else if (change == "width")
+        f.plot->setWidth(500);
+    else if (change == "height")
+        f.plot->setHeight(300);
+    else if (change == "lastAmplitude")
+        held->back().amplitude += 0.25;
+    else if (change == "refill") {
+        const PointList copy = *held;
+        held->clear();
+        for (const auto& p : copy)
+            held->emplace_back(p.frequency, p.amplitude - 1, p.alertLevel);
+    } else if (change == "grow")
+        held->emplace_back(633, 1, QStringLiteral("OK"));
+
+    QPointer<LineSeries> again(new LineSeries(0));
+    again->setDataProvider(held);
+    f.chart->setSeries({again.data(), makeSeries(1, flat(2))});
+    QCOMPARE(again->dotPositionProvider() == before, reused);
+    const SharedChartDotList positions = again->dotPositionProvider();
+    const QString text = again->pathText();
+
+    auto* own = makeSeries(0, *held);
+    f.chart->setSeries({own, makeSeries(1, flat(2))});
+    QCOMPARE(text, own->pathText());
+    const ChartDotList& expected = *own->dotPositionProvider();
+    QCOMPARE(positions->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE((*positions)[i].x, expected[i].x);
+        QCOMPARE((*positions)[i].y, expected[i].y);
+        QCOMPARE((*positions)[i].alertLevel, expected[i].alertLevel);
+    }
 }
 
 void TestLineChartMapping::seriesColoursAndOpacity() {

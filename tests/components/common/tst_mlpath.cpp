@@ -132,7 +132,11 @@ void TestMLPath::copiesMovesAndLentStorage() {
     a.moveTo(1, 2);
     a.lineTo(3, 4);
     const MLPath copy = a;
+    // A copy shares the points until one of the two adds to them.
+    QVERIFY(copy.sharesPointsWith(a));
+    QCOMPARE(copy.points().data(), a.points().data());
     a.lineTo(5, 6);
+    QVERIFY(!copy.sharesPointsWith(a));
     QCOMPARE(copy.text(), QByteArray("M 1 2 L 3 4 "));
     QCOMPARE(a.text(), QByteArray("M 1 2 L 3 4 L 5 6 "));
 
