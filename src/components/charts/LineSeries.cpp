@@ -3,7 +3,7 @@
 #include "AlertLevelCircle.h"
 #include "MLPath.h"
 #include "StrokePath.h"
-#include "VectorState.h"
+#include "utils/VectorState.h"
 
 #include <QMetaMethod>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "BasicLineChartHelper.h"
 
-#include "VectorState.h"
+#include "utils/VectorState.h"
 #include "bus/EventBus.h"
 
 #include <QInputDevice>

@@ -1,6 +1,6 @@
 #include "StrokePath.h"
 
-#include "VectorState.h"
+#include "utils/VectorState.h"
 
 #include <QMetaMethod>
 #include <QPainter>
