@@ -101,14 +101,21 @@ bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t e
     return true;
 }
 
+// The ink columns of a dense piece for a one-pixel pen, and its bounds; false, with nothing added,
+// when its points go back (see below).
+bool inkColumnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t end, Polylines& out,
+                  QRectF& bounds);
+
 // Keeps, per device pixel column of each sparse piece, the first, lowest, highest and last point in
 // their order along the piece: what a one-pixel stroke of the full piece covers in that column. Dense
 // pieces become spans (see spansOf). Writes into `out`, whose room is kept.
-void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out) {
+void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out, bool ink) {
     vector_state::clearUpper();
     out.points.clear();
     out.sizes.clear();
     out.columns.clear();
+    out.inkColumns.clear();
+    out.crossings.clear();
     out.bounds = QRectF();
     const auto& pts = path.points();
     qreal minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -136,7 +143,8 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
                                1;
         QRectF pieceBounds;
         if (double(count) >= DensePointsPerColumn * columns &&
-            columnsOf(pts, begin, end, out, out.columns, pieceBounds)) {
+            (ink ? inkColumnsOf(pts, begin, end, out, pieceBounds)
+                 : columnsOf(pts, begin, end, out, out.columns, pieceBounds))) {
             include(pieceBounds.topLeft());
             include(pieceBounds.bottomRight());
             continue;
@@ -170,6 +178,162 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
     }
     if (any)
         out.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+// floor() of a value well within the range of int64 (without SSE 4.1, std::floor is a longer sequence).
+inline double floorOf(double v) {
+    const auto i = qint64(v);
+    return double(i - (v < double(i)));
+}
+
+// log(1 - share) of the pen's shares on the pixel to the left, its own and the one to the right, for
+// a steep segment at each 64th of a pixel column (at the middle of that 64th).
+constexpr int ShareSteps = 64;
+struct ShareLogs {
+    float of[ShareSteps][3];
+    ShareLogs() {
+        for (int i = 0; i < ShareSteps; ++i) {
+            const double d = (i + 0.5) / ShareSteps - 0.5;
+            const double share[3] = {std::max(0.0, -d), 1 - std::abs(d), std::max(0.0, d)};
+            for (int side = 0; side < 3; ++side)
+                of[i][side] = float(std::log(std::max(1e-6, 1 - share[side])));
+        }
+    }
+};
+const ShareLogs& shareLogs() {
+    static const ShareLogs logs;
+    return logs;
+}
+
+// The alpha (0 to 255) of ink whose uncovered part is exp(u), for u from -InkLogRange to 0.
+constexpr float InkLogRange = 8;
+constexpr int InkSteps = 2048;
+struct InkAlphas {
+    quint8 of[InkSteps + 1];
+    InkAlphas() {
+        for (int i = 0; i <= InkSteps; ++i)
+            of[i] = quint8(std::lround(255 * (1 - std::exp(-double(i) * InkLogRange / InkSteps))));
+    }
+    int at(float u) const {
+        const float i = -u * (InkSteps / InkLogRange);
+        return of[i >= InkSteps ? InkSteps : int(i + 0.5f)];
+    }
+};
+const InkAlphas& inkAlphas() {
+    static const InkAlphas alphas;
+    return alphas;
+}
+
+// The ink of a dense piece drawn with a one-pixel pen, as an antialiased one-pixel stroke of every
+// segment leaves it: a steep segment inks, on each row whose centre it spans, the two pixels on either
+// side of where it crosses the row, split by the distance; a flat one inks, at each pixel centre it
+// passes, the two rows around it. Each segment blends its ink over what the others left, so the ink
+// is summed as log(1 - ink) and blending becomes addition (a steep segment's rows as a step up and
+// down in a running sum).
+bool inkColumnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t end, Polylines& out,
+                  QRectF& bounds) {
+    const std::size_t startColumns = out.inkColumns.size(), startCrossings = out.crossings.size();
+    const auto fail = [&] {
+        out.inkColumns.resize(startColumns);
+        out.crossings.resize(startCrossings);
+        return false;
+    };
+    const double sx = out.scaleX, ox = out.offsetX, sy = out.scaleY, oy = out.offsetY;
+    constexpr double limit = 1 << 26;
+    double minX = pts[begin].x(), maxX = minX, minY = pts[begin].y(), maxY = minY;
+    // Device positions of the column's points, the segments' start point first.
+    std::vector<QPointF>& dev = out.scratch;
+    dev.clear();
+    double px = pts[begin].x() * sx + ox, py = pts[begin].y() * sy + oy;
+    if (!(std::abs(px) <= limit))
+        return fail();
+    double previousQuarter = floorOf(px * 4);
+    // Segment k runs from point k - 1 to point k and belongs to the column of its middle.
+    std::size_t k = begin + 1;
+    while (k < end) {
+        dev.clear();
+        dev.emplace_back(px, py);
+        int column = 0;
+        double low = py, high = py;
+        for (; k < end; ++k) {
+            const double x = pts[k].x(), y = pts[k].y();
+            const double dx = x * sx + ox, dy = y * sy + oy;
+            if (!(std::abs(dx) <= limit)) [[unlikely]]
+                return fail();
+            const double quarter = floorOf(dx * 4);
+            if (quarter < previousQuarter) [[unlikely]]
+                return fail();
+            previousQuarter = quarter;
+            const int at = int(floorOf((dev.back().x() + dx) / 2));
+            if (dev.size() == 1)
+                column = at;
+            else if (at != column)
+                break;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            low = std::min(low, dy);
+            high = std::max(high, dy);
+            dev.emplace_back(dx, dy);
+        }
+        px = dev.back().x();
+        py = dev.back().y();
+        StrokeBuffers::InkColumn c;
+        c.x = column;
+        c.row0 = int(std::floor(low)) - 1;
+        c.rows = int(std::ceil(high)) + 2 - c.row0;
+        c.offset = out.crossings.size();
+        out.crossings.resize(c.offset + std::size_t(4) * std::size_t(c.rows + 1), 0.f);
+        float* logs = out.crossings.data() + c.offset;
+        float* flat = logs + 3 * (c.rows + 1);
+        const double centre = column + 0.5;
+        for (std::size_t s = 1; s < dev.size(); ++s) {
+            const double xa = dev[s - 1].x(), ya = dev[s - 1].y(), xb = dev[s].x(), yb = dev[s].y();
+            const double dx = xb - xa, dy = yb - ya;
+            if (std::abs(dy) >= std::abs(dx)) {
+                const double y0 = std::min(ya, yb), y1 = std::max(ya, yb);
+                // Rows whose centre lies in [y0, y1).
+                const int r0 = int(std::ceil(y0 - 0.5)) - c.row0, r1 = int(std::ceil(y1 - 0.5)) - c.row0;
+                if (r0 >= r1)
+                    continue;
+                // The pen's share on the pixel to the left, the column's own and the one to the right,
+                // by where the segment lies in the column (in 64ths of a pixel).
+                const int at = std::clamp(int(((xa + xb) / 2 - column) * ShareSteps), 0, ShareSteps - 1);
+                const float* l = shareLogs().of[at];
+                // Only one of the two neighbours gets a share.
+                const int other = at < ShareSteps / 2 ? 0 : 2;
+                for (const int side : {1, other}) {
+                    float* row = logs + side * (c.rows + 1);
+                    row[r0] += l[side];
+                    row[r1] -= l[side];
+                }
+                continue;
+            }
+            // A flat segment inks the column if it passes the column's centre.
+            if (!(std::min(xa, xb) <= centre && centre < std::max(xa, xb)))
+                continue;
+            const double y = ya + (centre - xa) * dy / dx - 0.5;
+            const double r = std::floor(y);
+            const double f = y - r;
+            const int at = int(r) - c.row0;
+            if (at >= 0 && at + 1 < c.rows) {
+                flat[at] += float(std::log(std::max(1e-6, f)));
+                flat[at + 1] += float(std::log(std::max(1e-6, 1 - f)));
+            }
+        }
+        for (int side = 0; side < 3; ++side) {
+            float* row = logs + side * (c.rows + 1);
+            float running = 0;
+            for (int r = 0; r <= c.rows; ++r) {
+                running += row[r];
+                row[r] = running;
+            }
+        }
+        out.inkColumns.push_back(c);
+    }
+    bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    return true;
 }
 
 void setMapping(Polylines& lines, qreal scaleX, qreal offsetX, qreal scaleY, qreal offsetY) {
@@ -213,8 +377,87 @@ public:
             painter->drawPolyline(p, n);
             p += n;
         }
-        if (!m_lines->columns.empty())
+        if (!m_lines->inkColumns.empty())
+            drawInk(painter);
+        else if (!m_lines->columns.empty())
             drawColumns(painter);
+    }
+
+    // The ink of dense pieces drawn with a one-pixel pen (see inkColumnsOf): each pixel takes what
+    // its own column's segments and those of the columns beside it leave on it.
+    void drawInk(QPainter* painter) {
+        vector_state::clearUpper();
+        using InkColumn = StrokeBuffers::InkColumn;
+        const std::vector<InkColumn>& columns = m_lines->inkColumns;
+        const float* crossings = m_lines->crossings.data();
+        int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+        for (const InkColumn& c : columns) {
+            top = std::min(top, c.row0);
+            bottom = std::max(bottom, c.row0 + c.rows);
+        }
+        const int left = columns.front().x - 1, right = columns.back().x + 1;
+        const int rows = bottom - top, width = right - left + 1;
+        if (rows <= 0 || width <= 0 || qint64(rows) * width > (qint64(1) << 26))
+            return;
+        QImage& image = m_lines->image;
+        if (image.width() < width || image.height() < rows ||
+            image.format() != QImage::Format_ARGB32_Premultiplied)
+            image = QImage(std::max(width, image.width()), std::max(rows, image.height()),
+                           QImage::Format_ARGB32_Premultiplied);
+        for (int r = 0; r < rows; ++r)
+            std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(r)), width, QRgb(0));
+        const QRgb colour = m_pen.color().rgba();
+        const InkAlphas& alphas = inkAlphas();
+        QRgb premultiplied[256];
+        for (int a = 0; a < 256; ++a) {
+            const int alpha = (qAlpha(colour) * a + 127) / 255;
+            premultiplied[a] = qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
+                                     qBlue(colour) * alpha / 255, alpha);
+        }
+        uchar* const bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        // Each pixel column from the (at most three) columns that reach it, in their rows only.
+        std::vector<float>& uncovered = m_lines->coverage;
+        std::size_t first = 0;
+        for (int x = left; x <= right; ++x) {
+            while (first < columns.size() && columns[first].x < x - 1)
+                ++first;
+            int r0 = std::numeric_limits<int>::max(), r1 = std::numeric_limits<int>::min();
+            std::size_t last = first;
+            for (; last < columns.size() && columns[last].x <= x + 1; ++last) {
+                r0 = std::min(r0, columns[last].row0);
+                r1 = std::max(r1, columns[last].row0 + columns[last].rows);
+            }
+            if (r0 >= r1)
+                continue;
+            uncovered.assign(std::size_t(r1 - r0), 0.f);
+            for (std::size_t i = first; i < last; ++i) {
+                const InkColumn& c = columns[i];
+                // This pixel is the column's right neighbour (side 2), its own (1) or its left one (0).
+                const int side = x - c.x + 1;
+                const float* in = crossings + c.offset + std::size_t(side) * std::size_t(c.rows + 1);
+                float* out = uncovered.data() + (c.row0 - r0);
+                for (int r = 0; r < c.rows; ++r)
+                    out[r] += in[r];
+                if (side == 1) {
+                    const float* flat = crossings + c.offset + std::size_t(3) * std::size_t(c.rows + 1);
+                    for (int r = 0; r < c.rows; ++r)
+                        out[r] += flat[r];
+                }
+            }
+            uchar* pixel = bits + std::size_t(r0 - top) * stride + std::size_t(x - left) * sizeof(QRgb);
+            for (int r = 0; r < r1 - r0; ++r, pixel += stride) {
+                const int a = alphas.at(uncovered[std::size_t(r)]);
+                if (a > 0)
+                    *reinterpret_cast<QRgb*>(pixel) = premultiplied[a];
+            }
+        }
+        const qreal dpr = m_window->effectiveDevicePixelRatio();
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(QRectF(left / dpr, top / dpr, width / dpr, rows / dpr), image,
+                           QRectF(0, 0, width, rows));
+        painter->restore();
     }
 
     // The ink of the dense pieces, one coverage value per device pixel, so each pixel is blended once
@@ -529,7 +772,10 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         if (!node)
             node = new PainterStrokeNode(win, borrow(m_buffers.get(), &StrokeBuffers::polylines, room));
         setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
-        reduceToColumns(m_path, scaleX, offsetX, node->lines());
+        // A pen of one device pixel: the dense pieces' ink as stroking every segment leaves it.
+        const bool onePixel =
+            std::abs(m_strokeWidth * scaleX - 1) < 1e-9 && std::abs(m_strokeWidth * scaleY - 1) < 1e-9;
+        reduceToColumns(m_path, scaleX, offsetX, node->lines(), onePixel);
         QPen pen(color);
         pen.setWidthF(m_strokeWidth);
         pen.setCapStyle(Qt::FlatCap);
@@ -543,7 +789,7 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
                                       borrow(m_buffers.get(), &StrokeBuffers::vertices, 2 * room));
     }
     setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
-    reduceToColumns(m_path, scaleX, offsetX, node->lines());
+    reduceToColumns(m_path, scaleX, offsetX, node->lines(), false);
     node->setContent(color, m_strokeWidth);
     return node;
 }

@@ -141,11 +141,8 @@ private slots:
                                    .arg(differing)
                                    .arg(inked);
         qInfo("%s", qPrintable(figure));
-        // Today 2.8 % for line A and 1.3 % for line B (a drawing that blends the stroke onto itself,
-        // as the column reduction did, is at 12 % for line B).
-        QVERIFY2(share < 0.03, qPrintable(figure));
-        QEXPECT_FAIL("", "the ink of dense traces is within 3 % of drawing every point, not yet within 1 %",
-                     Continue);
+        // About 0.3 % for line A and 0.2 % for line B (the per-quarter spans of the column reduction
+        // were at 2.8 % and 1.3 %; a drawing that blends the stroke onto itself at 12 % for line B).
         QVERIFY2(share < 0.01, qPrintable(figure));
     }
 
