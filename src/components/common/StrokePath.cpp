@@ -294,7 +294,7 @@ bool inkColumnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_
             if (std::abs(dy) >= std::abs(dx)) {
                 const double y0 = std::min(ya, yb), y1 = std::max(ya, yb);
                 // Rows whose centre lies in [y0, y1).
-                const int r0 = int(std::ceil(y0 - 0.5)) - c.row0, r1 = int(std::ceil(y1 - 0.5)) - c.row0;
+                const int r0 = int(-floorOf(0.5 - y0)) - c.row0, r1 = int(-floorOf(0.5 - y1)) - c.row0;
                 if (r0 >= r1)
                     continue;
                 // The pen's share on the pixel to the left, the column's own and the one to the right,
