@@ -43,10 +43,9 @@
 #include <functional>
 #include <linux/perf_event.h>
 #include <memory>
-#include <vector>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -312,8 +311,9 @@ void polling(benchmark::State& state) {
             perCycle.push_back(1000.0 * (g_rig->cycleEndsCpu[i] - g_rig->cycleEndsCpu[i - 1]));
         std::sort(perCycle.begin(), perCycle.end());
         const auto at = [&perCycle](double q) {
-            return perCycle.empty() ? 0.0
-                                    : perCycle[std::min(perCycle.size() - 1, std::size_t(q * double(perCycle.size())))];
+            return perCycle.empty()
+                       ? 0.0
+                       : perCycle[std::min(perCycle.size() - 1, std::size_t(q * double(perCycle.size())))];
         };
         state.counters["cpu_ms_per_cycle_p50"] = at(0.50);
         state.counters["cpu_ms_per_cycle_p95"] = at(0.95);
