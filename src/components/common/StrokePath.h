@@ -9,9 +9,10 @@
 #include <memory>
 
 // The charts' drawing surface: strokes M/L path data in the item's own coordinates. A piece of a
-// single point draws nothing. Dense traces are reduced to what one device pixel column can show (the
-// first and last point of the column and its lowest and highest), so a trace of 100,000 points costs
-// about as much to draw as one point per pixel. It draws from the points of its path data; the text is
+// single point draws nothing. Dense traces are reduced to what one device pixel column can show (with
+// a one-pixel pen on the software renderer, the ink every segment's stroke leaves on each pixel;
+// otherwise the lowest and highest point in each quarter of the column), so a trace of 100,000 points
+// costs about as much to draw as a few points per pixel. It draws from the points of its path data; the text is
 // written only when `path` is read.
 class StrokePath : public QQuickItem {
     Q_OBJECT
