@@ -45,6 +45,8 @@ public:
         std::vector<QPointF> scratch;
         // Item coordinates to device pixels: device = item * scale + offset.
         qreal scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0;
+        // The window's height in device pixels: ink below it, or above its top, is never seen.
+        qreal deviceHeight = 0;
         QRectF bounds;
         // The software drawing's working room for the dense pieces, kept for the next drawing.
         QImage image;

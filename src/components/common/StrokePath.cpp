@@ -240,11 +240,14 @@ bool inkColumnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_
     };
     const double sx = out.scaleX, ox = out.offsetX, sy = out.scaleY, oy = out.offsetY;
     constexpr double limit = 1 << 26;
+    // Rows are kept to the window (and a row beyond each edge), so a far-off point costs no rows.
+    const double top = -2, bottom = std::max(0.0, double(out.deviceHeight)) + 2;
+    const auto rowOf = [&](double y) { return std::clamp(y * sy + oy, top, bottom); };
     double minX = pts[begin].x(), maxX = minX, minY = pts[begin].y(), maxY = minY;
     // Device positions of the column's points, the segments' start point first.
     std::vector<QPointF>& dev = out.scratch;
     dev.clear();
-    double px = pts[begin].x() * sx + ox, py = pts[begin].y() * sy + oy;
+    double px = pts[begin].x() * sx + ox, py = rowOf(pts[begin].y());
     if (!(std::abs(px) <= limit))
         return fail();
     double previousQuarter = floorOf(px * 4);
@@ -257,7 +260,7 @@ bool inkColumnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_
         double low = py, high = py;
         for (; k < end; ++k) {
             const double x = pts[k].x(), y = pts[k].y();
-            const double dx = x * sx + ox, dy = y * sy + oy;
+            const double dx = x * sx + ox, dy = rowOf(y);
             if (!(std::abs(dx) <= limit)) [[unlikely]]
                 return fail();
             const double quarter = floorOf(dx * 4);
@@ -772,6 +775,7 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         if (!node)
             node = new PainterStrokeNode(win, borrow(m_buffers.get(), &StrokeBuffers::polylines, room));
         setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
+        node->lines().deviceHeight = win->height() * dpr;
         // A pen of one device pixel: the dense pieces' ink as stroking every segment leaves it.
         const bool onePixel =
             std::abs(m_strokeWidth * scaleX - 1) < 1e-9 && std::abs(m_strokeWidth * scaleY - 1) < 1e-9;

@@ -146,6 +146,39 @@ private slots:
         QVERIFY2(share < 0.01, qPrintable(figure));
     }
 
+    // Amplitudes far off the scale put a dense trace's points far beyond the window: the drawing
+    // keeps to what can be seen (no room for rows nobody sees) and inks the whole plot the trace
+    // crosses from top to bottom.
+    void farOffPointsInkOnlyTheWindow() {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 640);
+        view.setSource(QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/SpectrumLineChart.qml")));
+        auto* chart = qobject_cast<SpectrumLineChartHelper*>(view.rootObject());
+        QVERIFY(chart);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(chart->isCreationComplete());
+        const QImage background = view.grabWindow().convertToFormat(QImage::Format_ARGB32);
+        PointList points = sweep(100000, 2.0, 5);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            points[i].amplitude = i % 2 ? 1e12 : -1e12;
+        chart->setSeries({series(0, std::move(points)), series(1, {})});
+        const QImage drawn = view.grabWindow().convertToFormat(QImage::Format_ARGB32);
+        QQuickItem* plot = chart->chart();
+        const QPointF origin = plot->mapToScene(QPointF(0, 0));
+        int inked = 0, checked = 0;
+        for (int y = int(origin.y()) + 2; y < int(origin.y() + plot->height()) - 2; y += 7) {
+            for (int x = int(origin.x()) + 2; x < int(origin.x() + plot->width()) - 2; x += 13) {
+                ++checked;
+                if (channelDifference(drawn.pixel(x, y), background.pixel(x, y)) > 25)
+                    ++inked;
+            }
+        }
+        QVERIFY(checked > 1000);
+        QCOMPARE(inked, checked);
+    }
     // The path text is built when read, never by drawing or rendering: a frame leaves it unwritten,
     // and a read afterwards gives the text of exactly the drawn positions.
     void framesBuildNoPathText() {
