@@ -30,8 +30,27 @@ signals:
     void textChanged();
 
 private:
+    // One line's sentence: "Line 1 10.1.2.3: 1200 points, 573 to 633 MHz".
+    static QString describeLine(const RFModelCommon& model, int i);
+    struct LineKey {
+        bool on = false;
+        QString ip;
+        const PointList* list = nullptr;
+        std::size_t size = 0;
+        bool operator==(const LineKey&) const = default;
+    };
+    struct Part {
+        QString text;
+        LineKey key;
+        bool valid = false;
+    };
+    LineKey keyOf(int i) const;
     void watchLines();
     void update();
+    void lineChanged(int changed);
+    void setText(const QString& t);
+
+    Part m_parts[2];
 
     QPointer<SpectrumModel> m_appModel;
     QString m_text;

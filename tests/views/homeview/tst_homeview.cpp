@@ -562,6 +562,24 @@ private slots:
         QHash<QString, QString> names;
         collectAccessible(m_window->contentItem(), names);
         QCOMPARE(names.value("Spectrum chart"), QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
+        // Each line's result re-describes it; the other line's sentence follows its own state.
+        m->modemBOption()->setIp("10.1.2.4");
+        m->modemBOption()->setIsTurnOn(true);
+        auto second = std::make_shared<PointList>();
+        second->emplace_back(580, 1.0, QString("0"));
+        second->emplace_back(590, 1.0, QString("0"));
+        m->setLineDP(1, second);
+        m->setLineDP(0, std::make_shared<PointList>(points->begin(), points->begin() + 2));
+        names.clear();
+        collectAccessible(m_window->contentItem(), names);
+        QCOMPARE(names.value("Spectrum chart"),
+                 QString("Line 1 10.1.2.3: 2 points, 573 to 603 MHz. Line 2 10.1.2.4: 2 points, 580 to 590 MHz."));
+        m->modemBOption()->setIsTurnOn(false);
+        m->setLineDP(0, points);
+        names.clear();
+        collectAccessible(m_window->contentItem(), names);
+        QCOMPARE(names.value("Spectrum chart"), QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
+        m->setLineDP(1, nullptr);
         m->modemAOption()->setIsTurnOn(false);
         m->setLineDP(0, nullptr);
     }
