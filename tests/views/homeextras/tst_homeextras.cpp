@@ -56,7 +56,9 @@ class TstHomeExtras : public QObject {
     FrequencyChartBase* driver() const { return home()->findChild<FrequencyChartBase*>(); }
     QQuickItem* chart() const { return driver()->chart(); }
     QQuickItem* inChart(const char* name) const { return chart()->findChild<QQuickItem*>(name); }
-    MeasureDisplay* display(const char* name) const { return chart()->property(name).value<MeasureDisplay*>(); }
+    MeasureDisplay* display(const char* name) const {
+        return chart()->property(name).value<MeasureDisplay*>();
+    }
     QString textOf(QQuickItem* item) const { return item ? item->property("text").toString() : QString(); }
     QObject* dropDown() const { return m_window->findChild<QObject*>("dropDown"); }
     // The drop-down's entries live in the window's overlay, not under the menu.
@@ -293,7 +295,8 @@ private slots:
         QTRY_VERIFY(delta->isVisible());
         MeasureDisplay* a = display("dispA");
         MeasureDisplay* b = display("dispB");
-        QVERIFY2(b->frequency() > a->frequency(), qPrintable(QString("A %1, B %2").arg(a->frequency()).arg(b->frequency())));
+        QVERIFY2(b->frequency() > a->frequency(),
+                 qPrintable(QString("A %1, B %2").arg(a->frequency()).arg(b->frequency())));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequency")),
                  NumberFormatUtils::twoDecimals(b->frequency() - a->frequency()) + " MHz");
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineA")),
@@ -351,7 +354,8 @@ private slots:
         QCOMPARE(headerValue(csv, "maximumFrequency"), QString("633"));
         QCOMPARE(headerValue(csv, "segmentFrequencySpan"), QString("6"));
         QCOMPARE(headerValue(csv, "binsPerSegment"), QString::number(FrequencyChartBase::bin));
-        QVERIFY(csv.contains("\r\nindex,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"));
+        QVERIFY(csv.contains(
+            "\r\nindex,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"));
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(csvPath));
         QVERIFY(home()->showPrompt());
 
