@@ -87,7 +87,14 @@ Flickable {
             implicitHeight: 48
             text: qsTr("Channel view")
             font.pixelSize: 17
-            palette.windowText: "#e8eef5"
+            // The panel is dark: the caption in the panel's text colour, after the indicator.
+            contentItem: Text {
+                leftPadding: channelSwitch.indicator.width + channelSwitch.spacing
+                text: channelSwitch.text
+                font: channelSwitch.font
+                color: "#e8eef5"
+                verticalAlignment: Text.AlignVCenter
+            }
             checked: column.home ? column.home.showChannels : false
             onToggled: if (column.home) column.home.showChannels = checked
             Accessible.role: Accessible.CheckBox

@@ -251,6 +251,8 @@ SpectrumLineChartHelper {
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.margins: 4
+                    // Below the marker lines' letters.
+                    anchors.topMargin: 38
                     fontSize: 14
                     delta.markerA: readoutA
                     delta.markerB: readoutB

@@ -247,6 +247,8 @@ SpectrumLineChartHelper {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 4
+                // Below the marker lines' letters.
+                anchors.topMargin: 38
                 fontSize: 16
                 delta.markerA: readoutA
                 delta.markerB: readoutB
