@@ -304,10 +304,13 @@ private slots:
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")),
                  NumberFormatUtils::twoDecimals(b->lineBValue() - a->lineBValue()));
         QVERIFY(!textOf(delta->findChild<QQuickItem*>("deltaLineB")).isEmpty());
-        // A line switched off leaves its difference empty.
+        // A line switched off leaves its difference empty; the markers stay, line A's difference
+        // comes back with its next sweep.
         switchLine(lineB, false);
         showPage(false);
-        QTRY_VERIFY(!delta->isVisible() || textOf(delta->findChild<QQuickItem*>("deltaLineB")).isEmpty());
+        QVERIFY(delta->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!textOf(delta->findChild<QQuickItem*>("deltaLineA")).isEmpty(), 5000);
+        QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")), QString());
         switchLine(lineB, true);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(1) && m->lineDP(1)->size() > 1, 10000);
 
