@@ -24,6 +24,8 @@ Flickable {
     contentHeight: content.implicitHeight + 16
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // Shows that more settings lie below when the screen is too short for all of them.
+    ScrollIndicator.vertical: ScrollIndicator { active: column.contentHeight > column.height }
 
     ColumnLayout {
         id: content
