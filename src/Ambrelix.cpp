@@ -3,8 +3,14 @@
 #include "business/SpectrumROService.h"
 #include "controller/SpectrumController.h"
 
+#include <QAccessible>
 #include <QMetaMethod>
+#include <QQuickWindow>
 #include <QUrl>
+
+// Qt Quick's module initialiser (exported by the Qt Quick library, declared in no public header):
+// among other things it installs the accessibility factory of Qt Quick's items.
+void QQuick_initializeModule();
 
 Ambrelix::Ambrelix(QObject* parent)
     : QObject(parent), m_controller(std::make_unique<SpectrumController>()),
@@ -39,5 +45,20 @@ bool Ambrelix::start() {
     // The module's qmldir sits at the resource root (qrc:/Ambrelix/qmldir).
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.load(QUrl(QStringLiteral("qrc:/Ambrelix/views/Main.qml")));
-    return !m_engine.rootObjects().isEmpty();
+    if (m_engine.rootObjects().isEmpty())
+        return false;
+    exposeToAssistiveTechnology();
+    return true;
+}
+
+void Ambrelix::exposeToAssistiveTechnology() {
+#if QT_CONFIG(accessibility)
+    // Qt Quick's items become visible to screen readers through a factory that Qt Quick's QML plugin
+    // installs when it loads. This application links Qt Quick's types into its own module, so the
+    // engine has no reason to load that (optional) plugin, and the window offered no accessible
+    // children at all. The module's initialiser is run here then, once, only when it has not run.
+    auto* window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().value(0));
+    if (window && !QAccessible::queryAccessibleInterface(window))
+        QQuick_initializeModule();
+#endif
 }

@@ -32,6 +32,8 @@ public:
     void showAlert(const QString& message, const QString& title) override;
 
 private:
+    void exposeToAssistiveTechnology();
+
     std::unique_ptr<SpectrumController> m_controller;
     std::unique_ptr<SpectrumROService> m_remoteObjectService;
     QQmlApplicationEngine m_engine;

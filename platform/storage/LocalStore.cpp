@@ -13,6 +13,10 @@ LocalStore& LocalStore::instance() {
 }
 
 void LocalStore::setFileName(const QString& path) {
+    // Writes still held by a batch belong to the old file.
+    if (m_pending && m_settings)
+        m_settings->sync();
+    m_pending = false;
     m_fileName = path;
     m_settings.reset();
 }
@@ -32,7 +36,22 @@ QSettings& LocalStore::settings() const {
 }
 
 void LocalStore::flush() {
+    if (m_openBatches > 0) {
+        m_pending = true;
+        return;
+    }
+    m_pending = false;
+    ++m_flushes;
     settings().sync();
+}
+
+LocalStore::Batch::Batch(LocalStore& store) : m_store(store) {
+    ++m_store.m_openBatches;
+}
+
+LocalStore::Batch::~Batch() {
+    if (--m_store.m_openBatches == 0 && m_store.m_pending)
+        m_store.flush();
 }
 
 bool LocalStore::contains(const QString& key) const {

@@ -10,11 +10,27 @@
 namespace storage {
 
 // The local key-value store: one INI file under the platform's config location. Every write is flushed
-// at once. Records are groups, lists of records are arrays, so the file stays readable.
+// at once, unless a Batch is open: then the writes made during it reach the file together, in one
+// flush when the outermost batch ends. Records are groups, lists of records are arrays, so the file
+// stays readable.
 // Readers return nothing when a key is missing or holds a value of another type.
 class LocalStore {
 public:
     static LocalStore& instance();
+
+    // Keys that belong together (one sign-in's) are written in one flush: while a Batch lives, writes
+    // stay in memory; the file is written once when the last open batch ends. Batches may nest.
+    class Batch {
+    public:
+        explicit Batch(LocalStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        LocalStore& m_store;
+    };
+
     // Points the store at another file (tests); the next access opens it.
     void setFileName(const QString& path);
     QString fileName() const;
@@ -34,6 +50,8 @@ public:
     void remove(const QString& key);
     // Status of the last flush; a store that cannot write says so instead of pretending.
     QSettings::Status status() const;
+    // How many times the file has been written since the process started.
+    quint64 flushCount() const { return m_flushes; }
 
 private:
     LocalStore() = default;
@@ -42,6 +60,9 @@ private:
 
     QString m_fileName;
     mutable std::unique_ptr<QSettings> m_settings;
+    int m_openBatches = 0;
+    bool m_pending = false;
+    quint64 m_flushes = 0;
 };
 
 } // namespace storage

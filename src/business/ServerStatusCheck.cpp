@@ -112,6 +112,10 @@ QString ServerStatusCheck::unusableAddressCause(const QString& host, const QStri
 }
 
 QString ServerStatusCheck::causeOf(const Failure& f, const QUrl& url, int timeoutMs) {
+    if (f.bodyLimit > 0)
+        return QStringLiteral("The server's answer at %1 is longer than %2 bytes: that is no status answer.")
+            .arg(url.path())
+            .arg(f.bodyLimit);
     switch (f.error) {
     case QNetworkReply::NoError:
         return QString();
@@ -165,6 +169,29 @@ bool ServerStatusCheck::start(const QString& address) {
     if (!reply)
         return false;
     m_reply = reply;
+    // The body is dropped as it comes; a bounded buffer keeps the network layer from reading ahead.
+    constexpr qint64 chunk = 256 * 1024;
+    reply->setReadBufferSize(chunk);
+    const qint64 maxBody = m_maxBodyBytes;
+    auto overLimit = std::make_shared<bool>(false);
+    const auto stop = [this, reply, overLimit] {
+        *overLimit = true;
+        if (reply == m_reply)
+            reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, maxBody, stop] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > maxBody)
+            stop();
+    });
+    auto received = std::make_shared<qint64>(0);
+    connect(reply, &QNetworkReply::readyRead, this, [reply, maxBody, received, stop] {
+        const qint64 n = reply->skip(reply->bytesAvailable());
+        if (n > 0)
+            *received += n;
+        if (*received > maxBody)
+            stop();
+    });
     auto sslErrors = std::make_shared<QList<QSslError>>();
     auto peer = std::make_shared<QSslCertificate>();
     connect(reply, &QNetworkReply::sslErrors, this, [reply, sslErrors, peer](const QList<QSslError>& errors) {
@@ -172,18 +199,21 @@ bool ServerStatusCheck::start(const QString& address) {
         *peer = reply->sslConfiguration().peerCertificate();
     });
     const int timeoutMs = m_timeoutMs;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, sslErrors, peer, timeoutMs] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, sslErrors, peer, timeoutMs, overLimit,
+                                                     maxBody] {
         reply->deleteLater();
         if (reply != m_reply)
             return;
         m_reply = nullptr;
-        const QNetworkReply::NetworkError error = reply->error();
+        const QNetworkReply::NetworkError error =
+            *overLimit ? QNetworkReply::UnknownContentError : reply->error();
         Failure failure{error,
                         reply->errorString(),
                         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                         *sslErrors,
-                        peer->isNull() ? reply->sslConfiguration().peerCertificate() : *peer};
+                        peer->isNull() ? reply->sslConfiguration().peerCertificate() : *peer,
+                        *overLimit ? maxBody : 0};
         const QString cause = causeOf(failure, url, timeoutMs);
         if (error == QNetworkReply::NoError)
             emit finished(Outcome::Reachable, cause);

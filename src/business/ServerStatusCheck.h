@@ -24,6 +24,10 @@ public:
 
     // How long the check may take before it counts as an input/output error.
     static constexpr int TIMEOUT_MS = 30000;
+    // The body of the answer is not looked at: it is dropped as it arrives, so memory stays small
+    // whatever its size. An answer longer than this (declared or sent) is no status answer and would
+    // hold the check for as long as the server cares to send: the check stops and fails.
+    static constexpr qint64 DEFAULT_MAX_BODY_BYTES = qint64(64) * 1024 * 1024;
 
     // What went wrong, as the network layer reported it.
     struct Failure {
@@ -34,6 +38,8 @@ public:
         QList<QSslError> sslErrors;
         // The server's own certificate, when the handshake got that far.
         QSslCertificate peerCertificate;
+        // Set when the answer went past the body limit (its value); the check stopped reading.
+        qint64 bodyLimit = 0;
     };
 
     explicit ServerStatusCheck(QObject* parent = nullptr);
@@ -44,6 +50,8 @@ public:
     bool running() const { return m_reply != nullptr; }
     void setTimeout(int ms) { m_timeoutMs = ms; }
     int timeout() const { return m_timeoutMs; }
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
 
     // One line that says why a check of `url` failed; empty when nothing failed.
     static QString causeOf(const Failure& failure, const QUrl& url, int timeoutMs);
@@ -59,4 +67,5 @@ private:
     QNetworkAccessManager* m_network;
     QPointer<QNetworkReply> m_reply;
     int m_timeoutMs = TIMEOUT_MS;
+    qint64 m_maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
 };

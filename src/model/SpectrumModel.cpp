@@ -117,6 +117,8 @@ void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* contex
         const bool current = ticket == m_passwordLoadTicket && password() == passwordWhenAsked;
         const QVariant legacy = loginObject.value("password");
         const bool hasLegacy = legacy.typeId() == QMetaType::QString;
+        // An edited file may hold it as a list ("a,b" unquoted) or so: it goes all the same.
+        const bool anyLegacy = loginObject.contains("password");
         if (stored.outcome == Outcome::Ok) {
             noteKeychainAnswer(true);
             if (current)
@@ -135,7 +137,7 @@ void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* contex
                 });
         }
         // Whatever the keychain holds, no password stays in the plain store.
-        if (hasLegacy)
+        if (anyLegacy)
             dropLegacyPassword();
         if (done && (!guarded || guard))
             done();
@@ -178,10 +180,14 @@ bool SpectrumModel::hasStoredSettings() const {
 
 void SpectrumModel::writeStoredSettings(bool remember) {
     auto& store = storage::LocalStore::instance();
-    store.setValue(Constants::HOST, remember ? host() : QString(""));
-    store.setValue(Constants::PORT, remember ? port() : QString(""));
-    store.setValue(Constants::IS_HTTPS, remember ? isHttps() : false);
-    store.setRecord(Constants::LOGIN_OBJECT, {{"userName", remember ? userName() : QString("")}});
+    {
+        // One sign-in's keys reach the file together, in one write.
+        storage::LocalStore::Batch batch(store);
+        store.setValue(Constants::HOST, remember ? host() : QString(""));
+        store.setValue(Constants::PORT, remember ? port() : QString(""));
+        store.setValue(Constants::IS_HTTPS, remember ? isHttps() : false);
+        store.setRecord(Constants::LOGIN_OBJECT, {{"userName", remember ? userName() : QString("")}});
+    }
     // Nobody waits for the keychain; its answer only sets the notice.
     const auto noted = [this](const storage::SecretStore::Answer& answer) {
         noteKeychainAnswer(answer.outcome == storage::SecretStore::Outcome::Ok);

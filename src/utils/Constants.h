@@ -25,6 +25,8 @@ public:
     static inline const QString PAST_MODEM_IP = QStringLiteral("pastModemIP");
     static inline const QString MODEM_IP = QStringLiteral("modemIP");
     static constexpr int PAST_MODEM_IP_LIMIT = 10;
+    // Whether the chart shows the channel grid (off unless the user switched it on).
+    static inline const QString SHOW_CHANNELS = QStringLiteral("showChannels");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;

@@ -3,10 +3,19 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-void BackKeyFilter::install(QWindow* window, QObject* owner) {
-    if (!window)
-        return;
-    window->installEventFilter(new BackKeyFilter(owner));
+BackKeyFilter* BackKeyFilter::install(QWindow* window, QObject* owner) {
+    if (!window || !owner)
+        return nullptr;
+    auto* filter = owner->findChild<BackKeyFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!filter)
+        filter = new BackKeyFilter(owner);
+    if (filter->m_window == window)
+        return filter;
+    if (filter->m_window)
+        filter->m_window->removeEventFilter(filter);
+    window->installEventFilter(filter);
+    filter->m_window = window;
+    return filter;
 }
 
 bool BackKeyFilter::eventFilter(QObject* watched, QEvent* event) {

@@ -4,11 +4,13 @@ import QtQuick.Layouts
 import Ambrelix
 
 // The settings of a home screen, top to bottom: the two line inputs, optionally the display-mode
-// selector, and the five chart settings. Scrolls when the screen is short.
+// selector, the five chart settings and the channel-view switch. Scrolls when the screen is short.
 Flickable {
     id: column
 
     property bool withDisplayMode: true
+    // The screen whose settings these are; it keeps the channel-view choice.
+    property HomeViewHelperBase home: null
     property alias modemA: modemAInput
     property alias modemB: modemBInput
     property alias holdingGroup: holdingGroupItem
@@ -22,6 +24,8 @@ Flickable {
     contentHeight: content.implicitHeight + 16
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // Shows that more settings lie below when the screen is too short for all of them.
+    ScrollIndicator.vertical: ScrollIndicator { active: column.contentHeight > column.height }
 
     ColumnLayout {
         id: content
@@ -76,6 +80,29 @@ Flickable {
             id: refreshItemControl
             objectName: "refreshItem"
             Layout.fillWidth: true
+        }
+        Switch {
+            id: channelSwitch
+            objectName: "channelSwitch"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            implicitHeight: 48
+            text: qsTr("Channel view")
+            font.pixelSize: 17
+            // The panel is dark: the caption in the panel's text colour, after the indicator.
+            contentItem: Text {
+                leftPadding: channelSwitch.indicator.width + channelSwitch.spacing
+                text: channelSwitch.text
+                font: channelSwitch.font
+                color: "#e8eef5"
+                verticalAlignment: Text.AlignVCenter
+            }
+            checked: column.home ? column.home.showChannels : false
+            onToggled: if (column.home) column.home.showChannels = checked
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: qsTr("Channel view")
+            Accessible.checkable: true
+            Accessible.checked: checked
         }
     }
 }

@@ -82,6 +82,20 @@ void HomeViewHelper::setLocalSOtoModel() {
         if (stored && SettingValueLists::offers(QLatin1String(s.field), *stored))
             (m->*s.set)(*stored);
     }
+    // Anything but a stored true keeps the grid off.
+    const bool channels = store.boolean(Constants::SHOW_CHANNELS).value_or(false);
+    if (channels != m_showChannels) {
+        m_showChannels = channels;
+        emit showChannelsChanged();
+    }
+}
+
+void HomeViewHelper::setShowChannels(bool on) {
+    if (m_showChannels == on)
+        return;
+    m_showChannels = on;
+    storage::LocalStore::instance().setValue(Constants::SHOW_CHANNELS, on);
+    emit showChannelsChanged();
 }
 
 void HomeViewHelper::fillControls() {

@@ -41,6 +41,8 @@ class HomeViewHelper : public QQuickItem {
     // The phone's switch names the page it leads to: "Chart" while the settings show, else "Setting".
     Q_PROPERTY(QString switchLabel READ switchLabel NOTIFY switchChanged FINAL)
     Q_PROPERTY(QUrl switchIcon READ switchIcon NOTIFY switchChanged FINAL)
+    // The chart's channel grid: off unless switched on in the settings, remembered across starts.
+    Q_PROPERTY(bool showChannels READ showChannels WRITE setShowChannels NOTIFY showChannelsChanged FINAL)
 
 public:
     static inline const QString SHOW_SETTINGS = QStringLiteral("showSettings");
@@ -64,6 +66,8 @@ public:
     bool controlsReady() const { return m_controlsReady; }
     QString switchLabel() const;
     QUrl switchIcon() const;
+    bool showChannels() const { return m_showChannels; }
+    void setShowChannels(bool on);
 
     ModemItemInput* modemA() const { return m_modemA; }
     void setModemA(ModemItemInput* v);
@@ -100,6 +104,7 @@ signals:
     void controlsChanged();
     void controlsReadyChanged();
     void switchChanged();
+    void showChannelsChanged();
 
 protected:
     void componentComplete() override;
@@ -123,6 +128,7 @@ private:
     QPointer<ModemItemInput> m_modemA, m_modemB;
     QPointer<IconLabelCallout> m_hUnitInput, m_centerInput, m_vUnitInput, m_vCenterInput, m_refreshItem;
     bool m_showPrompt = false;
+    bool m_showChannels = false;
     QString m_prompt = QString("");
     QTimer m_promptTimer;
     QPointer<MyPopUpContainer> m_popup;

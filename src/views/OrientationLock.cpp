@@ -5,12 +5,20 @@
 #include <QWindow>
 
 OrientationLock* OrientationLock::install(QWindow* window, QObject* owner) {
-    if (!window || !QCoreApplication::instance())
+    if (!window || !owner || !QCoreApplication::instance())
         return nullptr;
-    auto* lock = new OrientationLock(owner);
-    // The platform announces a turn of the device to the application object.
-    QCoreApplication::instance()->installEventFilter(lock);
+    auto* lock = owner->findChild<OrientationLock*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!lock) {
+        lock = new OrientationLock(owner);
+        // The platform announces a turn of the device to the application object.
+        QCoreApplication::instance()->installEventFilter(lock);
+    }
+    if (lock->m_window == window)
+        return lock;
+    if (lock->m_window)
+        lock->m_window->removeEventFilter(lock);
     window->installEventFilter(lock);
+    lock->m_window = window;
     return lock;
 }
 

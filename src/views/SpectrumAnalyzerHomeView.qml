@@ -43,6 +43,7 @@ HomeViewHelperBase {
 
             HomeSettingsColumn {
                 id: settings
+                home: view
                 anchors.fill: parent
             }
         }
@@ -55,6 +56,7 @@ HomeViewHelperBase {
 
             FrequecyChart {
                 id: freqChart
+                showChannels: view.showChannels
             }
         }
     }

@@ -30,6 +30,7 @@ HomeViewHelperBase {
 
     HomeSettingsColumn {
         id: settings
+        home: view
         objectName: "settings"
         anchors.fill: parent
         withDisplayMode: false
@@ -58,6 +59,7 @@ HomeViewHelperBase {
 
             FrequecyChartV {
                 id: freqChart
+                showChannels: view.showChannels
             }
         }
     }

@@ -1,7 +1,13 @@
 #include "components/actionContent/ActionContentComp.h"
 
+#include "bus/EventBus.h"
 #include "business/SpectrumDelegate.h"
+#include "components/charts/ChartImageExport.h"
+#include "components/charts/FrequencyChartBase.h"
+#include "events/ShowAlertEvent.h"
+#include "events/ShowMobilePromptEvent.h"
 #include "model/SpectrumModel.h"
+#include "utils/TraceExport.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,4 +34,67 @@ void ActionContentComp::doExit() {
         if (line->isTurnOn())
             SpectrumDelegate::stopMonitorOnExit(line->ip());
     QTimer::singleShot(EXIT_DELAY_MS, this, [] { endApplication()(); });
+}
+
+bool ActionContentComp::exportOnThisPlatform() {
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    return false;
+#else
+    return true;
+#endif
+}
+
+FrequencyChartBase* ActionContentComp::chartDriver(QQuickItem* activeView) {
+    if (!activeView)
+        return nullptr;
+    if (auto* driver = qobject_cast<FrequencyChartBase*>(activeView))
+        return driver;
+    return activeView->findChild<FrequencyChartBase*>();
+}
+
+bool ActionContentComp::canExport(QQuickItem* activeView) const {
+    return exportOnThisPlatform() && chartDriver(activeView);
+}
+
+QQuickItem* ActionContentComp::chartOf(QQuickItem* activeView) const {
+    FrequencyChartBase* driver = chartDriver(activeView);
+    return driver ? driver->chart() : nullptr;
+}
+
+std::function<QUrl(const QString&)>& ActionContentComp::chooseExportFile() {
+    static FileChooser choose;
+    return choose;
+}
+
+void ActionContentComp::exportCsvClicked(QQuickItem* activeView, TraceExport* exporter) {
+    emit closeDropDown();
+    FrequencyChartBase* driver = canExport(activeView) ? chartDriver(activeView) : nullptr;
+    if (!driver || !exporter)
+        return;
+    exporter->setAppModel(driver->appModel());
+    exporter->setProfile(driver->currentProfile());
+    if (chooseExportFile())
+        exporter->saveCsv(chooseExportFile()(QStringLiteral("csv")));
+    else
+        emit csvFileWanted();
+}
+
+void ActionContentComp::exportPngClicked(QQuickItem* activeView, ChartImageExport* exporter) {
+    emit closeDropDown();
+    QQuickItem* chart = canExport(activeView) ? chartOf(activeView) : nullptr;
+    if (!chart || !exporter)
+        return;
+    if (chooseExportFile())
+        exporter->savePng(chart, chooseExportFile()(QStringLiteral("png")));
+    else
+        emit pngFileWanted();
+}
+
+void ActionContentComp::reportExport(bool ok, const QString& path, const QString& error) {
+    auto& bus = bus::EventBus::instance();
+    if (ok)
+        bus.dispatchEvent(std::make_shared<ShowMobilePromptEvent>(tr("Saved to %1").arg(path)));
+    else
+        bus.dispatchEvent(std::make_shared<ShowAlertEvent>(
+            error.isEmpty() ? tr("The file could not be written.") : error, tr("Not saved")));
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "components/charts/ChartImageExport.h"
 #include "model/SpectrumModel.h"
+#include "utils/TraceExport.h"
 
 #include <QQuickItem>
+#include <QUrl>
 #include <functional>
 
+class FrequencyChartBase;
+
 // The menu on the action side of every screen: asks for the server settings, or leaves the application
-// after asking the server to stop the monitors that are still on.
+// after asking the server to stop the monitors that are still on. On the desktop, while a home screen
+// is on top, it also exports what the chart shows: the traces as CSV and the chart as PNG, to a file
+// the user chooses; the outcome comes back as a prompt (saved) or an alert (not saved).
 class ActionContentComp : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(ActionContentCompBase)
@@ -23,10 +30,29 @@ public:
     Q_INVOKABLE void serverConnectionClicked(QQuickItem* activeView);
     Q_INVOKABLE void doExit();
 
+    // Exporting is a desktop matter (phones share files another way) and needs a chart on screen.
+    static bool exportOnThisPlatform();
+    // The driver of the chart in `activeView`, or null when the view shows none.
+    static FrequencyChartBase* chartDriver(QQuickItem* activeView);
+    Q_INVOKABLE bool canExport(QQuickItem* activeView) const;
+    // The chart a PNG shows: the driver's chart in `activeView`.
+    Q_INVOKABLE QQuickItem* chartOf(QQuickItem* activeView) const;
+    // The menu entries: the exporter gets the profile the driver measures, then the file is asked for
+    // (`csvFileWanted` / `pngFileWanted` open the dialog) unless a chooser is set.
+    Q_INVOKABLE void exportCsvClicked(QQuickItem* activeView, TraceExport* exporter);
+    Q_INVOKABLE void exportPngClicked(QQuickItem* activeView, ChartImageExport* exporter);
+    // An export's outcome, as the user sees it.
+    Q_INVOKABLE void reportExport(bool ok, const QString& path, const QString& error);
+
     // What ends the application; tests replace it.
     static std::function<void()>& endApplication();
+    // Picks the file for an export of the given suffix without a dialog (tests); empty: the dialog.
+    using FileChooser = std::function<QUrl(const QString& suffix)>;
+    static FileChooser& chooseExportFile();
 
 signals:
     void serverConnectionRequested(QQuickItem* activeView);
     void closeDropDown();
+    void csvFileWanted();
+    void pngFileWanted();
 };

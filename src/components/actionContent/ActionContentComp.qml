@@ -6,11 +6,21 @@ import Ambrelix
 ActionContentCompBase {
     id: root
     property Item activeView: null
+    // The export entries: on the desktop, while a home screen is on top.
+    readonly property bool exportShown: root.canExport(root.activeView)
 
     implicitWidth: menuButton.implicitWidth
     implicitHeight: menuButton.implicitHeight
 
     onCloseDropDown: dropDown.close()
+    onCsvFileWanted: exportDialogs.exportCsv()
+    onPngFileWanted: exportDialogs.exportPng()
+
+    ChartExportDialogs {
+        id: exportDialogs
+        chartItem: root.chartOf(root.activeView)
+        onFinished: (ok, path, error) => root.reportExport(ok, path, error)
+    }
 
     ToolButton {
         id: menuButton
@@ -35,6 +45,8 @@ ActionContentCompBase {
         width: 260
         height: 56
         font.pixelSize: 17
+        Accessible.role: Accessible.MenuItem
+        Accessible.name: entry.text
         contentItem: Text {
             text: entry.text
             font: entry.font
@@ -66,6 +78,18 @@ ActionContentCompBase {
                 objectName: "connectionBtn"
                 text: qsTr("Server connection")
                 onClicked: root.serverConnectionClicked(root.activeView)
+            }
+            DropDownEntry {
+                objectName: "exportCsvBtn"
+                visible: root.exportShown
+                text: qsTr("Export traces (CSV)…")
+                onClicked: root.exportCsvClicked(root.activeView, exportDialogs.traceExport)
+            }
+            DropDownEntry {
+                objectName: "exportPngBtn"
+                visible: root.exportShown
+                text: qsTr("Save chart (PNG)…")
+                onClicked: root.exportPngClicked(root.activeView, exportDialogs.imageExport)
             }
             DropDownEntry {
                 objectName: "exitBtn"

@@ -100,14 +100,14 @@ ServerSettingCompVBase {
         width: parent.width
         spacing: 8
 
-        FieldLabel { text: qsTr("Server host") }
+        FieldLabel { id: hostLabel; text: qsTr("Server host") }
         Field {
             id: hostInput
             enabled: !form.busy
             objectName: "hostInput"
             // Enter submits from every field; the form ignores it while OK is disabled.
             onAccepted: form.ok()
-            Accessible.name: qsTr("Server host")
+            Accessible.name: hostLabel.text
             placeholderText: qsTr("analyzer.example.net or 10.0.0.5")
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText
             text: form.appModel.host
@@ -120,13 +120,13 @@ ServerSettingCompVBase {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                FieldLabel { text: qsTr("Port") }
+                FieldLabel { id: portLabel; text: qsTr("Port") }
                 Field {
                     id: portInput
                     enabled: !form.busy
                     objectName: "portInput"
                     onAccepted: form.ok()
-                    Accessible.name: qsTr("Port")
+                    Accessible.name: portLabel.text
                     Accessible.description: portHint.text
                     placeholderText: qsTr("8080")
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
@@ -157,25 +157,25 @@ ServerSettingCompVBase {
             wrapMode: Text.WordWrap
         }
 
-        FieldLabel { text: qsTr("User name") }
+        FieldLabel { id: userLabel; text: qsTr("User name") }
         Field {
             id: userName
             enabled: !form.busy
             objectName: "userName"
             onAccepted: form.ok()
-            Accessible.name: qsTr("User name")
+            Accessible.name: userLabel.text
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             text: form.appModel.userName
             onTextEdited: form.appModel.userName = text
         }
 
-        FieldLabel { text: qsTr("Password") }
+        FieldLabel { id: pwdLabel; text: qsTr("Password") }
         Field {
             id: pwd
             enabled: !form.busy
             objectName: "pwd"
             onAccepted: form.ok()
-            Accessible.name: qsTr("Password")
+            Accessible.name: pwdLabel.text
             echoMode: TextInput.Password
             passwordCharacter: "\u2022"
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

@@ -126,6 +126,15 @@ void ChannelOverlay::watchModel() {
                             &ChannelOverlay::refreshBands);
     m_modelWatch << connect(model, &RFModelCommon::hUnitChanged, this, &ChannelOverlay::refreshBands);
     m_modelWatch << connect(model, &RFModelCommon::lineDPListChanged, this, &ChannelOverlay::refreshBands);
+    // Fresh line options (a new home screen) are watched in place of the replaced ones.
+    for (auto changed : {&RFModelCommon::modemAOptionChanged, &RFModelCommon::modemBOptionChanged})
+        m_modelWatch << connect(
+            model, changed, this,
+            [this] {
+                watchModel();
+                refreshBands();
+            },
+            Qt::QueuedConnection);
     for (ModemOptionsVO* option : {model->modemAOption(), model->modemBOption()}) {
         if (option)
             m_modelWatch << connect(option, &ModemOptionsVO::isTurnOnChanged, this,

@@ -7,11 +7,13 @@ FrequencyChartBase {
     objectName: "FrequecyChart"
     anchors.fill: parent
     chart: spectrumChart
+    property bool showChannels: false
 
     SpectrumLineChart {
         id: spectrumChart
         objectName: "spectrumChart"
         anchors.fill: parent
         appModel: view.appModel
+        showChannels: view.showChannels
     }
 }

@@ -7,11 +7,13 @@ FrequencyChartBase {
     objectName: "FrequecyChartV"
     anchors.fill: parent
     chart: spectrumChart
+    property bool showChannels: false
 
     SpectrumLineChartV {
         id: spectrumChart
         objectName: "spectrumChart"
         anchors.fill: parent
         appModel: view.appModel
+        showChannels: view.showChannels
     }
 }

@@ -143,7 +143,13 @@ SpectrumAnalysisProfile FrequencyChartBase::getModemProfile() {
     m_minFreq = qint32(m_appModel->centerFrequency() - 5.0 * m_span);
     // From the unclamped lower bound: the profile clamps both ends to the analyser's range.
     m_maxFreq = m_minFreq + 10 * m_span;
-    return SpectrumAnalysisProfile(m_minFreq, m_maxFreq, m_span, bin);
+    return currentProfile();
+}
+
+SpectrumAnalysisProfile FrequencyChartBase::currentProfile() const {
+    const auto span = qint32(m_appModel->hUnit());
+    const auto minFreq = qint32(m_appModel->centerFrequency() - 5.0 * span);
+    return SpectrumAnalysisProfile(minFreq, minFreq + 10 * span, span, bin);
 }
 
 void FrequencyChartBase::showMsg(const QString& text) {

@@ -68,6 +68,8 @@ public:
     Q_INVOKABLE void init();
     // The analysis profile of the model's current horizontal scale.
     SpectrumAnalysisProfile getModemProfile();
+    // The same profile without touching the working values: what an export of the screen reports.
+    SpectrumAnalysisProfile currentProfile() const;
     Q_INVOKABLE void showMsg(const QString& text);
     Q_INVOKABLE void refreshScreen();
     // Rebuilds line 0's trace, line 1's, or (any other value) both, then updates the markers.

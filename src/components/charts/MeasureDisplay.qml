@@ -1,11 +1,14 @@
 import QtQuick
 import Ambrelix
 
-// Read-out: frequency, then line 1 and line 2 with their captions.
+// Read-out: frequency, then line 1 and line 2 with their captions, each with its sweep's age when given.
 MeasureDisplayBase {
     id: readout
 
     property color textColor: "#1d2125"
+    // The age of each line's last sweep beside its value (the main read-out's only).
+    property StaleDataCue cueA: null
+    property StaleDataCue cueB: null
 
     implicitHeight: 30
 
@@ -36,6 +39,13 @@ MeasureDisplayBase {
             color: readout.textColor
         }
         Text {
+            objectName: "ageA"
+            visible: readout.cueA !== null && text.length > 0
+            text: readout.cueA ? readout.cueA.text : ""
+            font.pixelSize: readout.fontSize - 2
+            color: readout.cueA ? readout.cueA.color : readout.textColor
+        }
+        Text {
             id: captionB
             text: "2:"
             font.pixelSize: readout.fontSize
@@ -47,6 +57,13 @@ MeasureDisplayBase {
             text: readout.lineBText
             font.pixelSize: readout.fontSize
             color: readout.textColor
+        }
+        Text {
+            objectName: "ageB"
+            visible: readout.cueB !== null && text.length > 0
+            text: readout.cueB ? readout.cueB.text : ""
+            font.pixelSize: readout.fontSize - 2
+            color: readout.cueB ? readout.cueB.color : readout.textColor
         }
     }
 }

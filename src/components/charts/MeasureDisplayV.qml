@@ -6,6 +6,9 @@ MeasureDisplayVBase {
     id: readout
 
     property color textColor: "#1d2125"
+    // The age of each line's last sweep beside its value (the main read-out's only).
+    property StaleDataCue cueA: null
+    property StaleDataCue cueB: null
 
     state: "tablet"
     states: [
@@ -41,6 +44,13 @@ MeasureDisplayVBase {
             color: readout.textColor
         }
         Text {
+            objectName: "ageA"
+            visible: readout.cueA !== null && text.length > 0
+            text: readout.cueA ? readout.cueA.text : ""
+            font.pixelSize: readout.fontSize - 2
+            color: readout.cueA ? readout.cueA.color : readout.textColor
+        }
+        Text {
             id: captionB
             text: "2:"
             font.pixelSize: readout.fontSize
@@ -52,6 +62,13 @@ MeasureDisplayVBase {
             text: readout.lineBText
             font.pixelSize: readout.fontSize
             color: readout.textColor
+        }
+        Text {
+            objectName: "ageB"
+            visible: readout.cueB !== null && text.length > 0
+            text: readout.cueB ? readout.cueB.text : ""
+            font.pixelSize: readout.fontSize - 2
+            color: readout.cueB ? readout.cueB.color : readout.textColor
         }
     }
 }

@@ -12,6 +12,8 @@ SpectrumLineChartHelper {
     property int topBarHeight: 60
     readonly property int markerSize: 50
     property bool usePullBtn: true
+    // The channel grid over the plot area; off unless the settings switch it on.
+    property bool showChannels: false
     property url pullDownClass: "qrc:/Ambrelix/assets/chart/pullDown.svg"
     readonly property int labelBarWidth: 50
     readonly property int bottomBarHeight: 26
@@ -32,6 +34,16 @@ SpectrumLineChartHelper {
     PlotDescription {
         id: plotDescription
         appModel: root.appModel
+    }
+    StaleDataCue {
+        id: cueLineA
+        appModel: root.appModel
+        lineIdx: 0
+    }
+    StaleDataCue {
+        id: cueLineB
+        appModel: root.appModel
+        lineIdx: 1
     }
 
     Rectangle {
@@ -75,6 +87,8 @@ SpectrumLineChartHelper {
                 }
                 MeasureDisplay {
                     id: mainReadout
+                    cueA: cueLineA
+                    cueB: cueLineB
                     anchors.right: pullDownPicture.left
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
@@ -174,6 +188,14 @@ SpectrumLineChartHelper {
                     id: gridItem
                     anchors.fill: parent
                 }
+                // A layer of its own: the chart's redraw empties the grid.
+                ChannelOverlay {
+                    id: channelLayer
+                    objectName: "channelOverlay"
+                    anchors.fill: parent
+                    visible: root.showChannels
+                    chart: root.showChannels ? root : null
+                }
                 Item {
                     id: maskGroup
                     anchors.fill: parent
@@ -222,6 +244,22 @@ SpectrumLineChartHelper {
                         font.bold: true
                         color: parent.color
                     }
+                }
+                MarkerDeltaReadout {
+                    id: markerDelta
+                    objectName: "markerDelta"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 4
+                    // Below the marker lines' letters.
+                    anchors.topMargin: 38
+                    fontSize: 14
+                    delta.markerA: readoutA
+                    delta.markerB: readoutB
+                    delta.placedA: root.showLineA
+                    delta.placedB: root.showLineB
+                    delta.lineAOn: root.appModel && root.appModel.modemAOption ? root.appModel.modemAOption.isTurnOn : false
+                    delta.lineBOn: root.appModel && root.appModel.modemBOption ? root.appModel.modemBOption.isTurnOn : false
                 }
                 Rectangle {
                     id: highlight

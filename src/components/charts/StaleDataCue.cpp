@@ -132,6 +132,11 @@ void StaleDataCue::followModel() {
     });
     m_modelWatch << connect(m_appModel, &RFModelCommon::refreshTimeChanged, this,
                             &StaleDataCue::takeFromModel);
+    // A new home screen gives the model fresh line options: follow those, not the ones replaced.
+    m_modelWatch << connect(m_appModel,
+                            m_lineIdx == 1 ? &RFModelCommon::modemBOptionChanged
+                                           : &RFModelCommon::modemAOptionChanged,
+                            this, &StaleDataCue::followModel, Qt::QueuedConnection);
     if (option) {
         m_modelWatch << connect(option, &ModemOptionsVO::isHoldChanged, this, &StaleDataCue::takeFromModel);
         m_modelWatch << connect(option, &ModemOptionsVO::isTurnOnChanged, this, [this, option] {

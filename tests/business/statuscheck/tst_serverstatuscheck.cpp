@@ -4,6 +4,7 @@
 #include "business/ExtraCertificateAuthorities.h"
 #include "business/ServerStatusCheck.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,6 +21,58 @@ namespace {
 // Plain: the simulator over HTTP (it closes a connection that opens with a TLS hello). Answers400:
 // a plain web server that answers anything, a TLS hello too, with an HTTP error.
 enum class Peer { Nothing, Silent, Plain, Answers400, Tls };
+
+// Resident memory of this process now, in bytes (Linux).
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : -1;
+}
+
+// Answers the status request with a status line, the given headers and `bodyBytes` of body, fed in
+// small pieces as the client takes them (so the sender holds little), watching this process's
+// resident memory as it goes.
+class BigBodyServer : public QObject {
+public:
+    QTcpServer server;
+    QByteArray headers;
+    qint64 bodyBytes = 0;
+    qint64 sent = 0;
+    qint64 peakResident = 0;
+
+    bool listen() {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    socket->write(headers);
+                    connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+                    feed(socket);
+                });
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+
+private:
+    void feed(QTcpSocket* socket) {
+        constexpr qint64 piece = 256 * 1024;
+        peakResident = std::max(peakResident, residentBytes());
+        if (socket->bytesToWrite() >= piece || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (sent >= bodyBytes) {
+            socket->disconnectFromHost();
+            return;
+        }
+        const qint64 n = std::min(piece, bodyBytes - sent);
+        socket->write(QByteArray(n, 'x'));
+        sent += n;
+    }
+};
 } // namespace
 Q_DECLARE_METATYPE(Peer)
 
@@ -216,6 +269,63 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, port);
         QTEST(ServerStatusCheck::unusableAddressCause(host, port), "expected");
+    }
+
+    // The body is never looked at: a big one completes as a reachable server without being held in
+    // memory; one that runs past the limit, or declares it will, stops the check with its cause.
+    void bigAnswers_data() {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<qint64>("bodyBytes");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("cause");
+        constexpr qint64 MiB = 1024 * 1024;
+        QTest::newRow("48 MiB page, within the limit")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 50331648\r\n"
+                          "Connection: close\r\n\r\n")
+            << 48 * MiB << ServerStatusCheck::DEFAULT_MAX_BODY_BYTES << Outcome::Reachable << "";
+        QTest::newRow("48 MiB error page, within the limit")
+            << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 50331648\r\n\r\n")
+            << 48 * MiB << ServerStatusCheck::DEFAULT_MAX_BODY_BYTES << Outcome::Unreachable
+            << "The server answered HTTP 500";
+        QTest::newRow("undeclared length, sent past the limit")
+            << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") << 64 * MiB << MiB
+            << Outcome::Unreachable << "The server's answer at /ambrelix/status is longer than 1048576 bytes";
+        QTest::newRow("10 GiB declared")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n") << 4 * MiB
+            << ServerStatusCheck::DEFAULT_MAX_BODY_BYTES << Outcome::Unreachable << "longer than 67108864 bytes";
+    }
+    void bigAnswers() {
+        QFETCH(QByteArray, headers);
+        QFETCH(qint64, bodyBytes);
+        QFETCH(qint64, limit);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, cause);
+        BigBodyServer big;
+        big.headers = headers;
+        big.bodyBytes = bodyBytes;
+        QVERIFY(big.listen());
+        ServerStatusCheck statusCheck;
+        statusCheck.setTimeout(5000);
+        statusCheck.setMaxBodyBytes(limit);
+        const qint64 before = residentBytes();
+        QVERIFY(before > 0);
+        const std::optional<Answer> answer =
+            check(statusCheck, QStringLiteral("http://127.0.0.1:%1/ambrelix/status").arg(big.server.serverPort()));
+        QVERIFY(answer);
+        QCOMPARE(answer->outcome, outcome);
+        if (cause.isEmpty())
+            QCOMPARE(answer->cause, QString());
+        else
+            QVERIFY2(answer->cause.contains(cause), qPrintable(answer->cause));
+        // A completed answer was read to its end; a refused one was stopped soon after the limit.
+        if (outcome == Outcome::Unreachable && !cause.startsWith(QLatin1String("The server answered")))
+            QVERIFY2(big.sent < std::min(limit, bodyBytes) + 8 * 1024 * 1024, qPrintable(QString::number(big.sent)));
+        else
+            QCOMPARE(big.sent, bodyBytes);
+        // Far less than the body: what is in flight, never the whole answer.
+        const qint64 growth = big.peakResident - before;
+        QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 bytes").arg(growth)));
     }
 
     void aNewCheckEndsTheOneBeforeWithoutAnAnswer() {

@@ -189,6 +189,15 @@ void TstChannelOverlay::followsTheChart() {
 
     model->setHUnit(6);
     model->modemBOption()->setIsTurnOn(false);
+    QCOMPARE(levelAt(594), QStringLiteral("OK"));
+
+    // Fresh line options (a new home screen): switching the new line B on counts at once.
+    model->setModemBOption(new ModemOptionsVO(ModemOptionsVO::MODEM_B, model));
+    QCoreApplication::processEvents();
+    model->modemBOption()->setIsTurnOn(true);
+    QCOMPARE(levelAt(594), QStringLiteral("ALERT"));
+
+    model->modemBOption()->setIsTurnOn(false);
     model->modemAOption()->setIsTurnOn(false);
 }
 

@@ -2,6 +2,7 @@
 #include "model/SpectrumModel.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -20,6 +21,7 @@ private slots:
     void describe();
     void followsClockAndSettings();
     void followsTheModelsLine();
+    void followsFreshLineOptions();
 };
 
 void TstStaleDataCue::describe_data() {
@@ -132,6 +134,25 @@ void TstStaleDataCue::followsTheModelsLine() {
     QCOMPARE(cue.text(), QString());
 
     model->setRefreshTime(1000);
+}
+
+// A new home screen hands the model fresh line options: the hold of the new one counts, the
+// replaced one's no longer does.
+void TstStaleDataCue::followsFreshLineOptions() {
+    SpectrumModel* model = SpectrumModel::getInstance();
+    StaleDataCue cue;
+    cue.setLineIdx(0);
+    cue.setAppModel(model);
+    QPointer<ModemOptionsVO> old = model->modemAOption();
+    auto* fresh = new ModemOptionsVO(ModemOptionsVO::MODEM_A, model);
+    model->setModemAOption(fresh);
+    QTRY_VERIFY(cue.text().isEmpty());
+    fresh->setIsHold(true);
+    QTRY_COMPARE(cue.text(), QStringLiteral("held"));
+    if (old)
+        old->setIsHold(false);
+    fresh->setIsHold(false);
+    QTRY_COMPARE(cue.text(), QString());
 }
 
 QTEST_GUILESS_MAIN(TstStaleDataCue)

@@ -267,6 +267,94 @@ private slots:
         QCOMPARE(m->pastModemIP().size(), 1);
     }
 
+    // A hand-edited or damaged file: each value that is not of its key's kind keeps what the model
+    // holds, and the rest of the file still loads.
+    void wrongKindOfValueKeepsTheModelsValue_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("kept");
+        QTest::newRow("secure as a number") << QByteArray("isHttps=1\n") << "isHttps" << QVariant(true);
+        QTest::newRow("secure as a list") << QByteArray("isHttps=true, false\n") << "isHttps" << QVariant(true);
+        QTest::newRow("port as a list") << QByteArray("port=80, 81\n") << "port" << QVariant("8080");
+        QTest::newRow("port as a group") << QByteArray("[port]\nx=1\n") << "port" << QVariant("8080");
+        QTest::newRow("sign-in record as a text") << QByteArray("loginObject=tech\n") << "userName" << QVariant("kept");
+        QTest::newRow("user name as a list")
+            << QByteArray("[loginObject]\nuserName=a, b\n") << "userName" << QVariant("kept");
+        QTest::newRow("user name as a point")
+            << QByteArray("[loginObject]\nuserName=@Point(1 2)\n") << "userName" << QVariant("kept");
+        QTest::newRow("centre as a text") << QByteArray("hCenter=middle\n") << "centerFrequency" << QVariant(603.0);
+        QTest::newRow("centre not a number") << QByteArray("hCenter=nan\n") << "centerFrequency" << QVariant(603.0);
+        QTest::newRow("centre infinite") << QByteArray("hCenter=inf\n") << "centerFrequency" << QVariant(603.0);
+        QTest::newRow("vertical unit as a list") << QByteArray("vUnit=1, 2\n") << "vUnit" << QVariant(0.5);
+        QTest::newRow("vertical centre empty") << QByteArray("vCenter=\n") << "vCenter" << QVariant(2.0);
+        QTest::newRow("address list as a group without size")
+            << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.9\n") << "pastModemIP"
+            << QVariant(QVariantList{QVariantMap{{"modemIP", "1.1.1.1"}}});
+    }
+    void wrongKindOfValueKeepsTheModelsValue() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, property);
+        QFETCH(QVariant, kept);
+        {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // A sound key beside the damaged one: the load goes on past the damage.
+            file.write("host=analyzer.example\n" + ini);
+        }
+        LocalStore::instance().setFileName(iniPath());
+        m->setIsHttps(true);
+        m->setPort("8080");
+        m->setUserName("kept");
+        m->setCenterFrequency(603);
+        m->setVUnit(0.5);
+        m->setVCenter(2);
+        m->setPastModemIP({QVariantMap{{"modemIP", "1.1.1.1"}}});
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->host(), QString("analyzer.example"));
+        QCOMPARE(m->property(property.toLatin1()), kept);
+    }
+
+    // The keys of one sign-in reach the file in one write, remembered or blanked; the password is
+    // never among them.
+    void oneSignInIsWrittenOnce_data() {
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("remembered") << true;
+        QTest::newRow("not remembered") << false;
+    }
+    void oneSignInIsWrittenOnce() {
+        QFETCH(bool, remember);
+        auto& store = LocalStore::instance();
+        m->setHost("analyzer.example");
+        m->setPort("8443");
+        m->setIsHttps(true);
+        m->setUserName("tech");
+        m->setPassword("pa55word");
+        const quint64 before = store.flushCount();
+        m->writeStoredSettings(remember);
+        QCOMPARE(store.flushCount() - before, quint64(1));
+        const QString text = iniText();
+        QCOMPARE(text.contains("analyzer.example"), remember);
+        QCOMPARE(text.contains("8443"), remember);
+        QCOMPARE(text.contains("tech"), remember);
+        QVERIFY(text.contains(remember ? "isHttps=true" : "isHttps=false"));
+        QVERIFY(!text.contains("pa55word"));
+        const auto secret = readSecret();
+        QCOMPARE(secret.secret, remember ? QString("pa55word") : QString());
+    }
+
+    // A legacy password the file holds in a form that is no text still leaves the file.
+    void legacyPasswordOfAnotherKindIsDropped() {
+        {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[loginObject]\nuserName=tech\npassword=old, secret\n");
+        }
+        LocalStore::instance().setFileName(iniPath());
+        m->setLocalSOtoModel();
+        QTRY_VERIFY(!iniText().contains("secret"));
+        QCOMPARE(LocalStore::instance().record("loginObject")->value("userName").toString(), QString("tech"));
+    }
+
     void recentAddressesDeclaringMoreThanTheFileHolds() {
         // A damaged file: two billion entries declared, one present. Loading reads what is there.
         {

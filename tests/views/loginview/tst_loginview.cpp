@@ -4,6 +4,7 @@
 #include "utils/CustomDPIProvider.h"
 #include "views/LoginView.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMap>
 #include <QQuickItem>
@@ -111,6 +112,38 @@ private slots:
         QCOMPARE(stack->property("depth").toInt(), 1);
         qInstallMessageHandler(g_previous);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+    }
+
+    // Screen readers and UI automation reach the controls through the window's accessible tree: each
+    // field by its label's text, each check box and button by its caption.
+    void signInFormIsInTheAccessibleTree() {
+        QStandardPaths::setTestModeEnabled(true);
+        QTemporaryDir dir;
+        storage::LocalStore::instance().setFileName(dir.filePath("settings.ini"));
+        Ambrelix app;
+        QVERIFY(app.start());
+        auto* window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(root);
+        QMap<QString, QAccessible::Role> found;
+        QList<QAccessibleInterface*> pending{root};
+        // Bounded: the sign-in screen has a few dozen nodes.
+        for (int visited = 0; !pending.isEmpty() && visited < 2000; ++visited) {
+            QAccessibleInterface* node = pending.takeFirst();
+            found.insert(node->text(QAccessible::Name), node->role());
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface* child = node->child(i))
+                    pending << child;
+        }
+        QCOMPARE(found.value("Server host"), QAccessible::EditableText);
+        QCOMPARE(found.value("Port"), QAccessible::EditableText);
+        QCOMPARE(found.value("User name"), QAccessible::EditableText);
+        QCOMPARE(found.value("HTTPS"), QAccessible::CheckBox);
+        QCOMPARE(found.value("Remember these settings on this device"), QAccessible::CheckBox);
+        QCOMPARE(found.value("OK"), QAccessible::Button);
+        QCOMPARE(found.value("Cancel"), QAccessible::Button);
     }
 };
 

@@ -1,0 +1,407 @@
+// The additions to the home screens in the real application against the simulated server, on each
+// layout: the sweep ages beside the main read-out ("held" for a held line), the B − A read-out once
+// both markers are placed, the channel view switched from the settings and remembered across starts,
+// and the export of the traces (CSV) and of the chart (PNG) through the action-bar menu.
+#include "Ambrelix.h"
+#include "SimServer.h"
+#include "bus/EventBus.h"
+#include "commands/BaseCommand.h"
+#include "components/actionContent/ActionContentComp.h"
+#include "components/actionContent/ServerSettingCompV.h"
+#include "components/charts/ChartImageExport.h"
+#include "components/charts/FrequencyChartBase.h"
+#include "components/charts/MeasureDisplay.h"
+#include "components/common/NumberFormatUtils.h"
+#include "components/elements/InputPopBox.h"
+#include "components/elements/ModemItemInput.h"
+#include "components/popup/MyPopUpContainer.h"
+#include "model/SpectrumModel.h"
+#include "storage/LocalStore.h"
+#include "utils/Constants.h"
+#include "views/HomeViewHelper.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using storage::LocalStore;
+
+class TstHomeExtras : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_exports;
+    std::unique_ptr<Ambrelix> m_app;
+    QQuickWindow* m_window = nullptr;
+    SpectrumModel* m = nullptr;
+    bool m_phone = false;
+
+    QQuickItem* stack() const { return m_window->findChild<QQuickItem*>("viewStack"); }
+    QQuickItem* stackTop() const { return stack()->property("currentItem").value<QQuickItem*>(); }
+    HomeViewHelper* home() const { return qobject_cast<HomeViewHelper*>(stackTop()); }
+    ServerSettingCompV* form() const {
+        QQuickItem* top = stackTop();
+        return top ? top->findChild<ServerSettingCompV*>("serverSettings") : nullptr;
+    }
+    static QQuickItem* part(QObject* o, const char* name) { return o->property(name).value<QQuickItem*>(); }
+    FrequencyChartBase* driver() const { return home()->findChild<FrequencyChartBase*>(); }
+    QQuickItem* chart() const { return driver()->chart(); }
+    QQuickItem* inChart(const char* name) const { return chart()->findChild<QQuickItem*>(name); }
+    MeasureDisplay* display(const char* name) const {
+        return chart()->property(name).value<MeasureDisplay*>();
+    }
+    QString textOf(QQuickItem* item) const { return item ? item->property("text").toString() : QString(); }
+    QObject* dropDown() const { return m_window->findChild<QObject*>("dropDown"); }
+    // The drop-down's entries live in the window's overlay, not under the menu.
+    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
+        if (!from)
+            return nullptr;
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem* menuEntry(const char* name) const {
+        if (auto* entry = dropDown()->findChild<QQuickItem*>(name))
+            return entry;
+        return findItem(m_window->contentItem(), QString::fromLatin1(name));
+    }
+
+    void tap(QQuickItem* item) {
+        QVERIFY(item);
+        QTRY_VERIFY(item->isVisible());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void tapAt(QQuickItem* item, double xFraction) {
+        QVERIFY(item && item->isVisible());
+        const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
+    }
+    void typeText(const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+    void clearFocusedField() {
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_Delete);
+    }
+    void typeInto(const char* field, const QString& text) {
+        QQuickItem* f = form()->findChild<QQuickItem*>(field);
+        QVERIFY(f);
+        f->forceActiveFocus();
+        clearFocusedField();
+        typeText(text);
+        QCOMPARE(f->property("text").toString(), text);
+    }
+    void startApp(const QSize& size) {
+        m_app = std::make_unique<Ambrelix>();
+        QVERIFY(m_app->start());
+        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
+        QVERIFY(m_window);
+        m_window->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(form() && form()->window());
+    }
+    void signIn(const simtest::SimServer& sim) {
+        typeInto("hostInput", "127.0.0.1");
+        typeInto("portInput", QString::number(sim.port()));
+        typeInto("userName", simtest::SimServer::User);
+        typeInto("pwd", sim.password());
+        tap(form()->findChild<QQuickItem*>("okBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(home() && home()->controlsReady(), 15000);
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+    }
+    // The phone shows settings and chart on two pages; the tablet shows both.
+    void showPage(bool settings) {
+        if (!m_phone || (home()->state() == "showSettings") == settings)
+            return;
+        tap(m_window->findChild<QQuickItem*>("switchGroup"));
+        QCOMPARE(home()->state(), settings ? QString("showSettings") : QString("hideSettings"));
+    }
+    void enterAddress(ModemItemInput* line, const QString& address) {
+        showPage(true);
+        tap(part(line, "inputGroup"));
+        QTRY_VERIFY(line->popBox());
+        InputPopBox* box = line->popBox();
+        QTRY_VERIFY(part(box, "ipInput")->hasActiveFocus());
+        clearFocusedField();
+        typeText(address);
+        tap(part(box, "okBtn"));
+        QTRY_VERIFY(!line->popBox());
+    }
+    void switchLine(ModemItemInput* line, bool on) {
+        showPage(true);
+        if (line->isTurnOn() != on)
+            tap(part(line, "checkBox"));
+        QTRY_COMPARE(line->isTurnOn(), on);
+    }
+    QQuickItem* markerButton(const QString& letter) const {
+        for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
+            if (item->property("label").toString() == letter && item->property("backgroundColor").isValid())
+                return item;
+        return nullptr;
+    }
+    // Opens the menu and waits for its entries to stand one below the other.
+    void openMenu() {
+        tap(m_window->findChild<QQuickItem*>("menuButton"));
+        QTRY_VERIFY(dropDown()->property("opened").toBool());
+        QTRY_VERIFY(menuLaidOut());
+    }
+    bool menuLaidOut() const {
+        qreal bottom = -1;
+        for (const char* name : {"connectionBtn", "exportCsvBtn", "exportPngBtn", "exitBtn"}) {
+            QQuickItem* entry = menuEntry(name);
+            if (!entry)
+                return false;
+            if (!entry->isVisible())
+                continue;
+            const qreal top = entry->mapToScene(QPointF(0, 0)).y();
+            if (top < bottom)
+                return false;
+            bottom = top + entry->height();
+        }
+        return true;
+    }
+    void closeMenu() {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!dropDown()->property("visible").toBool());
+    }
+    QQuickItem* channelSwitch() const { return home()->findChild<QQuickItem*>("channelSwitch"); }
+    // The header value of a key in an exported CSV ("key,value").
+    static QString headerValue(const QByteArray& csv, const QString& key) {
+        for (const QByteArray& row : csv.split('\n')) {
+            const QString line = QString::fromUtf8(row).trimmed();
+            if (line.startsWith(key + ','))
+                return line.section(',', 1, 1);
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        m = SpectrumModel::getInstance();
+    }
+
+    void init() {
+        bus::EventBus::instance().reset();
+        BaseCommand::resetRequestTables();
+        QFile::remove(m_dir.filePath("settings.ini"));
+        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
+        m->setIsLogin(false);
+        m->setHUnit(6);
+        m->setCenterFrequency(603);
+        m->setVUnit(0.5);
+        m->setVCenter(2);
+        m->setDisplayMode("live");
+    }
+
+    void cleanup() {
+        ActionContentComp::chooseExportFile() = nullptr;
+        m_app.reset();
+        m_window = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void extrasOnScreen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet 1280 x 800") << QSize(1280, 800) << false;
+        QTest::newRow("phone 412 x 860") << QSize(412, 860) << true;
+    }
+    void extrasOnScreen() {
+        QFETCH(QSize, size);
+        QFETCH(bool, phone);
+        m_phone = phone;
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        startApp(size);
+
+        // The sign-in screen has no chart to export.
+        openMenu();
+        QVERIFY(menuEntry("exportCsvBtn") && menuEntry("exitBtn"));
+        QVERIFY(!menuEntry("exportCsvBtn")->isVisible());
+        QVERIFY(!menuEntry("exportPngBtn")->isVisible());
+        closeMenu();
+
+        signIn(sim);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The channel view starts off, in a layer of its own beside the grid the redraw empties.
+        QQuickItem* overlay = inChart("channelOverlay");
+        QVERIFY(overlay);
+        QVERIFY(!overlay->isVisible());
+        QVERIFY(!home()->showChannels());
+        QVERIFY(!LocalStore::instance().contains(Constants::SHOW_CHANNELS));
+        QVERIFY(!part(chart(), "grid")->isAncestorOf(overlay));
+        QVERIFY(part(chart(), "chart")->isAncestorOf(overlay));
+
+        ModemItemInput* lineA = home()->modemA();
+        ModemItemInput* lineB = home()->modemB();
+        enterAddress(lineA, "10.1.2.3");
+        switchLine(lineA, true);
+        enterAddress(lineB, "10.1.2.4");
+        switchLine(lineB, true);
+        QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(0) && m->lineDP(0)->size() > 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(1) && m->lineDP(1)->size() > 1, 10000);
+
+        // Each line's age beside the main read-out; a held line says so instead.
+        showPage(false);
+        MeasureDisplay* mainReadout = display("measureDisp");
+        QQuickItem* ageA = mainReadout->findChild<QQuickItem*>("ageA");
+        QQuickItem* ageB = mainReadout->findChild<QQuickItem*>("ageB");
+        const QRegularExpression age(QStringLiteral("^\\d+ s$"));
+        QTRY_VERIFY(ageA && ageA->isVisible());
+        QTRY_VERIFY2(age.match(textOf(ageA)).hasMatch(), qPrintable(textOf(ageA)));
+        QTRY_VERIFY2(age.match(textOf(ageB)).hasMatch(), qPrintable(textOf(ageB)));
+        QVERIFY(display("dispA")->findChild<QQuickItem*>("ageA")->isVisible() == false);
+        showPage(true);
+        tap(part(lineA, "holdBtn"));
+        QTRY_VERIFY(m->modemAOption()->isHold());
+        showPage(false);
+        QTRY_COMPARE(textOf(ageA), QString("held"));
+        QVERIFY2(age.match(textOf(ageB)).hasMatch(), qPrintable(textOf(ageB)));
+        showPage(true);
+        tap(part(lineA, "holdBtn"));
+        QTRY_VERIFY(!m->modemAOption()->isHold());
+        showPage(false);
+        QTRY_VERIFY2(age.match(textOf(ageA)).hasMatch(), qPrintable(textOf(ageA)));
+
+        // B − A: nothing with one marker, the differences of the two read-outs with both.
+        QQuickItem* delta = inChart("markerDelta");
+        QVERIFY(delta);
+        QQuickItem* plot = part(chart(), "chart");
+        QVERIFY(!delta->isVisible());
+        tapAt(plot, 0.3);
+        tap(markerButton("A"));
+        QTRY_VERIFY(chart()->property("showLineA").toBool());
+        QVERIFY(!delta->isVisible());
+        tapAt(plot, 0.7);
+        tap(markerButton("B"));
+        QTRY_VERIFY(chart()->property("showLineB").toBool());
+        QTRY_VERIFY(delta->isVisible());
+        MeasureDisplay* a = display("dispA");
+        MeasureDisplay* b = display("dispB");
+        QVERIFY2(b->frequency() > a->frequency(),
+                 qPrintable(QString("A %1, B %2").arg(a->frequency()).arg(b->frequency())));
+        QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequency")),
+                 NumberFormatUtils::twoDecimals(b->frequency() - a->frequency()) + " MHz");
+        QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineA")),
+                 NumberFormatUtils::twoDecimals(b->lineAValue() - a->lineAValue()));
+        QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")),
+                 NumberFormatUtils::twoDecimals(b->lineBValue() - a->lineBValue()));
+        QVERIFY(!textOf(delta->findChild<QQuickItem*>("deltaLineB")).isEmpty());
+        // A line switched off leaves its difference empty; the markers stay, line A's difference
+        // comes back with its next sweep.
+        switchLine(lineB, false);
+        showPage(false);
+        QVERIFY(delta->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!textOf(delta->findChild<QQuickItem*>("deltaLineA")).isEmpty(), 5000);
+        QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")), QString());
+        switchLine(lineB, true);
+        QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(1) && m->lineDP(1)->size() > 1, 10000);
+
+        // The channel view from the settings: a touch-sized switch, remembered at once.
+        showPage(true);
+        QQuickItem* sw = channelSwitch();
+        QVERIFY(sw);
+        QVERIFY(sw->height() >= 44);
+        QAccessibleInterface* swA11y = QAccessible::queryAccessibleInterface(sw);
+        QVERIFY(swA11y);
+        QCOMPARE(swA11y->text(QAccessible::Name), QString("Channel view"));
+        QVERIFY(!sw->property("checked").toBool());
+        tap(sw);
+        QTRY_VERIFY(home()->showChannels());
+        QCOMPARE(LocalStore::instance().boolean(Constants::SHOW_CHANNELS), std::optional<bool>(true));
+        showPage(false);
+        QTRY_VERIFY(overlay->isVisible());
+        QTRY_VERIFY(!overlay->property("bands").toList().isEmpty());
+        bool tinted = false;
+        for (const QVariant& band : overlay->property("bands").toList())
+            tinted = tinted || band.toMap().value("tinted").toBool();
+        QVERIFY(tinted);
+        // The overlay lives through the chart's redraws.
+        QTest::qWait(1500);
+        QVERIFY(overlay->isVisible());
+
+        // Export through the menu, the file named without a dialog.
+        const QString csvPath = m_exports.filePath(QString("traces-%1.csv").arg(phone ? "phone" : "tablet"));
+        const QString pngPath = m_exports.filePath(QString("chart-%1.png").arg(phone ? "phone" : "tablet"));
+        ActionContentComp::chooseExportFile() = [&](const QString& suffix) {
+            return QUrl::fromLocalFile(suffix == "csv" ? csvPath : pngPath);
+        };
+        openMenu();
+        tap(menuEntry("exportCsvBtn"));
+        QTRY_VERIFY(QFile::exists(csvPath));
+        QTRY_VERIFY(!dropDown()->property("visible").toBool());
+        QFile csvFile(csvPath);
+        QVERIFY(csvFile.open(QIODevice::ReadOnly));
+        const QByteArray csv = csvFile.readAll();
+        QCOMPARE(headerValue(csv, "modemA"), QString("10.1.2.3"));
+        QCOMPARE(headerValue(csv, "modemB"), QString("10.1.2.4"));
+        // The profile the driver measures with: hUnit 6 around 603 MHz.
+        QCOMPARE(headerValue(csv, "minimumFrequency"), QString("573"));
+        QCOMPARE(headerValue(csv, "maximumFrequency"), QString("633"));
+        QCOMPARE(headerValue(csv, "segmentFrequencySpan"), QString("6"));
+        QCOMPARE(headerValue(csv, "binsPerSegment"), QString::number(FrequencyChartBase::bin));
+        QVERIFY(csv.contains(
+            "\r\nindex,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"));
+        QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(csvPath));
+        QVERIFY(home()->showPrompt());
+
+        openMenu();
+        tap(menuEntry("exportPngBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pngPath), 5000);
+        QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pngPath));
+        QCOMPARE(QImage(pngPath).size(), ChartImageExport::targetSize(chart()));
+
+        // A file that cannot be written: an alert, nothing claimed saved.
+        const QString missing = m_exports.filePath("missing/traces.csv");
+        ActionContentComp::chooseExportFile() = [&](const QString&) { return QUrl::fromLocalFile(missing); };
+        openMenu();
+        tap(menuEntry("exportCsvBtn"));
+        QTRY_VERIFY(home()->popup() && home()->popup()->isOpen());
+        QCOMPARE(home()->popup()->titleText(), QString("Not saved"));
+        QVERIFY(!home()->popup()->containText().isEmpty());
+        QVERIFY(!QFile::exists(missing));
+        home()->popup()->onClose();
+
+        // A home screen built anew (as after the next sign-in) comes up with the channel view on.
+        QPointer<HomeViewHelper> first = home();
+        QQmlExpression replace(qmlContext(stack()), stack(),
+                               QStringLiteral("stack.replace(null, \"%1\", { navigator: stack })")
+                                   .arg(phone ? "qrc:/Ambrelix/views/SpectrumAnalyzerHomeViewV.qml"
+                                              : "qrc:/Ambrelix/views/SpectrumAnalyzerHomeView.qml"));
+        replace.evaluate();
+        QVERIFY2(!replace.hasError(), qPrintable(replace.error().toString()));
+        QTRY_VERIFY(home() && home() != first && home()->controlsReady());
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        QVERIFY(home()->showChannels());
+        QVERIFY(channelSwitch()->property("checked").toBool());
+        showPage(false);
+        QTRY_VERIFY(inChart("channelOverlay")->isVisible());
+        // And off again, remembered as off.
+        showPage(true);
+        tap(channelSwitch());
+        QTRY_VERIFY(!home()->showChannels());
+        QCOMPARE(LocalStore::instance().boolean(Constants::SHOW_CHANNELS), std::optional<bool>(false));
+        showPage(false);
+        QVERIFY(!inChart("channelOverlay")->isVisible());
+    }
+};
+
+QTEST_MAIN(TstHomeExtras)
+#include "tst_homeextras.moc"
