@@ -1,6 +1,6 @@
 #include "TraceCsvWriter.h"
 
-#include "NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 
 #include <QStringList>
 #include <algorithm>

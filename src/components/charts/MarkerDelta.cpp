@@ -1,7 +1,7 @@
 #include "MarkerDelta.h"
 
 #include "MeasureDisplay.h"
-#include "NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 
 MarkerDelta::MarkerDelta(QObject* parent) : QObject(parent) {}
 

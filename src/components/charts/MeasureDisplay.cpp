@@ -1,6 +1,6 @@
 #include "MeasureDisplay.h"
 
-#include "NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 
 MeasureDisplay::MeasureDisplay(QQuickItem* parent)
     : QQuickItem(parent), m_frequency(qQNaN()), m_lineAValue(qQNaN()), m_lineBValue(qQNaN()) {

@@ -1,6 +1,6 @@
 #include "components/charts/PlotDescription.h"
 
-#include "components/common/NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 
 #include <algorithm>
 

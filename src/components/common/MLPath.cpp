@@ -1,6 +1,6 @@
 #include "MLPath.h"
 
-#include "NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "SpectrumLineChartHelper.h"
 
-#include "NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 #include "ShowHideSettingsEvent.h"
 #include "StrokePath.h"
 #include "bus/EventBus.h"

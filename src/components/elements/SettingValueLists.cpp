@@ -1,6 +1,6 @@
 #include "SettingValueLists.h"
 
-#include "components/common/NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 #include "vo/ChannelVO.h"
 
 #include <algorithm>

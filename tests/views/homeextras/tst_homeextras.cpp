@@ -11,7 +11,7 @@
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "components/charts/MeasureDisplay.h"
-#include "components/common/NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 #include "components/elements/InputPopBox.h"
 #include "components/elements/ModemItemInput.h"
 #include "components/popup/MyPopUpContainer.h"

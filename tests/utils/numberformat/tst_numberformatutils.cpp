@@ -1,4 +1,4 @@
-#include "NumberFormatUtils.h"
+#include "utils/NumberFormatUtils.h"
 
 #include <QTest>
 #include <bit>
