@@ -173,13 +173,21 @@ private:
         return makeText(index);
     }
     const QString& makeText(quint32 index);
-    // A big-endian double from the wire (Qt's helper is an out-of-line call for unaligned bytes).
+    // A big-endian double from the wire, one bswap: Qt's helpers stay out-of-line calls at -O2, one a
+    // double.
     static Q_ALWAYS_INLINE double wireDouble(const uchar* bytes) {
         quint64 bits;
         std::memcpy(&bits, bytes, sizeof bits);
+#if defined(__GNUC__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        return std::bit_cast<double>(__builtin_bswap64(bits));
+#else
         return std::bit_cast<double>(qFromBigEndian(bits));
+#endif
     }
     Q_ALWAYS_INLINE bool quickPoint(PointList& out);
+    // After a quick point: the following points of the very same bytes form (shape by the same
+    // one-byte traits reference, learnt layout), at most `remaining`; returns how many it read.
+    quint32 quickRun(quint32 remaining, PointList& out);
     // `members` is where the point's members begin, after its marker and traits.
     bool learnPoint(Shape& s, const uchar* members, PointList& out);
 
@@ -423,6 +431,59 @@ bool FastPointReader::quickPoint(PointList& out) {
     return true;
 }
 
+// Flattened: otherwise emplace_back stays an out-of-line call per point, a third of the run's work.
+#if defined(__GNUC__)
+__attribute__((flatten))
+#endif
+quint32
+FastPointReader::quickRun(quint32 remaining, PointList& out) {
+    const uchar* p = p_;
+    if (remaining == 0 || end_ - p < 2 || p[0] != 0x0A || (p[1] & 0x83) != 0x01)
+        return 0;
+    const quint32 ref = p[1] >> 2;
+    if (ref >= traits_.size())
+        return 0;
+    const Shape& s = shapes_[traits_[ref]];
+    if (!s.planned || s.quick == Shape::No || s.layout.size == 0)
+        return 0;
+    // Exactly the checks of quickPoint, hoisted: a run only reads references, so neither the string
+    // nor the traits table changes inside it.
+    const Shape::Layout& l = s.layout;
+    const uchar header = p[1];
+    const std::size_t step = 2 + std::size_t(l.size);
+    const std::size_t fAt = 2 + std::size_t(l.fieldAt[Frequency]);
+    const std::size_t aAt = 2 + std::size_t(l.fieldAt[Amplitude]);
+    const std::size_t tAt = 2 + std::size_t(l.fieldAt[AlertLevel]);
+    const bool dynamic = s.quick == Shape::Dynamic;
+    const std::size_t k0 = 2 + std::size_t(l.keyAt[0]), k1 = 2 + std::size_t(l.keyAt[1]),
+                      k2 = 2 + std::size_t(l.keyAt[2]);
+    const uchar b0 = l.keyByte[0], b1 = l.keyByte[1], b2 = l.keyByte[2];
+    const quint32 strings = quint32(strings_.size());
+    // One-byte references reach 64 strings; their texts, looked up once per run.
+    if (texts_.size() < strings_.size())
+        texts_.resize(strings_.size());
+    const QString* alerts[64] = {};
+    quint32 n = 0;
+    while (n < remaining && quint64(end_ - p) >= step) {
+        if (p[0] != 0x0A || p[1] != header || p[fAt] != 0x05 || p[aAt] != 0x05 || p[tAt] != 0x06)
+            break;
+        const uchar r = p[tAt + 1];
+        if ((r & 0x81) != 0 || quint32(r >> 1) >= strings)
+            break;
+        if (dynamic && (p[k0] != b0 || p[k1] != b1 || p[k2] != b2 || p[step - 1] != 0x01))
+            break;
+        const QString*& alert = alerts[r >> 1];
+        if (!alert)
+            alert = &text(r >> 1);
+        out.emplace_back(wireDouble(p + fAt + 1), wireDouble(p + aAt + 1), *alert);
+        p += step;
+        ++n;
+    }
+    p_ = p;
+    objects_ += n;
+    return n;
+}
+
 // A point of a quick shape read member by member: doubles, nulls and one-byte text references only.
 // The first such point of a shape whose fields are a double, a double and a text gives its layout.
 bool FastPointReader::learnPoint(Shape& s, const uchar* members, PointList& out) {
@@ -522,8 +583,10 @@ bool FastPointReader::readPoints(quint32 count, PointList& out, int depth) {
     // frequency): hostile counts reserve no more than the bytes can fill.
     out.reserve(std::min<quint64>(count, quint64(end_ - p_) / 4));
     for (quint32 i = 0; i < count; ++i) {
-        if (quickPoint(out))
+        if (quickPoint(out)) {
+            i += quickRun(count - i - 1, out);
             continue;
+        }
         quint8 marker = 0;
         quint32 u = 0;
         quint32 shape = 0;

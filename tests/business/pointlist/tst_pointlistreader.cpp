@@ -250,6 +250,43 @@ private slots:
             bytes.append("\x0A\x02", 2);   // object reference 1
             QTest::newRow("value: a point by reference") << bytes << false << 2;
         }
+        // Runs of one repeated form, each broken by points of another form and then resumed: read
+        // directly, not left to the general decoder (checked below by the word "runs").
+        QTest::newRow("reply: sealed runs broken by a null, an integer, a new text")
+            << reply([](amf::Amf3Writer& w) {
+                   w.beginArray(12);
+                   for (int i = 0; i < 12; ++i) {
+                       w.beginObject(shape("peer.SpectrumPoint", javaNames, false));
+                       if (i == 4)
+                           w.writeNull();
+                       else
+                           w.writeDouble(-10.5 + i);
+                       w.writeString(i == 7  ? QStringLiteral("CRITICAL")
+                                     : i % 2 ? QStringLiteral("OK")
+                                             : QStringLiteral("ALERT"));
+                       if (i == 9)
+                           w.writeInteger(600 + i);
+                       else
+                           w.writeDouble(57.25 + i);
+                       w.endObject();
+                   }
+               })
+            << true << 12;
+        {
+            QList<QList<std::pair<QString, QVariant>>> points;
+            for (int i = 0; i < 10; ++i) {
+                QList<std::pair<QString, QVariant>> p{{"frequency", 100.0 + i},
+                                                      {"amplitude", -1.0 - i},
+                                                      {"alertLevel", i % 3 ? "OK" : "ALERT"}};
+                if (i == 3)
+                    p.append({"extra", 1.0});
+                if (i == 6)
+                    std::swap(p[0], p[1]);
+                points.append(p);
+            }
+            QTest::newRow("reply: dynamic runs broken by an extra member, another order")
+                << reply(dynamicPoints("", points)) << true << 10;
+        }
         QTest::newRow("value: a null among the points") << amf3([](amf::Amf3Writer& w) {
             w.beginArray(2);
             w.writeNull();
@@ -291,6 +328,8 @@ private slots:
             return;
         QCOMPARE(int(got->size()), expected);
         QCOMPARE(got->size(), want->size());
+        if (QByteArray(QTest::currentDataTag()).contains("runs"))
+            QVERIFY(PointListReader::readReplyDirectly(bytes));
         if (QByteArray(QTest::currentDataTag()).contains("where an earlier point had it"))
             QCOMPARE((*want)[1].frequency, 2.0);
         for (std::size_t i = 0; i < got->size(); ++i) {
