@@ -1,3 +1,4 @@
+#include "KeychainWaits.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
 #include "storage/SecretStore.h"
@@ -14,28 +15,12 @@
 using storage::LocalStore;
 using storage::SecretStore;
 
+using testsupport::answerOf;
+using testsupport::readSecret;
+using testsupport::removeSecret;
+
 namespace {
-// The keychain answers later; these wait for its answer, bounded in time.
-SecretStore::ReadResult readSecret() {
-    std::optional<SecretStore::ReadResult> got;
-    QObject context;
-    SpectrumModel::secretStore().read(SpectrumModel::PASSWORD_KEY, &context,
-                                      [&](const SecretStore::ReadResult& r) { got = r; });
-    (void)QTest::qWaitFor([&] { return got.has_value(); }, 15000);
-    return got.value_or(SecretStore::ReadResult{});
-}
-SecretStore::Outcome answerOf(void (*start)(QObject*, SecretStore::Done)) {
-    std::optional<SecretStore::Outcome> got;
-    QObject context;
-    start(&context, [&](const SecretStore::Answer& a) { got = a.outcome; });
-    (void)QTest::qWaitFor([&] { return got.has_value(); }, 15000);
-    return got.value_or(SecretStore::Outcome::Unavailable);
-}
-SecretStore::Outcome removeSecret() {
-    return answerOf([](QObject* c, SecretStore::Done d) {
-        SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY, c, std::move(d));
-    });
-}
+// Stores a password in the keychain and waits for its answer, bounded in time.
 SecretStore::Outcome writeSecret(const char* secret) {
     static QString text;
     text = QString::fromUtf8(secret);
