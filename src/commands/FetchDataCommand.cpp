@@ -7,10 +7,7 @@
 #include "events/getData/FetchFailEvent.h"
 #include "events/getData/FetchSuccessEvent.h"
 #include "model/SpectrumModel.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "utils/HoldRule.h"
 
 SharedPointList FetchDataCommand::pointsOf(const RemoteResult& reply) {
     if (!reply.result.canConvert<SharedPointList>())
@@ -47,7 +44,7 @@ bool FetchDataCommand::raisedInCurrentRun() const {
 
 void FetchDataCommand::storeTrace(int line, SharedPointList fresh) {
     LineRun& run = lineRun(line);
-    const QString mode = run.takeLive ? QStringLiteral("live") : appModel->displayMode();
+    const QString mode = run.takeLive ? displaymode::LIVE : appModel->displayMode();
     run.takeLive = false;
     appModel->setLineDP(line, setDataMode(std::move(fresh), *appModel->lineDP(line), mode));
 }
@@ -130,29 +127,11 @@ void FetchDataCommand::fault(const RemoteFault& info) {
 
 SharedPointList FetchDataCommand::setDataMode(SharedPointList fresh, const PointList& current,
                                               const QString& mode) {
-    if (!fresh)
-        return fresh;
-    static const QString live = QStringLiteral("live");
-    if (current.empty() || fresh->empty() || current.front().frequency != fresh->front().frequency)
-        convertList(*fresh, current, live);
-    else
-        convertList(*fresh, current, mode);
+    if (fresh)
+        applyHoldRule(*fresh, current, displaymode::fromText(mode));
     return fresh;
 }
 
 void FetchDataCommand::convertList(PointList& fresh, const PointList& current, const QString& mode) {
-    const bool isMin = mode == QLatin1String("min");
-    const bool isMax = mode == QLatin1String("max");
-    if (!isMin && !isMax)
-        return; // live: every point is taken as it came
-    // Points are paired by position; a point without a partner is taken as it came.
-    const size_t paired = std::min(fresh.size(), current.size());
-    for (size_t i = 0; i < paired; ++i) {
-        const double held = current[i].amplitude;
-        double& now = fresh[i].amplitude;
-        if (std::isnan(held) || std::isnan(now))
-            now = std::numeric_limits<double>::quiet_NaN();
-        else
-            now = isMin ? std::min(held, now) : std::max(held, now);
-    }
+    combineByPosition(fresh, current, displaymode::fromText(mode));
 }

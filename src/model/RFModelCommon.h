@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/DisplayMode.h"
 #include "vo/FrequencyLineChartPointVO.h"
 #include "vo/ModemOptionsVO.h"
 
@@ -118,7 +119,7 @@ protected:
     QString m_port = QString("");
     QString m_userName = QString("");
     QString m_password = QString("");
-    QString m_displayMode = QStringLiteral("live");
+    QString m_displayMode = displaymode::LIVE;
     ModemOptionsVO* m_modemAOption = nullptr;
     ModemOptionsVO* m_modemBOption = nullptr;
     std::array<SharedPointList, 2> m_lineDPList{std::make_shared<PointList>(), std::make_shared<PointList>()};
