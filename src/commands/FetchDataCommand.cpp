@@ -43,27 +43,25 @@ bool FetchDataCommand::raisedInCurrentRun() const {
 }
 
 void FetchDataCommand::storeTrace(int line, SharedPointList fresh) {
-    LineRun& run = lineRun(line);
-    const QString mode = run.takeLive ? displaymode::LIVE : appModel->displayMode();
-    run.takeLive = false;
-    appModel->setLineDP(line, setDataMode(std::move(fresh), *appModel->lineDP(line), mode));
+    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line),
+                                                  displaymode::fromText(appModel->displayMode())));
 }
 
 FetchDataCommand::~FetchDataCommand() {
     if (m_sent)
-        ReLoginCommand::fetchEnded();
+        session().fetchEnded();
 }
 
 void FetchDataCommand::startFetch(const std::shared_ptr<BaseEvent>& event) {
     const auto* e = static_cast<const FetchDataEvent*>(event.get());
     m_epoch = lineRun(lineIdx).epoch;
-    if (ReLoginCommand::isRecovering()) {
+    if (session().isRecovering()) {
         // Held back while the session is restored; the line's own start brings it back.
         raiseFetchEvent(false, lineIdx);
         return;
     }
     m_sent = true;
-    ReLoginCommand::fetchSent();
+    session().fetchSent();
     delegate().fetchAnalysisData(e->ip, e->timeout);
 }
 
@@ -87,7 +85,7 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         raiseFetchEvent(false, lineIdx);
         return;
     }
-    ReLoginCommand::fetchSucceeded();
+    session().fetchSucceeded();
     // A reply for an address the line no longer runs must not be drawn under the new one.
     if (!lineStillRuns(thisLine()))
         return;
@@ -121,7 +119,7 @@ void FetchDataCommand::fault(const RemoteFault& info) {
     // The server lost the session: signed in again, the line comes back. Refused again straight
     // after that, the line ends as a failed start does.
     if (info.fault && thisLine()->isTurnOn() && ReLoginCommand::meansSessionLost(info.fault->faultCode) &&
-        lineStillRuns(thisLine()) && !ReLoginCommand::sessionLost(*info.fault))
+        lineStillRuns(thisLine()) && !session().sessionLost(*info.fault))
         handleStartFault(info, true);
 }
 
