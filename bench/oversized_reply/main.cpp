@@ -161,7 +161,8 @@ private:
             head += "Connection: close\r\n";
             break;
         case Framing::GzipBomb:
-            head += "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzipBomb().size()) + "\r\n";
+            head +=
+                "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzipBomb().size()) + "\r\n";
             break;
         }
         return head + "\r\n";
@@ -192,14 +193,16 @@ void BM_OversizedReply(benchmark::State& state, Framing framing, bool https) {
         gzipBomb();
     QThread serverThread;
     serverThread.start();
-    auto* server = new HostileServer(framing, https ? certificates().serverConfiguration() : QSslConfiguration());
+    auto* server =
+        new HostileServer(framing, https ? certificates().serverConfiguration() : QSslConfiguration());
     server->moveToThread(&serverThread);
     quint16 port = 0;
     QMetaObject::invokeMethod(
         server, [server, &port] { server->listen(QHostAddress::LocalHost, 0), port = server->serverPort(); },
         Qt::BlockingQueuedConnection);
-    const QString url =
-        QStringLiteral("%1://127.0.0.1:%2/ambrelix/messagebroker/amf").arg(https ? "https" : "http").arg(port);
+    const QString url = QStringLiteral("%1://127.0.0.1:%2/ambrelix/messagebroker/amf")
+                            .arg(https ? "https" : "http")
+                            .arg(port);
 
     double worstGrowthMib = 0;
     QString cause;
@@ -218,13 +221,13 @@ void BM_OversizedReply(benchmark::State& state, Framing framing, bool https) {
 
         QEventLoop loop;
         bool faulted = false;
-        channelSet->ping()->addResponder(remoting::Responder::create(
-            [&](const remoting::ResultEvent&) { loop.quit(); },
-            [&](const remoting::FaultEvent& event) {
-                faulted = true;
-                cause = event.fault().faultDetail();
-                loop.quit();
-            }));
+        channelSet->ping()->addResponder(
+            remoting::Responder::create([&](const remoting::ResultEvent&) { loop.quit(); },
+                                        [&](const remoting::FaultEvent& event) {
+                                            faulted = true;
+                                            cause = event.fault().faultDetail();
+                                            loop.quit();
+                                        }));
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
 
@@ -243,7 +246,8 @@ void BM_OversizedReply(benchmark::State& state, Framing framing, bool https) {
     state.counters["growth_over_limit_mib"] = worstGrowthMib - limitMib;
     state.SetLabel(cause.left(cause.indexOf(QLatin1String(": url"))).toStdString());
 
-    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
 }
@@ -253,7 +257,8 @@ void BM_OversizedReply(benchmark::State& state, Framing framing, bool https) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (bool https : {false, true}) {
-        for (Framing framing : {Framing::Declared, Framing::Chunked, Framing::CloseDelimited, Framing::GzipBomb}) {
+        for (Framing framing :
+             {Framing::Declared, Framing::Chunked, Framing::CloseDelimited, Framing::GzipBomb}) {
             const std::string name =
                 std::string("oversized_reply/") + (https ? "https/" : "http/") + framingName(framing);
             benchmark::RegisterBenchmark(name.c_str(), BM_OversizedReply, framing, https)
