@@ -146,7 +146,7 @@ void realisticReadout(benchmark::State& state, int n) {
     const double w = chart->chart()->width();
     chart->onTouchBegin(QPointF(w / 3, 10));
     constexpr int movesPerSweep = 18; // 300 ms at 60 Hz
-    std::vector<double> moves;
+    std::vector<double> moves, firsts;
     int sweep = 0, step = 0;
     using Clock = Percentiles::Clock;
     for (auto _ : state) {
@@ -168,6 +168,8 @@ void realisticReadout(benchmark::State& state, int n) {
             chart->onTouchMove(at);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             moves.push_back(ms);
+            if (m == 0)
+                firsts.push_back(ms);
             total += ms;
         }
         state.SetIterationTime(total / 1e3 / movesPerSweep);
@@ -178,6 +180,8 @@ void realisticReadout(benchmark::State& state, int n) {
     state.counters["p95_us"] = p95 * 1e3;
     state.counters["p95_over_p50"] = p50 > 0 ? p95 / p50 : 0;
     state.counters["moves"] = double(moves.size());
+    // The first move after each pair of new traces, which a per-trace search preparation would slow.
+    state.counters["first_move_p50_us"] = bench::quantileOf(firsts, 0.5) * 1e3;
 }
 
 } // namespace
