@@ -1,5 +1,7 @@
 #include "model/SpectrumModel.h"
 
+#include "model/LevelLimits.h"
+#include "model/ReferenceStore.h"
 #include "storage/LocalStore.h"
 #include "storage/SecretStore.h"
 #include "utils/Constants.h"
@@ -35,6 +37,22 @@ SpectrumModel* SpectrumModel::create(QQmlEngine*, QJSEngine*) {
     SpectrumModel* model = getInstance();
     QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
     return model;
+}
+
+ReferenceStore* SpectrumModel::references() {
+    if (!m_references) {
+        m_references = new ReferenceStore(this);
+        m_references->reload();
+    }
+    return m_references;
+}
+
+LevelLimits* SpectrumModel::levelLimits() {
+    if (!m_levelLimits) {
+        m_levelLimits = new LevelLimits(this);
+        m_levelLimits->load();
+    }
+    return m_levelLimits;
 }
 
 storage::SecretStore& SpectrumModel::secretStore() {

@@ -11,12 +11,17 @@
 namespace storage {
 class SecretStore;
 }
+class LevelLimits;
+class ReferenceStore;
 
 // The one application model. Created on the first getInstance(); a second construction is refused.
 class SpectrumModel : public RFModelCommon {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The stored reference traces and the channel-level limits, read from storage on first use.
+    Q_PROPERTY(ReferenceStore* references READ references CONSTANT FINAL)
+    Q_PROPERTY(LevelLimits* levelLimits READ levelLimits CONSTANT FINAL)
 
 public:
     static inline const QString TABLET = QStringLiteral("tablet");
@@ -50,6 +55,9 @@ public:
 
     static storage::SecretStore& secretStore();
 
+    ReferenceStore* references();
+    LevelLimits* levelLimits();
+
     // Server settings given at launch (the desktop's command line), never a password. They go over
     // the stored ones once, when the first sign-in form has loaded those.
     struct StartupPrefill {
@@ -66,6 +74,8 @@ private:
     void dropLegacyPassword();
 
     std::optional<StartupPrefill> m_prefill;
+    ReferenceStore* m_references = nullptr;
+    LevelLimits* m_levelLimits = nullptr;
     // Which password load is the newest: an older one's late answer must not overwrite it.
     quint64 m_passwordLoadTicket = 0;
 

@@ -27,6 +27,8 @@ public:
     static constexpr int PAST_MODEM_IP_LIMIT = 10;
     // Whether the chart shows the channel grid (off unless the user switched it on).
     static inline const QString SHOW_CHANNELS = QStringLiteral("showChannels");
+    // The channel-level limits: a record with the optional numbers lower, upper and maxTilt.
+    static inline const QString CHANNEL_LIMITS = QStringLiteral("channelLimits");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;
