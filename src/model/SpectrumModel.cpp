@@ -127,50 +127,47 @@ void SpectrumModel::noteKeychainAnswer(bool ok, const QString& error) {
     else if (error.isEmpty())
         setCredentialStoreNotice(kKeychainUnavailable);
     else
-        setCredentialStoreNotice(QStringLiteral("The password cannot be remembered on this device: ") +
-                                 error);
+        setCredentialStoreNotice(QStringLiteral("The password cannot be remembered on this device: ") + error);
 }
 
-void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* context,
-                                 std::function<void()> done) {
+void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done) {
     // The answer is applied while the model lives; the caller's context decides whether it hears of it.
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
     const quint64 ticket = ++m_passwordLoadTicket;
     const QString passwordWhenAsked = password();
-    secretStore().read(
-        PASSWORD_KEY, this,
-        [this, loginObject, guard, guarded, done, ticket, passwordWhenAsked](const auto& stored) {
-            using Outcome = storage::SecretStore::Outcome;
-            // A newer load, or a password typed while the keychain was silent, wins over this answer.
-            const bool current = ticket == m_passwordLoadTicket && password() == passwordWhenAsked;
-            const QVariant legacy = loginObject.value("password");
-            const bool hasLegacy = legacy.typeId() == QMetaType::QString;
-            // An edited file may hold it as a list ("a,b" unquoted) or so: it goes all the same.
-            const bool anyLegacy = loginObject.contains("password");
-            if (stored.outcome == Outcome::Ok) {
-                noteKeychainAnswer(true);
-                if (current)
-                    setPassword(stored.secret);
-            } else {
-                const bool keychainWorks = stored.outcome == Outcome::NotFound;
-                noteKeychainAnswer(keychainWorks);
-                // A password the user chose not to remember must not linger in the form.
-                if (current)
-                    setPassword(hasLegacy ? legacy.toString() : QString(""));
-                // Older versions kept the password in the plain store: it moves to the keychain.
-                if (hasLegacy && keychainWorks)
-                    secretStore().write(PASSWORD_KEY, legacy.toString(), this, [this](const auto& answer) {
-                        if (answer.outcome != Outcome::Ok)
-                            noteKeychainAnswer(false, answer.error);
-                    });
-            }
-            // Whatever the keychain holds, no password stays in the plain store.
-            if (anyLegacy)
-                dropLegacyPassword();
-            if (done && (!guarded || guard))
-                done();
-        });
+    secretStore().read(PASSWORD_KEY, this, [this, loginObject, guard, guarded, done, ticket,
+                                            passwordWhenAsked](const auto& stored) {
+        using Outcome = storage::SecretStore::Outcome;
+        // A newer load, or a password typed while the keychain was silent, wins over this answer.
+        const bool current = ticket == m_passwordLoadTicket && password() == passwordWhenAsked;
+        const QVariant legacy = loginObject.value("password");
+        const bool hasLegacy = legacy.typeId() == QMetaType::QString;
+        // An edited file may hold it as a list ("a,b" unquoted) or so: it goes all the same.
+        const bool anyLegacy = loginObject.contains("password");
+        if (stored.outcome == Outcome::Ok) {
+            noteKeychainAnswer(true);
+            if (current)
+                setPassword(stored.secret);
+        } else {
+            const bool keychainWorks = stored.outcome == Outcome::NotFound;
+            noteKeychainAnswer(keychainWorks);
+            // A password the user chose not to remember must not linger in the form.
+            if (current)
+                setPassword(hasLegacy ? legacy.toString() : QString(""));
+            // Older versions kept the password in the plain store: it moves to the keychain.
+            if (hasLegacy && keychainWorks)
+                secretStore().write(PASSWORD_KEY, legacy.toString(), this, [this](const auto& answer) {
+                    if (answer.outcome != Outcome::Ok)
+                        noteKeychainAnswer(false, answer.error);
+                });
+        }
+        // Whatever the keychain holds, no password stays in the plain store.
+        if (anyLegacy)
+            dropLegacyPassword();
+        if (done && (!guarded || guard))
+            done();
+    });
 }
 
 void SpectrumModel::dropLegacyPassword() {
