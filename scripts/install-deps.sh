@@ -14,6 +14,7 @@ packages=(
   qt6-qpa-plugins libqt6svg6
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus dbus-x11
   libbenchmark-dev googletest xvfb xauth openssl
+  zlib1g-dev
   dpkg-dev appstream desktop-file-utils
 )
 
