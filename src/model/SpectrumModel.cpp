@@ -156,9 +156,10 @@ bool SpectrumModel::applyStartupPrefill() {
         return false;
     const StartupPrefill prefill = *m_prefill;
     m_prefill.reset();
-    // The remembered password belongs to the remembered user at the remembered host: it is not
+    // The remembered password belongs to the remembered user at the remembered host and port: it is not
     // offered to another one.
-    if ((prefill.host && *prefill.host != host()) || (prefill.userName && *prefill.userName != userName()))
+    if ((prefill.host && *prefill.host != host()) || (prefill.port && *prefill.port != port()) ||
+        (prefill.userName && *prefill.userName != userName()))
         setPassword(QString());
     if (prefill.host)
         setHost(*prefill.host);

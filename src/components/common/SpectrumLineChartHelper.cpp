@@ -1,9 +1,9 @@
 #include "SpectrumLineChartHelper.h"
 
-#include "utils/NumberFormatUtils.h"
 #include "ShowHideSettingsEvent.h"
 #include "StrokePath.h"
 #include "bus/EventBus.h"
+#include "utils/NumberFormatUtils.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -390,8 +390,9 @@ void SpectrumLineChartHelper::updateMarkersDisplay() {
         showMeasureByX(m_lineA->x(), m_dispA);
     if (m_showLineB && m_lineB)
         showMeasureByX(m_lineB->x(), m_dispB);
-    // Before the first touch the main read-out stays empty.
-    if (highlightBox() && m_highlightShown)
+    // Before any touch the highlight box stands at its initial place (the low edge), so the main
+    // read-out shows that reading, as marker A placed before any touch does.
+    if (highlightBox())
         showMeasureByX(highlightBox()->x(), m_measureDisp);
     else if (m_measureDisp)
         m_measureDisp->clear();
@@ -412,7 +413,6 @@ void SpectrumLineChartHelper::onTouchBegin(QPointF position) {
         box->setVisible(true);
         box->setX(position.x() < 0 ? 0 : position.x());
     }
-    m_highlightShown = true;
     onTouchMove(position);
 }
 
