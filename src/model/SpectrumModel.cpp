@@ -93,6 +93,38 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setVCenter(*v);
     if (const auto v = store.number(Constants::VUNIT))
         setVUnit(*v);
+    // A stored unit that is none of the choices (an edited file) leaves the one in use.
+    if (const auto unit = store.text(Constants::AMPLITUDE_UNIT))
+        setAmplitudeUnitChoice(*unit);
+}
+
+QStringList SpectrumModel::amplitudeUnitChoices() {
+    return {QStringLiteral("dBmV"), QStringLiteral("dB\u00B5V"), QStringLiteral("dBm"), QStringLiteral("dB"),
+            QStringLiteral("none")};
+}
+
+int SpectrumModel::amplitudeUnitIndex() const {
+    const QStringList choices = amplitudeUnitChoices();
+    return m_amplitudeUnit.isEmpty() ? int(choices.size()) - 1 : int(choices.indexOf(m_amplitudeUnit));
+}
+
+void SpectrumModel::setAmplitudeUnitChoice(const QString& choice) {
+    const QStringList choices = amplitudeUnitChoices();
+    if (!choices.contains(choice))
+        return;
+    const QString unit = choice == choices.last() ? QString() : choice;
+    if (unit == m_amplitudeUnit)
+        return;
+    m_amplitudeUnit = unit;
+    emit amplitudeUnitChanged();
+}
+
+void SpectrumModel::chooseAmplitudeUnit(int index) {
+    const QStringList choices = amplitudeUnitChoices();
+    if (index < 0 || index >= choices.size())
+        return;
+    setAmplitudeUnitChoice(choices[index]);
+    storage::LocalStore::instance().setValue(Constants::AMPLITUDE_UNIT, choices[index]);
 }
 
 void SpectrumModel::noteKeychainAnswer(bool ok, const QString& error) {

@@ -5,6 +5,7 @@
 
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -17,6 +18,9 @@ class SpectrumModel : public RFModelCommon {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QString amplitudeUnit READ amplitudeUnit NOTIFY amplitudeUnitChanged FINAL)
+    Q_PROPERTY(int amplitudeUnitIndex READ amplitudeUnitIndex NOTIFY amplitudeUnitChanged FINAL)
+    Q_PROPERTY(QStringList amplitudeUnitChoices READ amplitudeUnitChoices CONSTANT FINAL)
 
 public:
     static inline const QString TABLET = QStringLiteral("tablet");
@@ -50,6 +54,16 @@ public:
 
     static storage::SecretStore& secretStore();
 
+    // The unit the amplitudes are labelled in: the axis caption, the setting captions and the CSV
+    // header. The server sends none, so it is the user's choice, remembered; nothing is converted.
+    // The choices are shown as listed; the last, "none", labels nothing (an empty unit).
+    static QStringList amplitudeUnitChoices();
+    static inline const QString DEFAULT_AMPLITUDE_UNIT = QStringLiteral("dBmV");
+    QString amplitudeUnit() const { return m_amplitudeUnit; }
+    int amplitudeUnitIndex() const;
+    // Chooses the unit at `index` of the choices and remembers it; any other index changes nothing.
+    Q_INVOKABLE void chooseAmplitudeUnit(int index);
+
     // Server settings given at launch (the desktop's command line), never a password. They go over
     // the stored ones once, when the first sign-in form has loaded those.
     struct StartupPrefill {
@@ -60,12 +74,18 @@ public:
     // Applies the launch settings if they are still pending; true when it did.
     bool applyStartupPrefill();
 
+signals:
+    void amplitudeUnitChanged();
+
 private:
     void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
     void noteKeychainAnswer(bool ok, const QString& error = QString());
     void dropLegacyPassword();
 
+    void setAmplitudeUnitChoice(const QString& choice);
+
     std::optional<StartupPrefill> m_prefill;
+    QString m_amplitudeUnit = DEFAULT_AMPLITUDE_UNIT;
     // Which password load is the newest: an older one's late answer must not overwrite it.
     quint64 m_passwordLoadTicket = 0;
 

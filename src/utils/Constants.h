@@ -27,6 +27,8 @@ public:
     static constexpr int PAST_MODEM_IP_LIMIT = 10;
     // Whether the chart shows the channel grid (off unless the user switched it on).
     static inline const QString SHOW_CHANNELS = QStringLiteral("showChannels");
+    // The unit the amplitudes are labelled in (a label only: nothing is converted).
+    static inline const QString AMPLITUDE_UNIT = QStringLiteral("amplitudeUnit");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;
