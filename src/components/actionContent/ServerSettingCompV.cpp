@@ -116,6 +116,20 @@ void ServerSettingCompV::takeSnapshot() {
     const SpectrumModel* m = appModel();
     m_old = {m->host(), m->port(), m->userName(), m->password(), m->isHttps()};
     setOkBtnEnabled(true);
+    emit readyForInput();
+}
+
+ServerSettingCompV::StartField ServerSettingCompV::startField() const {
+    const SpectrumModel* m = appModel();
+    if (m->host().isEmpty())
+        return StartField::Host;
+    if (m->port().isEmpty())
+        return StartField::Port;
+    if (m->userName().isEmpty())
+        return StartField::UserName;
+    if (m->password().isEmpty())
+        return StartField::Password;
+    return StartField::OkButton;
 }
 
 void ServerSettingCompV::ok() {
@@ -123,7 +137,8 @@ void ServerSettingCompV::ok() {
         return;
     SpectrumModel* m = appModel();
     if (m->isLogin()) {
-        const bool serverChanged = m->host() != m_old.host || m->port() != m_old.port || m->isHttps() != m_old.isHttps;
+        const bool serverChanged =
+            m->host() != m_old.host || m->port() != m_old.port || m->isHttps() != m_old.isHttps;
         const bool credentialsChanged = m->userName() != m_old.userName || m->password() != m_old.password;
         if (!serverChanged && !credentialsChanged) {
             close(false);
