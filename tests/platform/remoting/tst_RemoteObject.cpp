@@ -346,8 +346,9 @@ void tst_RemoteObject::serverFaults() {
 void tst_RemoteObject::callTransportFaults_data() {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("garbage") << ScriptedReply::amf("\x00\x03\x00\x05garbage") << "AMF: undecodable reply";
-    QTest::newRow("empty") << ScriptedReply::amf(QByteArray()) << "AMF: undecodable reply";
+    QTest::newRow("garbage") << ScriptedReply::amf(QByteArray("\x00\x03\x00\x05garbage", 11))
+                             << "AMF: undecodable reply";
+    QTest::newRow("empty") << ScriptedReply::amf(QByteArray()) << "AMF: the reply is empty";
     QTest::newRow("no bodies") << ScriptedReply::amf(QByteArray("\x00\x03\x00\x00\x00\x00", 6))
                                << "AMF: the reply answers no /2";
     QTest::newRow("not a message") << ScriptedReply::amf(
