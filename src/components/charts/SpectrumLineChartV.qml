@@ -2,54 +2,28 @@ import QtQuick
 import Ambrelix
 
 // Spectrum chart of the phone layout, in a vertical column: status line and pull-down button, the two
-// marker buttons beside their read-outs, the main read-out, then the plot area with the value labels
-// and the frequencies of its edges and centre. Texts are sized to be read on a five-inch screen.
-SpectrumLineChartHelper {
+// marker buttons beside their read-outs, the main read-out, and below the column the shared plot
+// panel. Texts are sized to be read on a five-inch screen.
+SpectrumChartLayout {
     id: root
 
-    property real leftMargin: 40
-    property real rightMargin: 10
-    property int topBarHeight: 60
     readonly property int markerSize: 60
-    property bool usePullBtn: true
-    // The channel grid over the plot area; off unless the settings switch it on.
-    property bool showChannels: false
-    property url pullDownClass: "qrc:/Ambrelix/assets/chart/pullDownV.svg"
-    readonly property int labelBarWidth: 50
-    readonly property int bottomBarHeight: 34
-
-    chart: plotArea
-    seriesHolder: seriesHolderItem
-    highlightBox: highlight
-    grid: gridItem
-    vLabelBar: labelBar
+    pullDownClass: "qrc:/Ambrelix/assets/chart/pullDownV.svg"
+    bottomBarHeight: 34
+    plotTextSize: 16
     vLabelComponent: Component { ChartVLabel { styleFontSize: 16 } }
-    lineA: markerLineA
-    lineB: markerLineB
+    deltaFontSize: 16
+    markerLineWidth: 2
+    highlightWidth: 3
+    plotTopGap: 18
+    plotRightInset: 8
+
+    plotHost: wapper
+    plotTop: canvas
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
     pullDownBtn: pullDownPicture
-
-    PlotDescription {
-        id: plotDescription
-        appModel: root.appModel
-    }
-    StaleDataCue {
-        id: cueLineA
-        appModel: root.appModel
-        lineIdx: 0
-    }
-    StaleDataCue {
-        id: cueLineB
-        appModel: root.appModel
-        lineIdx: 1
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        color: "#eef0f3"
-    }
 
     Item {
         id: wapper
@@ -101,26 +75,18 @@ SpectrumLineChartHelper {
                 height: root.markerSize
                 spacing: 10
 
-                BackgoundColorBtn {
+                ChartMarkerButton {
                     id: markerA
-                    width: root.markerSize
-                    height: root.markerSize
+                    size: root.markerSize
                     label: "A"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Marker A")
-                    Accessible.onPressAction: root.setBtnAPosition()
                     fontSize: 22
                     backgroundColor: 0xF8BBD0
                     onClicked: root.setBtnAPosition()
                 }
-                BackgoundColorBtn {
+                ChartMarkerButton {
                     id: markerB
-                    width: root.markerSize
-                    height: root.markerSize
+                    size: root.markerSize
                     label: "B"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Marker B")
-                    Accessible.onPressAction: root.setBtnBPosition()
                     fontSize: 22
                     backgroundColor: 0xD1C4E9
                     onClicked: root.setBtnBPosition()
@@ -144,157 +110,11 @@ SpectrumLineChartHelper {
 
             MeasureDisplayV {
                 id: mainReadout
-                cueA: cueLineA
-                cueB: cueLineB
+                cueA: root.lineACue
+                cueB: root.lineBCue
                 x: 12
                 state: "phone"
                 fontSize: 18
-            }
-        }
-
-        Item {
-            id: labelBar
-            anchors.top: plotArea.top
-            anchors.bottom: plotArea.bottom
-            anchors.right: plotArea.left
-            anchors.rightMargin: 4
-            width: root.labelBarWidth
-        }
-
-        ChartPlotArea {
-            id: plotArea
-            Accessible.role: Accessible.Chart
-            Accessible.name: qsTr("Spectrum chart")
-            Accessible.description: plotDescription.text
-            anchors.top: canvas.bottom
-            anchors.topMargin: 18
-            anchors.left: parent.left
-            anchors.leftMargin: root.leftMargin + root.labelBarWidth - 30
-            anchors.right: parent.right
-            anchors.rightMargin: root.rightMargin + 8
-            anchors.bottom: bottomBar.top
-
-            Rectangle {
-                anchors.fill: parent
-                color: "#ffffff"
-                border.color: "#b9c0c8"
-                border.width: 1
-            }
-            Item {
-                id: gridItem
-                anchors.fill: parent
-            }
-            // A layer of its own: the chart's redraw empties the grid.
-            ChannelOverlay {
-                id: channelLayer
-                objectName: "channelOverlay"
-                anchors.fill: parent
-                visible: root.showChannels
-                chart: root.showChannels ? root : null
-            }
-            Item {
-                id: maskGroup
-                anchors.fill: parent
-                clip: true
-
-                Rectangle {
-                    id: maskRect
-                    anchors.fill: parent
-                    color: "transparent"
-                }
-                Item {
-                    id: seriesHolderItem
-                    anchors.fill: parent
-                }
-            }
-            Rectangle {
-                id: markerLineA
-                width: 2
-                height: parent.height
-                color: "#c2185b"
-                opacity: 0.9
-                visible: root.showLineA
-                // Its letter at the top, so a marker is never taken for a trace.
-                Text {
-                    x: 4
-                    y: 2
-                    text: "A"
-                    font.pixelSize: 14
-                    font.bold: true
-                    color: parent.color
-                }
-            }
-            Rectangle {
-                id: markerLineB
-                width: 2
-                height: parent.height
-                color: "#6a1b9a"
-                opacity: 0.9
-                visible: root.showLineB
-                // Its letter at the top, so a marker is never taken for a trace.
-                Text {
-                    x: 4
-                    y: 18
-                    text: "B"
-                    font.pixelSize: 14
-                    font.bold: true
-                    color: parent.color
-                }
-            }
-            MarkerDeltaReadout {
-                id: markerDelta
-                objectName: "markerDelta"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 4
-                // Below the marker lines' letters.
-                anchors.topMargin: 38
-                fontSize: 16
-                delta.markerA: readoutA
-                delta.markerB: readoutB
-                delta.placedA: root.showLineA
-                delta.placedB: root.showLineB
-                delta.lineAOn: root.appModel && root.appModel.modemAOption ? root.appModel.modemAOption.isTurnOn : false
-                delta.lineBOn: root.appModel && root.appModel.modemBOption ? root.appModel.modemBOption.isTurnOn : false
-            }
-            Rectangle {
-                id: highlight
-                width: 3
-                height: parent.height
-                color: "#ff8c00"
-                opacity: 0.85
-                visible: false
-            }
-        }
-
-        Item {
-            id: bottomBar
-            anchors.left: plotArea.left
-            anchors.right: plotArea.right
-            anchors.bottom: parent.bottom
-            height: root.bottomBarHeight
-
-            Text {
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.leftFrequencyText
-                font.pixelSize: 16
-                color: "#3b4046"
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.centerFrequencyText.length > 0 ? root.centerFrequencyText + " MHz" : ""
-                font.pixelSize: 16
-                font.bold: true
-                color: "#3b4046"
-            }
-            Text {
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.rightFrequencyText
-                font.pixelSize: 16
-                color: "#3b4046"
             }
         }
     }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "vo/FrequencyLineChartPointVO.h"
+
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The level of each 6 MHz cable channel (edges at 54 + 6k MHz) of one sweep, and the tilt between the
+// lowest and the highest channel wholly in view. Utility class: pure functions over a sweep.
+//
+// A channel's level is the power mean of its points, 10·log10(mean(10^(a/10))), in the sweep's own
+// amplitude unit. A channel with fewer than half of its points present (missing, or without an
+// amplitude) has no level: a partly measured channel would read low. How many points a channel should
+// hold follows from the sweep's point spacing.
+class ChannelLevels {
+public:
+    ChannelLevels() = delete;
+
+    static constexpr double kFirstEdge = 54;
+    static constexpr double kWidth = 6;
+
+    struct Level {
+        int channel = 0; // k of the lower edge 54 + 6k
+        double lowEdge = 0;
+        double highEdge = 0;
+        double level = 0; // NaN: no level
+        int present = 0;  // points with an amplitude
+        int expected = 0; // points a whole channel holds at the sweep's spacing
+        bool wholeInView = false;
+        bool hasLevel() const { return !std::isnan(level); }
+    };
+
+    struct Tilt {
+        bool valid = false;
+        double dB = 0;                    // the shown level of the high channel minus that of the low one
+        double fromLow = 0, fromHigh = 0; // edges of the lowest channel
+        double toLow = 0, toHigh = 0;     // edges of the highest channel
+    };
+
+    // The typical distance between neighbouring points: the median of the positive steps (of at most
+    // 255 evenly spread ones, so it costs nothing on long sweeps); NaN under two points.
+    static double pointStep(const PointList& sweep);
+
+    // 10^(a/10), accurate to a few parts in 10^9 (amplitudes are clamped to ±3000).
+    static double linearPower(double amplitude);
+
+    // Every channel overlapping the view [minX, maxX], ascending, with its level from the sweep's
+    // points (all of a channel's points count, also those outside the view).
+    static std::vector<Level> levelsInView(const PointList& sweep, double minX, double maxX);
+
+    // The lowest and highest channel wholly in view that have a level; invalid with fewer than two.
+    static Tilt tilt(const std::vector<Level>& levels);
+
+    // "Tilt 1: +3.2 dB (576–582 → 624–630 MHz)"; empty for an invalid tilt.
+    static QString tiltText(int lineNumber, const Tilt& tilt);
+    // "576–582"
+    static QString channelName(double lowEdge, double highEdge);
+};
