@@ -29,6 +29,23 @@ const QCommandLineOption caFileOption(
                    "Certificates are still checked in full, host name included."),
     QStringLiteral("file"));
 
+// The options the GUI application and its window-system plugin take for themselves. They are accepted in
+// the first pass, so that a user's own options can be checked before any platform plugin loads.
+void addQtOwnOptions(QCommandLineParser& parser) {
+    const auto hidden = [](const QStringList& names, const QString& valueName = {}) {
+        QCommandLineOption option(names, QString(), valueName);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        return option;
+    };
+    const QString value = QStringLiteral("value");
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "style",
+                             "stylesheet", "session", "qmljsdebugger", "display", "name", "visual"})
+        parser.addOption(hidden({QString::fromLatin1(name)}, value));
+    for (const char* name : {"reverse", "testability", "nograb", "dograb", "sync"})
+        parser.addOption(hidden({QString::fromLatin1(name)}));
+}
+
 void describeApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("Ambrelix"));
     QCoreApplication::setApplicationName(QStringLiteral("Ambrelix"));
@@ -84,14 +101,19 @@ std::optional<int> takeLaunchSettings(const QCommandLineParser& parser,
 int main(int argc, char* argv[]) {
     std::optional<SpectrumModel::StartupPrefill> prefill;
     // --help and --version are answered, and the options checked, before the window system is opened,
-    // so they work without a display (scripts, package checks). Qt's own options (-platform, ...) are
-    // only known once the GUI application exists, so this first pass ignores what it does not know.
+    // so they work without a display (scripts, package checks); an unknown option is refused there too.
     {
         QCoreApplication probe(argc, argv);
         describeApplication();
         QCommandLineParser parser;
         addOptions(parser);
-        parser.parse(QCoreApplication::arguments());
+        // Qt's own options are single-dash words ("-platform offscreen").
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        addQtOwnOptions(parser);
+        if (!parser.parse(QCoreApplication::arguments())) {
+            QTextStream(stderr) << QCoreApplication::applicationName() << ": " << parser.errorText() << '\n';
+            return 1;
+        }
         if (parser.isSet(QStringLiteral("help")))
             parser.showHelp(0);
         if (parser.isSet(QStringLiteral("version")))
@@ -102,9 +124,6 @@ int main(int argc, char* argv[]) {
 
     QGuiApplication app(argc, argv);
     describeApplication();
-    QCommandLineParser parser;
-    addOptions(parser);
-    parser.process(app);
 
     Ambrelix ambrelix;
     if (prefill)

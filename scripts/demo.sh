@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The demo: starts the built simulated analysis server on a free loopback port with a generated
-# password, says what to type on the sign-in screen, runs the application, and stops the simulator
+# The demo: starts the built simulated analysis server on loopback with the port and generated password
+# kept for this checkout, says what to type on the sign-in screen, runs the application, and stops the simulator
 # when the application exits. Builds nothing (scripts/run.sh builds and then calls this).
 #
 #   AMBRELIX_BUILD_DIR    build folder (default: build)
@@ -44,30 +44,55 @@ stop_simulator() {
 trap stop_simulator EXIT
 trap 'exit 130' INT TERM
 
-# No password given: the simulator makes one and prints it once, on the pipe only (never on disk).
-read -r -a extra <<< "${AMBRELIX_SIM_OPTIONS:-}"
-coproc SIMULATOR { exec env -u AMBRELIX_SIM_PASSWORD "$sim" --listen 127.0.0.1 --port 0 "${extra[@]}" 2>"$log"; }
-sim_pid="$SIMULATOR_PID"
+# The demo server's port and password are kept per checkout, in the build folder and readable by this
+# user only, so a password the sign-in form remembered stays right for the next run. The port changes
+# only when another program has taken it meanwhile.
+state="$build/demo-server"
+mkdir -p "$state"
+chmod 700 "$state"
+umask 077
+if [ ! -s "$state/password" ]; then
+  head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$state/password.new"
+  mv "$state/password.new" "$state/password"
+fi
+chmod 600 "$state/password"
+password="$(head -n 1 "$state/password")"
+kept_port="$(cat "$state/port" 2>/dev/null || true)"
+case "$kept_port" in ''|*[!0-9]*) kept_port=0 ;; esac
 
-user="" password="" url=""
-while IFS= read -r -t 10 line <&"${SIMULATOR[0]}"; do
-  case "$line" in
-    "user: "*) user="${line#user: }" ;;
-    "password: "*) password="${line#password: }" ;;
-    "listening on "*) url="${line#listening on }"; break ;;
-  esac
-done
+read -r -a extra <<< "${AMBRELIX_SIM_OPTIONS:-}"
+user="" url=""
+start_simulator() {
+  coproc SIMULATOR { exec env -u AMBRELIX_SIM_PASSWORD "$sim" --listen 127.0.0.1 --port "$1" \
+    --password-file "$state/password" "${extra[@]}" 2>"$log"; }
+  sim_pid="$SIMULATOR_PID"
+  user="" url=""
+  while IFS= read -r -t 10 line <&"${SIMULATOR[0]}"; do
+    case "$line" in
+      "user: "*) user="${line#user: }" ;;
+      "listening on "*) url="${line#listening on }"; break ;;
+    esac
+  done
+}
+start_simulator "$kept_port"
+if [ -z "$url" ] && [ "$kept_port" != 0 ]; then
+  wait "$sim_pid" 2>/dev/null || true
+  echo "demo: port $kept_port is taken now; the simulator gets a new one (sign in with the new port)." >&2
+  start_simulator 0
+fi
 if [ -z "$url" ]; then
   echo "demo: the simulator did not start:" >&2
   cat "$log" >&2
   exit 1
 fi
 port="${url##*:}"
+printf '%s\n' "$port" > "$state/port"
 
 cat <<TEXT
 
   The simulated analysis server is running at $url
-  The sign-in screen comes with host, port and user name filled in; type the password:
+  The sign-in screen comes with host, port and user name filled in; type the password (the same at
+  every run of this checkout, so "Remember" keeps it right; it is kept in $state/):
 
     Host       127.0.0.1
     Port       $port

@@ -111,6 +111,32 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setVCenter(*v);
     if (const auto v = store.number(Constants::VUNIT))
         setVUnit(*v);
+    if (const auto v = store.number(Constants::AVERAGE_SWEEPS);
+        v && averageChoices().contains(int(*v)) && *v == int(*v))
+        setAverageSweeps(int(*v));
+    if (const auto v = store.boolean(Constants::SHOW_WATERFALL))
+        setShowWaterfall(*v);
+    if (const auto v = store.number(Constants::WATERFALL_LINE); v && (*v == 0 || *v == 1))
+        setWaterfallLine(int(*v));
+}
+
+void SpectrumModel::chooseAverageSweeps(int sweeps) {
+    if (!averageChoices().contains(sweeps))
+        return;
+    setAverageSweeps(sweeps);
+    storage::LocalStore::instance().setValue(Constants::AVERAGE_SWEEPS, sweeps);
+}
+
+void SpectrumModel::chooseShowWaterfall(bool on) {
+    setShowWaterfall(on);
+    storage::LocalStore::instance().setValue(Constants::SHOW_WATERFALL, on);
+}
+
+void SpectrumModel::chooseWaterfallLine(int line) {
+    if (line != 0 && line != 1)
+        return;
+    setWaterfallLine(line);
+    storage::LocalStore::instance().setValue(Constants::WATERFALL_LINE, line);
 }
 
 void SpectrumModel::noteKeychainAnswer(bool ok, const QString& error) {
@@ -174,9 +200,10 @@ bool SpectrumModel::applyStartupPrefill() {
         return false;
     const StartupPrefill prefill = *m_prefill;
     m_prefill.reset();
-    // The remembered password belongs to the remembered user at the remembered host: it is not
+    // The remembered password belongs to the remembered user at the remembered host and port: it is not
     // offered to another one.
-    if ((prefill.host && *prefill.host != host()) || (prefill.userName && *prefill.userName != userName()))
+    if ((prefill.host && *prefill.host != host()) || (prefill.port && *prefill.port != port()) ||
+        (prefill.userName && *prefill.userName != userName()))
         setPassword(QString());
     if (prefill.host)
         setHost(*prefill.host);

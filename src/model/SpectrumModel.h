@@ -47,6 +47,13 @@ public:
     // The same, extended by the four chart-scale keys (the home screen's load).
     Q_INVOKABLE void setLocalSOtoModelWithChartSettings();
 
+    // Averaging and the waterfall, chosen in the settings panel and remembered: only offered values
+    // are taken (averaging: off, 4, 8 or 16 sweeps; the waterfall's line 0 or 1).
+    static QList<int> averageChoices() { return {0, 4, 8, 16}; }
+    Q_INVOKABLE void chooseAverageSweeps(int sweeps);
+    Q_INVOKABLE void chooseShowWaterfall(bool on);
+    Q_INVOKABLE void chooseWaterfallLine(int line);
+
     // Whether settings are stored, so that remembering them starts ticked.
     bool hasStoredSettings() const;
     // Writes the server settings and credentials, or blank ones when `remember` is off; the

@@ -29,6 +29,10 @@ public:
     static inline const QString SHOW_CHANNELS = QStringLiteral("showChannels");
     // The channel-level limits: a record with the optional numbers lower, upper and maxTilt.
     static inline const QString CHANNEL_LIMITS = QStringLiteral("channelLimits");
+    // Sweeps averaged per line (0: off), whether the waterfall strip shows, and for which line.
+    static inline const QString AVERAGE_SWEEPS = QStringLiteral("averageSweeps");
+    static inline const QString SHOW_WATERFALL = QStringLiteral("showWaterfall");
+    static inline const QString WATERFALL_LINE = QStringLiteral("waterfallLine");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;

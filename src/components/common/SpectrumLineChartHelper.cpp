@@ -1,9 +1,9 @@
 #include "SpectrumLineChartHelper.h"
 
-#include "utils/NumberFormatUtils.h"
 #include "ShowHideSettingsEvent.h"
 #include "StrokePath.h"
 #include "bus/EventBus.h"
+#include "utils/NumberFormatUtils.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -292,6 +292,16 @@ SpectrumLineChartHelper::searchNote(int lineIdx, const SharedPointList& points, 
     if (same)
         return note;
     note = SearchNote{points, points->data(), points->size(), field};
+    // The frequencies' order was found when the list was mapped; a search by another field, or of a
+    // list never mapped, scans for it now.
+    if (field == QLatin1String("frequency")) {
+        if (const FrequencyOrder* order = frequencyOrder(points)) {
+            note.ascending = order->ascending;
+            note.stop = order->stop;
+            note.stopIsBad = order->stopIsBad;
+            return note;
+        }
+    }
     const PointList& p = *points;
     const FieldReader value(field);
     const std::size_t n = p.size();
@@ -390,8 +400,9 @@ void SpectrumLineChartHelper::updateMarkersDisplay() {
         showMeasureByX(m_lineA->x(), m_dispA);
     if (m_showLineB && m_lineB)
         showMeasureByX(m_lineB->x(), m_dispB);
-    // Before the first touch the main read-out stays empty.
-    if (highlightBox() && m_highlightShown)
+    // Before any touch the highlight box stands at its initial place (the low edge), so the main
+    // read-out shows that reading, as marker A placed before any touch does.
+    if (highlightBox())
         showMeasureByX(highlightBox()->x(), m_measureDisp);
     else if (m_measureDisp)
         m_measureDisp->clear();
@@ -412,7 +423,6 @@ void SpectrumLineChartHelper::onTouchBegin(QPointF position) {
         box->setVisible(true);
         box->setX(position.x() < 0 ? 0 : position.x());
     }
-    m_highlightShown = true;
     onTouchMove(position);
 }
 

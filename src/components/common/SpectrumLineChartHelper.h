@@ -164,7 +164,6 @@ private:
     double m_chartHi = 0;
     bool m_showLineA = false;
     bool m_showLineB = false;
-    bool m_highlightShown = false;
     QString m_chartTitle;
     bool m_isPullDown = true;
     QString m_frequencyTexts[3];

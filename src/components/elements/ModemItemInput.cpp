@@ -113,12 +113,23 @@ void ModemItemInput::setPopBoxComponent(QQmlComponent* c) {
 }
 
 bool ModemItemInput::validateIP(const QString& ip) {
-    const QStringList parts = ip.split(QLatin1Char('.'));
+    // A dotted IPv4 address and nothing else: each part 0 or 1-255 without a leading zero (some
+    // systems read those as octal). Blanks around the address are allowed; the address is sent trimmed.
+    const QStringList parts = ip.trimmed().split(QLatin1Char('.'));
     if (parts.size() != 4)
         return false;
-    for (const QString& part : parts)
-        if (part.isEmpty())
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.front() == QLatin1Char('0')))
             return false;
+        int value = 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (value > 255)
+            return false;
+    }
     return true;
 }
 
@@ -138,11 +149,11 @@ void ModemItemInput::onChecked(bool checked) {
         return;
     }
     opts->setIsTurnOn(true);
-    opts->setIp(m_ip);
+    opts->setIp(m_ip.trimmed());
     // Released before the start goes out, so a start on a modem the other line already runs is
     // fetched at once rather than a period later.
     releaseHold(opts);
-    raise(ModemItemEvent::ON_SHOW_MODEM, m_ip);
+    raise(ModemItemEvent::ON_SHOW_MODEM, m_ip.trimmed());
 }
 
 void ModemItemInput::onHold() {
@@ -190,7 +201,7 @@ void ModemItemInput::goSubmitIP() {
     ModemOptionsVO* opts = modelOptionsVO();
     if (!opts)
         return;
-    const QString address = m_ip;
+    const QString address = m_ip.trimmed();
     if (!validateIP(address)) {
         prompt();
         const bool wasOn = opts->isTurnOn();

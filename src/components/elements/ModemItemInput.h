@@ -61,7 +61,8 @@ public:
     QQmlComponent* popBoxComponent() const { return m_popBoxComponent; }
     void setPopBoxComponent(QQmlComponent* c);
 
-    // Four parts split at ".", none empty. Nothing else is checked.
+    // A dotted IPv4 address: four parts, each 0 or 1-255 written without a leading zero; blanks
+    // around it are ignored.
     Q_INVOKABLE static bool validateIP(const QString& ip);
 
     // The user's own toggle of the switch.

@@ -97,6 +97,8 @@ private slots:
     void creation();
     void drawsGridAndTraces();
     void laterRefreshesShowOnlyTheirTraces();
+    void readoutBeforeFirstTouch_data();
+    void readoutBeforeFirstTouch();
     void touchFillsTheReadout();
     void markerButtonPlacesMarker();
     void wideningMovesTheHighlight();
@@ -240,6 +242,45 @@ void TestSpectrumLineChart::laterRefreshesShowOnlyTheirTraces() {
         }
         before = &traces;
     }
+}
+
+void TestSpectrumLineChart::readoutBeforeFirstTouch_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("center");
+    QTest::addColumn<double>("unit");
+    QTest::addColumn<QString>("lowEdge");
+    QTest::newRow("tablet, defaults") << "SpectrumLineChart.qml" << 603.0 << 6.0 << "573.00";
+    QTest::newRow("phone, defaults") << "SpectrumLineChartV.qml" << 603.0 << 6.0 << "573.00";
+    QTest::newRow("tablet, 609 / 3") << "SpectrumLineChart.qml" << 609.0 << 3.0 << "594.00";
+}
+
+// Each refresh fills the main read-out at the highlight box's place, which before any touch is the low
+// edge; marker A placed there reads the same.
+void TestSpectrumLineChart::readoutBeforeFirstTouch() {
+    QFETCH(QString, file);
+    QFETCH(double, center);
+    QFETCH(double, unit);
+    QFETCH(QString, lowEdge);
+    SpectrumModel::getInstance()->setCenterFrequency(center);
+    SpectrumModel::getInstance()->setHUnit(unit);
+    LoadedChart c(file, 600, 400);
+    QVERIFY(c.ready);
+    QVERIFY(c.chart->measureDisp()->frequencyText().isEmpty());
+    c.chart->setSeries({makeSeries(0, flat(3)), makeSeries(1, flat(-0.456))});
+    c.chart->updateMarkersDisplay();
+    QCOMPARE(c.chart->highlightBox()->x(), 0.0);
+    QCOMPARE(c.chart->measureDisp()->frequencyText(), lowEdge);
+    QCOMPARE(c.chart->measureDisp()->lineAText(), QString("3.00"));
+    QCOMPARE(c.chart->measureDisp()->lineBText(), QString("-0.46"));
+    c.chart->setBtnAPosition();
+    QCOMPARE(c.chart->dispA()->frequencyText(), lowEdge);
+    QCOMPARE(c.chart->dispA()->lineAText(), c.chart->measureDisp()->lineAText());
+    // The next refresh reads the new data there.
+    c.chart->setSeries({makeSeries(0, flat(2.5)), makeSeries(1, flat(1))});
+    c.chart->updateMarkersDisplay();
+    QCOMPARE(c.chart->measureDisp()->frequencyText(), lowEdge);
+    QCOMPARE(c.chart->measureDisp()->lineAText(), QString("2.50"));
+    QCOMPARE(c.chart->measureDisp()->lineBText(), QString("1.00"));
 }
 
 void TestSpectrumLineChart::touchFillsTheReadout() {

@@ -742,6 +742,48 @@ private slots:
         QCOMPARE(control("pwd")->property("text").toString(), QString("stored-secret"));
     }
 
+    // The remembered password is offered only when the command line names the remembered host, port
+    // and user (or leaves them out).
+    void launchSettingsKeepThePasswordOnlyForTheRememberedLogin_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("all the same") << "stored.example" << "1111" << "stored-user" << "stored-secret";
+        QTest::newRow("only the port given, the same") << "" << "1111" << "" << "stored-secret";
+        QTest::newRow("another port") << "stored.example" << "2222" << "stored-user" << "";
+        QTest::newRow("only another port given") << "" << "2222" << "" << "";
+        QTest::newRow("another user") << "stored.example" << "1111" << "other-user" << "";
+        QTest::newRow("another host") << "other.example" << "1111" << "stored-user" << "";
+    }
+    void launchSettingsKeepThePasswordOnlyForTheRememberedLogin() {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        auto& store = LocalStore::instance();
+        store.setValue("host", "stored.example");
+        store.setValue("port", "1111");
+        store.setRecord("loginObject", {{"userName", "stored-user"}});
+        QCOMPARE(answerOf([](QObject* c, SecretStore::Done d) {
+                     SpectrumModel::secretStore().write(SpectrumModel::PASSWORD_KEY, "stored-secret", c,
+                                                        std::move(d));
+                 }),
+                 SecretStore::Outcome::Ok);
+        m_app.reset();
+        SpectrumModel::StartupPrefill prefill;
+        if (!host.isEmpty())
+            prefill.host = host;
+        if (!port.isEmpty())
+            prefill.port = port;
+        if (!user.isEmpty())
+            prefill.userName = user;
+        m->setStartupPrefill(prefill);
+        startApp();
+        QCOMPARE(control("portInput")->property("text").toString(), port.isEmpty() ? QString("1111") : port);
+        QCOMPARE(control("pwd")->property("text").toString(), password);
+    }
+
     void exitStopsRunningLinesAndEndsHalfASecondLater() {
         simtest::SimServer sim;
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));

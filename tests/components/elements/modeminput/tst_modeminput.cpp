@@ -183,12 +183,29 @@ private slots:
         QTest::addColumn<QString>("ip");
         QTest::addColumn<bool>("valid");
         QTest::newRow("address") << "10.0.0.1" << true;
-        QTest::newRow("any four parts") << "a.b.c.d" << true;
+        QTest::newRow("zeros and the largest part") << "0.0.0.0" << true;
+        QTest::newRow("255 in every part") << "255.255.255.255" << true;
+        QTest::newRow("blanks around it") << "  10.1.2.3\t" << true;
+        QTest::newRow("256") << "10.1.2.256" << false;
+        QTest::newRow("300 in the first part") << "300.1.2.3" << false;
+        QTest::newRow("leading zero") << "10.01.2.3" << false;
+        QTest::newRow("octal-looking part") << "010.1.2.3" << false;
+        QTest::newRow("zero written twice") << "10.00.2.3" << false;
+        QTest::newRow("four digits") << "10.1.2.0255" << false;
+        QTest::newRow("letters") << "a.b.c.d" << false;
+        QTest::newRow("hexadecimal") << "0x0a.1.2.3" << false;
+        QTest::newRow("sign") << "10.+1.2.3" << false;
+        QTest::newRow("blank inside") << "10.1 .2.3" << false;
+        QTest::newRow("trailing text") << "10.1.2.3; rm -rf /" << false;
+        QTest::newRow("trailing text after a blank") << "10.1.2.3 x" << false;
+        QTest::newRow("other digits") << QString::fromUtf8("10.1.2.\u0663") << false;
         QTest::newRow("three parts") << "10.0.0" << false;
+        QTest::newRow("five parts") << "10.0.0.1.5" << false;
         QTest::newRow("empty part") << "10..0.1" << false;
         QTest::newRow("trailing dot") << "10.0.0.1." << false;
         QTest::newRow("leading dot") << ".10.0.0" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks only") << "   " << false;
     }
     void addressTest() {
         QFETCH(QString, ip);
@@ -232,6 +249,12 @@ private slots:
         QTest::newRow("running, invalid: prompt and stop")
             << true << true << "10..0.1" << true << QStringList{prompt, "stopMonitor 10.0.0.9"} << false
             << "10.0.0.9" << QStringList{};
+        QTest::newRow("off, out of range: prompt only, not listed")
+            << false << false << "300.1.2.3" << false << QStringList{prompt} << false << "10.0.0.9"
+            << QStringList{};
+        QTest::newRow("running, trailing text: prompt and stop, not listed")
+            << true << false << "10.1.2.3; rm -rf /" << false << QStringList{prompt, "stopMonitor 10.0.0.9"}
+            << false << "10.0.0.9" << QStringList{};
         QTest::newRow("blanks trimmed")
             << false << false << "  10.0.0.3  " << false << QStringList{"onShowModem 10.0.0.3"} << true
             << "10.0.0.3" << QStringList{"10.0.0.3"};
