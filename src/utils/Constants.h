@@ -27,6 +27,8 @@ public:
     static constexpr int PAST_MODEM_IP_LIMIT = 10;
     // Whether the chart shows the channel grid (off unless the user switched it on).
     static inline const QString SHOW_CHANNELS = QStringLiteral("showChannels");
+    // The named chart presets: a list of records, one per preset.
+    static inline const QString PRESETS = QStringLiteral("presets");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;
