@@ -7,8 +7,8 @@
 #include <QVariantMap>
 #include <optional>
 
-// A named snapshot of the chart's set-up: the four scale settings, the averaging where the model has
-// one, the channel view, and both lines' addresses with their switches. The refresh time is never
+// A named snapshot of the chart's set-up: the four scale settings, the averaging (sweeps averaged;
+// absent in presets stored without it), the channel view, and both lines' addresses with their switches. The refresh time is never
 // kept (the home screen always starts at 1000 ms).
 struct ChartPreset {
     QString name;

@@ -11,12 +11,17 @@
 namespace storage {
 class SecretStore;
 }
+class LevelLimits;
+class ReferenceStore;
 
 // The one application model. Created on the first getInstance(); a second construction is refused.
 class SpectrumModel : public RFModelCommon {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The stored reference traces and the channel-level limits, read from storage on first use.
+    Q_PROPERTY(ReferenceStore* references READ references CONSTANT FINAL)
+    Q_PROPERTY(LevelLimits* levelLimits READ levelLimits CONSTANT FINAL)
 
 public:
     static inline const QString TABLET = QStringLiteral("tablet");
@@ -42,6 +47,13 @@ public:
     // The same, extended by the four chart-scale keys (the home screen's load).
     Q_INVOKABLE void setLocalSOtoModelWithChartSettings();
 
+    // Averaging and the waterfall, chosen in the settings panel and remembered: only offered values
+    // are taken (averaging: off, 4, 8 or 16 sweeps; the waterfall's line 0 or 1).
+    static QList<int> averageChoices() { return {0, 4, 8, 16}; }
+    Q_INVOKABLE void chooseAverageSweeps(int sweeps);
+    Q_INVOKABLE void chooseShowWaterfall(bool on);
+    Q_INVOKABLE void chooseWaterfallLine(int line);
+
     // Whether settings are stored, so that remembering them starts ticked.
     bool hasStoredSettings() const;
     // Writes the server settings and credentials, or blank ones when `remember` is off; the
@@ -49,6 +61,9 @@ public:
     void writeStoredSettings(bool remember);
 
     static storage::SecretStore& secretStore();
+
+    ReferenceStore* references();
+    LevelLimits* levelLimits();
 
     // Server settings given at launch (the desktop's command line), never a password. They go over
     // the stored ones once, when the first sign-in form has loaded those.
@@ -66,6 +81,8 @@ private:
     void dropLegacyPassword();
 
     std::optional<StartupPrefill> m_prefill;
+    ReferenceStore* m_references = nullptr;
+    LevelLimits* m_levelLimits = nullptr;
     // Which password load is the newest: an older one's late answer must not overwrite it.
     quint64 m_passwordLoadTicket = 0;
 

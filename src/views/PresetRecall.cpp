@@ -5,11 +5,6 @@
 #include "model/SpectrumModel.h"
 #include "views/HomeViewHelper.h"
 
-namespace {
-// The model's averaging, where it has one (a setting beside the design's).
-const char* const kAveraging = "averaging";
-} // namespace
-
 PresetRecall::PresetRecall(QObject* parent) : QObject(parent) {}
 
 void PresetRecall::setHome(HomeViewHelper* home) {
@@ -34,9 +29,7 @@ ChartPreset PresetRecall::snapshot(const QString& name) const {
     p.centerFrequency = model->centerFrequency();
     p.vUnit = model->vUnit();
     p.vCenter = model->vCenter();
-    const QVariant averaging = model->property(kAveraging);
-    if (averaging.isValid())
-        p.averaging = averaging.toDouble();
+    p.averaging = model->averageSweeps();
     p.showChannels = m_home && m_home->showChannels();
     for (int line = 0; line < 2; ++line) {
         const ModemOptionsVO* opts = model->modemOption(line);
@@ -111,8 +104,14 @@ bool PresetRecall::apply(const ChartPreset& preset) {
     take(home ? home->vCenterInput() : nullptr, model->vCenter(), preset.vCenter, "vCenter");
     if (home)
         home->setShowChannels(preset.showChannels);
-    if (preset.averaging && model->property(kAveraging).isValid())
-        model->setProperty(kAveraging, *preset.averaging);
+    // As its control chooses it: remembered, and only a value the control offers.
+    if (preset.averaging && *preset.averaging != model->averageSweeps()) {
+        const int sweeps = int(*preset.averaging);
+        if (*preset.averaging == sweeps && SpectrumModel::averageChoices().contains(sweeps))
+            model->chooseAverageSweeps(sweeps);
+        else
+            skipped << QStringLiteral("averaging");
+    }
     applyLine(home ? home->modemA() : nullptr, 0, preset);
     applyLine(home ? home->modemB() : nullptr, 1, preset);
     if (skipped.isEmpty())

@@ -1,7 +1,7 @@
 #include "BasicLineChartHelper.h"
 
-#include "utils/VectorState.h"
 #include "bus/EventBus.h"
+#include "utils/VectorState.h"
 
 #include <QInputDevice>
 #include <QTimer>
@@ -160,8 +160,30 @@ SharedChartDotList BasicLineChartHelper::getDotsList(const PointList& points) {
     const QChar* lastText = nullptr;
     qsizetype lastSize = -1;
     const QString* lastLevel = &notAvailable;
+    // The search's facts, from the same frequencies: the first 0 or NaN among all but the last point,
+    // and whether those before it ascend.
+    const std::size_t n = points.size();
+    FrequencyOrder order;
+    order.stop = n - 1;
+    bool searching = n > 1;
+    double previous = -qInf();
+    std::size_t i = 0;
     for (const FrequencyLineChartPointVO& p : points) {
-        const double x = (p.xValue() - xr.min) * xScale;
+        const double f = p.xValue();
+        if (searching) [[likely]] {
+            if (i + 1 == n) {
+                searching = false;
+            } else if (f == 0 || std::isnan(f)) [[unlikely]] {
+                order.stop = i;
+                order.stopIsBad = true;
+                searching = false;
+            } else {
+                order.ascending = order.ascending && !(f < previous);
+                previous = f;
+            }
+        }
+        ++i;
+        const double x = (f - xr.min) * xScale;
         const double a = p.yValue();
         if (std::isnan(a)) {
             dots->emplace_back(x, qQNaN(), notAvailable);
@@ -174,8 +196,21 @@ SharedChartDotList BasicLineChartHelper::getDotsList(const PointList& points) {
         }
         dots->emplace_back(x, h - (a - yr.min) / ySpan * h, *lastLevel);
     }
+    m_lastOrder = order;
     m_dotsPositionList = std::move(dots);
     return m_dotsPositionList;
+}
+
+const BasicLineChartHelper::FrequencyOrder*
+BasicLineChartHelper::frequencyOrder(const SharedPointList& points) const {
+    if (!points)
+        return nullptr;
+    for (const OrderNote& note : m_orderNotes) {
+        if (note.data == points->data() && note.size == points->size() && !note.list.owner_before(points) &&
+            !points.owner_before(note.list) && !note.list.expired())
+            return &note.order;
+    }
+    return nullptr;
 }
 
 void BasicLineChartHelper::drawChart() {
@@ -214,6 +249,16 @@ SharedChartDotList BasicLineChartHelper::mappedDots(const SharedPointList& point
     }
     SharedChartDotList dots = getDotsList(*points);
     m_buffers->keepDots(points, scale, dots);
+    if (!points->empty() && !frequencyOrder(points)) {
+        // A note of a list that is gone, else the oldest.
+        OrderNote* slot = nullptr;
+        for (OrderNote& note : m_orderNotes)
+            if (!slot && note.list.expired())
+                slot = &note;
+        if (!slot)
+            slot = &m_orderNotes[m_nextOrderNote++ % m_orderNotes.size()];
+        *slot = OrderNote{points, points->data(), points->size(), m_lastOrder};
+    }
     return dots;
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
+#include <array>
 #include <memory>
 
 namespace bus {
@@ -76,6 +77,18 @@ public:
     Range getMinMaxX() const;
     // Maps points into the plot area, in list order, unclamped; NaN amplitudes give NaN y and "N_A".
     SharedChartDotList getDotsList(const PointList& points);
+
+    // What the point search needs to know of a list's frequencies, found in the same pass that maps
+    // it: whether they ascend up to the first 0 or NaN among all points but the last, and where that
+    // is (n - 1 when there is none).
+    struct FrequencyOrder {
+        bool ascending = true;
+        std::size_t stop = 0;
+        bool stopIsBad = false;
+    };
+    // The order of a list this chart mapped, while the list holds the same storage and size (the
+    // model never changes a list's frequencies in place: the hold rule writes a new list); else null.
+    const FrequencyOrder* frequencyOrder(const SharedPointList& points) const;
     // Redraws every held series of more than one point for the current scale and size; nothing while
     // no held series has more than one point or the plot area has no width or height.
     Q_INVOKABLE virtual void drawChart();
@@ -111,6 +124,17 @@ private:
     SharedChartDotList mappedDots(const SharedPointList& points);
     void watchPlotArea();
     void tryCreation();
+
+    struct OrderNote {
+        std::weak_ptr<PointList> list;
+        const FrequencyLineChartPointVO* data = nullptr;
+        std::size_t size = 0;
+        FrequencyOrder order;
+    };
+    // The order found by the last getDotsList, and the notes kept per mapped list.
+    FrequencyOrder m_lastOrder;
+    std::array<OrderNote, 4> m_orderNotes;
+    std::size_t m_nextOrderNote = 0;
 
     SpectrumModel* m_appModel = nullptr;
     QPointer<ChartPlotArea> m_chart;

@@ -268,6 +268,14 @@ private slots:
         QTRY_VERIFY2(age.match(textOf(ageA)).hasMatch(), qPrintable(textOf(ageA)));
         QTRY_VERIFY2(age.match(textOf(ageB)).hasMatch(), qPrintable(textOf(ageB)));
         QVERIFY(display("dispA")->findChild<QQuickItem*>("ageA")->isVisible() == false);
+        // Each age is a caption of its own line's group, and says so to a screen reader.
+        QVERIFY(mainReadout->findChild<QQuickItem*>("groupA")->isAncestorOf(ageA));
+        QVERIFY(mainReadout->findChild<QQuickItem*>("groupB")->isAncestorOf(ageB));
+        const QRegularExpression spokenB(QStringLiteral("^line 2: \\d+ seconds? old$"));
+        QAccessibleInterface* ageBText = QAccessible::queryAccessibleInterface(ageB);
+        QVERIFY(ageBText);
+        QVERIFY2(spokenB.match(ageBText->text(QAccessible::Name)).hasMatch(),
+                 qPrintable(ageBText->text(QAccessible::Name)));
         showPage(true);
         tap(part(lineA, "holdBtn"));
         QTRY_VERIFY(m->modemAOption()->isHold());

@@ -91,6 +91,7 @@ private slots:
         m_lines[0]->setIp(QStringLiteral("10.0.0.7"));
         m_lines[0]->goSubmitIP();
         m_home->setShowChannels(true);
+        model->chooseAverageSweeps(8);
         model->modemBOption()->setIp(QStringLiteral("10.0.0.9"));
         QVERIFY(recall.saveCurrent(QStringLiteral("Node 7")));
         const ChartPreset kept = *PresetBook::getInstance()->preset(QStringLiteral("Node 7"));
@@ -100,6 +101,7 @@ private slots:
         QCOMPARE(kept.ip[0], QStringLiteral("10.0.0.7"));
         QCOMPARE(kept.ip[1], QStringLiteral("10.0.0.9"));
         QVERIFY(kept.showChannels);
+        QCOMPARE(kept.averaging, std::optional<double>(8));
 
         // Elsewhere now: another scale, line A off, line B on another modem, no channels.
         m_hUnit->chooseIndex(m_hUnit->lookupIndex(6));
@@ -108,6 +110,7 @@ private slots:
         m_lines[1]->setIp(QStringLiteral("10.0.0.20"));
         m_lines[1]->goSubmitIP();
         m_home->setShowChannels(false);
+        model->chooseAverageSweeps(0);
         m_events.clear();
 
         QVERIFY(recall.recall(QStringLiteral("Node 7")));
@@ -125,6 +128,7 @@ private slots:
         QVERIFY(!model->modemBOption()->isTurnOn());
         QCOMPARE(m_lines[1]->ip(), QStringLiteral("10.0.0.9"));
         QVERIFY(m_home->showChannels());
+        QCOMPARE(model->averageSweeps(), 8);
 
         // Recalled again, nothing differs: nothing is announced, the running line is not restarted.
         m_events.clear();
@@ -139,11 +143,15 @@ private slots:
         recall.setHome(m_home.get());
         ChartPreset p = recall.snapshot(QStringLiteral("odd"));
         p.hUnit = 7;
+        // Stored before averaging existed: the averaging stays as it is.
+        p.averaging.reset();
+        const int averaging = model->averageSweeps();
         p.vCenter = model->vCenter() == 2 ? 1 : 2;
         const double hUnit = model->hUnit();
         QVERIFY(!recall.apply(p));
         QCOMPARE(model->hUnit(), hUnit);
         QCOMPARE(model->vCenter(), p.vCenter);
+        QCOMPARE(model->averageSweeps(), averaging);
         QVERIFY2(recall.message().contains(QStringLiteral("H. Unit")), qPrintable(recall.message()));
         QVERIFY(!recall.recall(QStringLiteral("missing")));
     }
