@@ -6,12 +6,16 @@
 #include <QQmlApplicationEngine>
 #include <memory>
 
+class ActionContentComp;
 class SpectrumController;
 class SpectrumROService;
+class TerminationSignals;
 
 // The application: wires the front controller and the remote-object registry, then opens the view
 // stack on the sign-in screen. It presents the alerts that commands raise directly, through the main
-// window's showAlert(message, title).
+// window's showAlert(message, title). Every way out of the application takes the menu's exit path
+// (stop the poll timer, stop line A, then line B, end 500 ms later): closing the window, and the
+// desktop session or the terminal ending it (SIGTERM, SIGHUP, SIGINT).
 class Ambrelix : public QObject, public AlertPresenter {
     Q_OBJECT
 
@@ -31,10 +35,18 @@ public:
 
     void showAlert(const QString& message, const QString& title) override;
 
+    // Leaves as the menu's exit does; the window is refused closing until that is done.
+    void leave();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void exposeToAssistiveTechnology();
+    ActionContentComp* actionContent() const;
 
     std::unique_ptr<SpectrumController> m_controller;
     std::unique_ptr<SpectrumROService> m_remoteObjectService;
     QQmlApplicationEngine m_engine;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
 };
