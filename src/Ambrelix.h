@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QQmlApplicationEngine>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class ActionContentComp;
@@ -12,12 +13,15 @@ class SpectrumROService;
 class TerminationSignals;
 
 // The application: wires the front controller and the remote-object registry, then opens the view
-// stack on the sign-in screen. It presents the alerts that commands raise directly, through the main
-// window's showAlert(message, title). Every way out of the application takes the menu's exit path
-// (stop the poll timer, stop line A, then line B, end 500 ms later): closing the window, and the
-// desktop session or the terminal ending it (SIGTERM, SIGHUP, SIGINT).
+// stack on the sign-in screen. It presents the alerts that commands raise directly by emitting
+// alertRequested, which the main window connects (it is given the application as its `application`).
+// Every way out of the application takes the menu's exit path (stop the poll timer, stop line A, then
+// line B, end 500 ms later): closing the window, and the desktop session or the terminal ending it
+// (SIGTERM, SIGHUP, SIGINT).
 class Ambrelix : public QObject, public AlertPresenter {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AmbrelixApplication)
+    QML_UNCREATABLE("The application is made by main().")
 
 public:
     // Every layout is given in units of this density class.
@@ -40,6 +44,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void alertRequested(const QString& message, const QString& title);
 
 private:
     void exposeToAssistiveTechnology();

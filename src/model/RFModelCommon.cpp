@@ -97,6 +97,28 @@ void RFModelCommon::setDisplayMode(const QString& v) {
     emit displayModeChanged();
 }
 
+void RFModelCommon::setAverageSweeps(int v) {
+    if (m_averageSweeps == v)
+        return;
+    m_averageSweeps = v;
+    emit averageSweepsChanged();
+}
+
+void RFModelCommon::setShowWaterfall(bool v) {
+    if (m_showWaterfall == v)
+        return;
+    m_showWaterfall = v;
+    emit showWaterfallChanged();
+}
+
+void RFModelCommon::setWaterfallLine(int v) {
+    v = v == 1 ? 1 : 0;
+    if (m_waterfallLine == v)
+        return;
+    m_waterfallLine = v;
+    emit waterfallLineChanged();
+}
+
 // The model owns its line options: a home screen sets fresh ones at every set-up, and the ones they
 // replace must not pile up for the rest of the run.
 void RFModelCommon::adoptOption(ModemOptionsVO* option) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/DisplayMode.h"
 #include "vo/FrequencyLineChartPointVO.h"
 #include "vo/ModemOptionsVO.h"
 
@@ -27,6 +28,11 @@ class RFModelCommon : public QObject {
     Q_PROPERTY(QString userName READ userName WRITE setUserName NOTIFY userNameChanged FINAL)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged FINAL)
     Q_PROPERTY(QString displayMode READ displayMode WRITE setDisplayMode NOTIFY displayModeChanged FINAL)
+    // Beside the design's settings: sweeps averaged per line (0: off), and the waterfall strip of one
+    // line.
+    Q_PROPERTY(int averageSweeps READ averageSweeps WRITE setAverageSweeps NOTIFY averageSweepsChanged FINAL)
+    Q_PROPERTY(bool showWaterfall READ showWaterfall WRITE setShowWaterfall NOTIFY showWaterfallChanged FINAL)
+    Q_PROPERTY(int waterfallLine READ waterfallLine WRITE setWaterfallLine NOTIFY waterfallLineChanged FINAL)
     Q_PROPERTY(
         ModemOptionsVO* modemAOption READ modemAOption WRITE setModemAOption NOTIFY modemAOptionChanged FINAL)
     Q_PROPERTY(
@@ -66,6 +72,12 @@ public:
     void setPassword(const QString& v);
     QString displayMode() const { return m_displayMode; }
     void setDisplayMode(const QString& v);
+    int averageSweeps() const { return m_averageSweeps; }
+    void setAverageSweeps(int v);
+    bool showWaterfall() const { return m_showWaterfall; }
+    void setShowWaterfall(bool v);
+    int waterfallLine() const { return m_waterfallLine; }
+    void setWaterfallLine(int v);
 
     ModemOptionsVO* modemAOption() const { return m_modemAOption; }
     void setModemAOption(ModemOptionsVO* v);
@@ -99,6 +111,9 @@ signals:
     void userNameChanged();
     void passwordChanged();
     void displayModeChanged();
+    void averageSweepsChanged();
+    void showWaterfallChanged();
+    void waterfallLineChanged();
     void modemAOptionChanged();
     void modemBOptionChanged();
     void lineDPListChanged(int lineIdx);
@@ -118,7 +133,10 @@ protected:
     QString m_port = QString("");
     QString m_userName = QString("");
     QString m_password = QString("");
-    QString m_displayMode = QStringLiteral("live");
+    QString m_displayMode = displaymode::LIVE;
+    int m_averageSweeps = 0;
+    bool m_showWaterfall = false;
+    int m_waterfallLine = 0;
     ModemOptionsVO* m_modemAOption = nullptr;
     ModemOptionsVO* m_modemBOption = nullptr;
     std::array<SharedPointList, 2> m_lineDPList{std::make_shared<PointList>(), std::make_shared<PointList>()};

@@ -1,5 +1,7 @@
 #include "model/SpectrumModel.h"
 
+#include "model/LevelLimits.h"
+#include "model/ReferenceStore.h"
 #include "storage/LocalStore.h"
 #include "storage/SecretStore.h"
 #include "utils/Constants.h"
@@ -35,6 +37,22 @@ SpectrumModel* SpectrumModel::create(QQmlEngine*, QJSEngine*) {
     SpectrumModel* model = getInstance();
     QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
     return model;
+}
+
+ReferenceStore* SpectrumModel::references() {
+    if (!m_references) {
+        m_references = new ReferenceStore(this);
+        m_references->reload();
+    }
+    return m_references;
+}
+
+LevelLimits* SpectrumModel::levelLimits() {
+    if (!m_levelLimits) {
+        m_levelLimits = new LevelLimits(this);
+        m_levelLimits->load();
+    }
+    return m_levelLimits;
 }
 
 storage::SecretStore& SpectrumModel::secretStore() {
@@ -93,9 +111,35 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setVCenter(*v);
     if (const auto v = store.number(Constants::VUNIT))
         setVUnit(*v);
+    if (const auto v = store.number(Constants::AVERAGE_SWEEPS);
+        v && averageChoices().contains(int(*v)) && *v == int(*v))
+        setAverageSweeps(int(*v));
+    if (const auto v = store.boolean(Constants::SHOW_WATERFALL))
+        setShowWaterfall(*v);
+    if (const auto v = store.number(Constants::WATERFALL_LINE); v && (*v == 0 || *v == 1))
+        setWaterfallLine(int(*v));
     // A stored unit that is none of the choices (an edited file) leaves the one in use.
     if (const auto unit = store.text(Constants::AMPLITUDE_UNIT))
         setAmplitudeUnitChoice(*unit);
+}
+
+void SpectrumModel::chooseAverageSweeps(int sweeps) {
+    if (!averageChoices().contains(sweeps))
+        return;
+    setAverageSweeps(sweeps);
+    storage::LocalStore::instance().setValue(Constants::AVERAGE_SWEEPS, sweeps);
+}
+
+void SpectrumModel::chooseShowWaterfall(bool on) {
+    setShowWaterfall(on);
+    storage::LocalStore::instance().setValue(Constants::SHOW_WATERFALL, on);
+}
+
+void SpectrumModel::chooseWaterfallLine(int line) {
+    if (line != 0 && line != 1)
+        return;
+    setWaterfallLine(line);
+    storage::LocalStore::instance().setValue(Constants::WATERFALL_LINE, line);
 }
 
 QStringList SpectrumModel::amplitudeUnitChoices() {

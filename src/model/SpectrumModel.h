@@ -12,12 +12,17 @@
 namespace storage {
 class SecretStore;
 }
+class LevelLimits;
+class ReferenceStore;
 
 // The one application model. Created on the first getInstance(); a second construction is refused.
 class SpectrumModel : public RFModelCommon {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The stored reference traces and the channel-level limits, read from storage on first use.
+    Q_PROPERTY(ReferenceStore* references READ references CONSTANT FINAL)
+    Q_PROPERTY(LevelLimits* levelLimits READ levelLimits CONSTANT FINAL)
     Q_PROPERTY(QString amplitudeUnit READ amplitudeUnit NOTIFY amplitudeUnitChanged FINAL)
     Q_PROPERTY(int amplitudeUnitIndex READ amplitudeUnitIndex NOTIFY amplitudeUnitChanged FINAL)
     Q_PROPERTY(QStringList amplitudeUnitChoices READ amplitudeUnitChoices CONSTANT FINAL)
@@ -46,6 +51,13 @@ public:
     // The same, extended by the four chart-scale keys (the home screen's load).
     Q_INVOKABLE void setLocalSOtoModelWithChartSettings();
 
+    // Averaging and the waterfall, chosen in the settings panel and remembered: only offered values
+    // are taken (averaging: off, 4, 8 or 16 sweeps; the waterfall's line 0 or 1).
+    static QList<int> averageChoices() { return {0, 4, 8, 16}; }
+    Q_INVOKABLE void chooseAverageSweeps(int sweeps);
+    Q_INVOKABLE void chooseShowWaterfall(bool on);
+    Q_INVOKABLE void chooseWaterfallLine(int line);
+
     // Whether settings are stored, so that remembering them starts ticked.
     bool hasStoredSettings() const;
     // Writes the server settings and credentials, or blank ones when `remember` is off; the
@@ -54,6 +66,8 @@ public:
 
     static storage::SecretStore& secretStore();
 
+    ReferenceStore* references();
+    LevelLimits* levelLimits();
     // The unit the amplitudes are labelled in: the axis caption, the setting captions and the CSV
     // header. The server sends none, so it is the user's choice, remembered; nothing is converted.
     // The choices are shown as listed; the last, "none", labels nothing (an empty unit).
@@ -85,6 +99,8 @@ private:
     void setAmplitudeUnitChoice(const QString& choice);
 
     std::optional<StartupPrefill> m_prefill;
+    ReferenceStore* m_references = nullptr;
+    LevelLimits* m_levelLimits = nullptr;
     QString m_amplitudeUnit = DEFAULT_AMPLITUDE_UNIT;
     // Which password load is the newest: an older one's late answer must not overwrite it.
     quint64 m_passwordLoadTicket = 0;

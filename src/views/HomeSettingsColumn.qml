@@ -109,6 +109,7 @@ Flickable {
                 color: "#e8eef5"
                 verticalAlignment: Text.AlignVCenter
             }
+            FocusRing { shown: channelSwitch.visualFocus }
             checked: column.home ? column.home.showChannels : false
             onToggled: if (column.home) column.home.showChannels = checked
             Accessible.role: Accessible.CheckBox

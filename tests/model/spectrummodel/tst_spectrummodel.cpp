@@ -385,6 +385,36 @@ private slots:
         QCOMPARE(m->pastModemIP().size(), 1);
         QCOMPARE(m->pastModemIP().at(0).toMap().value("modemIP").toString(), QString("10.9.8.7"));
     }
+
+    void averagingAndWaterfallAreRemembered() {
+        // Off by default; an offered choice is kept and comes back with the home screen's load.
+        QCOMPARE(m->averageSweeps(), 0);
+        QVERIFY(!m->showWaterfall());
+        m->chooseAverageSweeps(8);
+        m->chooseShowWaterfall(true);
+        m->chooseWaterfallLine(1);
+        m->setAverageSweeps(0);
+        m->setShowWaterfall(false);
+        m->setWaterfallLine(0);
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->averageSweeps(), 8);
+        QVERIFY(m->showWaterfall());
+        QCOMPARE(m->waterfallLine(), 1);
+        // What the panel does not offer is refused, and a stored value it does not offer is not used.
+        m->chooseAverageSweeps(5);
+        m->chooseWaterfallLine(2);
+        QCOMPARE(m->averageSweeps(), 8);
+        QCOMPARE(m->waterfallLine(), 1);
+        LocalStore::instance().setValue("averageSweeps", 3);
+        LocalStore::instance().setValue("waterfallLine", 7);
+        m->setAverageSweeps(0);
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->averageSweeps(), 0);
+        QCOMPARE(m->waterfallLine(), 1);
+        m->chooseAverageSweeps(0);
+        m->chooseShowWaterfall(false);
+        m->chooseWaterfallLine(0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSpectrumModel)
