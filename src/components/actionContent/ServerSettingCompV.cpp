@@ -106,7 +106,12 @@ void ServerSettingCompV::whenShown() {
         bus.addEventListener(UserAuthenticateEvent::SUCCESS, this,
                              guarded(&ServerSettingCompV::onAuthenticationSuccess)),
         bus.addEventListener(UserAuthenticateEvent::FAILURE, this,
-                             guarded(&ServerSettingCompV::onAuthenticationFailure)),
+                             [this](const bus::EventPtr& e) {
+                                 if (!onStage())
+                                     return;
+                                 const auto* event = dynamic_cast<const UserAuthenticateEvent*>(e.get());
+                                 onAuthenticationFailure(event ? event->cause : QString());
+                             }),
         bus.addEventListener(LogoutEvent::SUCCESS, this, guarded(&ServerSettingCompV::onLogoutSuccess)),
         bus.addEventListener(LogoutEvent::FAILURE, this, guarded(&ServerSettingCompV::onLogoutFailed)),
     };
@@ -243,8 +248,8 @@ void ServerSettingCompV::onAuthenticationSuccess() {
     close(true);
 }
 
-void ServerSettingCompV::onAuthenticationFailure() {
-    setDisp(QStringLiteral("Login failed. Please check Username and Password."));
+void ServerSettingCompV::onAuthenticationFailure(const QString& cause) {
+    setDisp(QStringLiteral("Login failed. Please check Username and Password."), cause);
     appModel()->setIsLogin(false);
     setOkBtnEnabled(true);
     setState(FormState::Editing);

@@ -93,7 +93,8 @@ private:
     void onStatusFinished(ServerStatusCheck::Outcome outcome, const QString& cause);
     void signIn();
     void onAuthenticationSuccess();
-    void onAuthenticationFailure();
+    // `cause`: why, when it was not the credentials; shown under the headline.
+    void onAuthenticationFailure(const QString& cause);
     void onLogoutSuccess();
     void onLogoutFailed();
     void close(bool afterNewSignIn);

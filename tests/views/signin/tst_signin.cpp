@@ -1,6 +1,7 @@
 // The sign-in screen driven as a user drives it: real QML, real keychain, the simulated server.
 #include "Ambrelix.h"
 #include "KeychainWaits.h"
+#include "RecordedReplyServer.h"
 #include "SimServer.h"
 #include "TestCertificates.h"
 #include "bus/EventBus.h"
@@ -332,6 +333,72 @@ private slots:
         QCOMPARE(LocalStore::instance().text("host").value_or("?"), QString("127.0.0.1"));
         QCOMPARE(readSecret().secret, QString("not-the-password"));
         QVERIFY(qobject_cast<LoginView*>(stackTop()));
+    }
+
+    // Every failed sign-in keeps the headline; under it the cause, unless it was the credentials.
+    // The server answers the status check and then, for the connect ping or for the login itself,
+    // what the row gives.
+    void signInFailureSaysWhy_data() {
+        using testsupport::ScriptedReply;
+        QTest::addColumn<bool>("atLogin");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("cause");
+        const QByteArray page = "<html><body><h1>Welcome</h1></body></html>";
+        QTest::newRow("wrong password")
+            << true << ScriptedReply::fixture("fault-invalid-login.amf") << QString();
+        QTest::newRow("HTML page") << false
+                                   << ScriptedReply::amf(page).withContentType("text/html; charset=utf-8")
+                                   << "The server answered with an HTML page, not AMF.";
+        QTest::newRow("plain text") << true
+                                    << ScriptedReply::amf("Service Unavailable").withContentType("text/plain")
+                                    << "The server answered with plain text, not AMF.";
+        QTest::newRow("HTTP 500") << false << ScriptedReply::httpStatus(500, page)
+                                  << "The server answered HTTP 500 Internal Server Error.";
+        QTest::newRow("garbage") << true << ScriptedReply::amf(QByteArray("\x00\x07garbage", 9))
+                                 << "The reply is not valid AMF (unsupported packet version 7 at byte 2).";
+        QTest::newRow("truncated AMF")
+            << true << ScriptedReply::amf(ScriptedReply::fixture("login-ack-small.amf").body.left(27))
+            << "The reply is not valid AMF (truncated at byte 27).";
+        QTest::newRow("empty reply, late")
+            << false << ScriptedReply::amf(QByteArray()).withDelay(1500) << "The server's reply is empty.";
+        QTest::newRow("oversized") << true
+                                   << ScriptedReply::amf("x").withHeader("Content-Length", "10737418240")
+                                   << "The reply is larger than the limit of 64 MiB.";
+        QTest::newRow("another server fault")
+            << false << ScriptedReply::fixture("fault-duplicate-session.amf")
+            << "The server answered with the fault Server.Processing.DuplicateSessionDetected: Duplicate "
+               "HTTP-based FlexSession error: A request for FlexClient "
+               "'D65DAFB2-309E-A3CE-21B3-BFC467E6A65F' "
+               "arrived over a new FlexSession 'node088uqvde6jy2p1nywza1l108it12', but FlexClient is already "
+               "associated with  FlexSession 'node017wy5p50s9phqbchm2h5iq26011', therefore it cannot be "
+               "associated with the new session.";
+    }
+    void signInFailureSaysWhy() {
+        QFETCH(bool, atLogin);
+        QFETCH(testsupport::ScriptedReply, reply);
+        QFETCH(QString, cause);
+        testsupport::RecordedReplyServer server;
+        QVERIFY(server.listenPlain());
+        int posts = 0;
+        server.setChooser([&](const testsupport::RecordedRequest& request,
+                              int) -> std::optional<testsupport::ScriptedReply> {
+            if (request.method == "GET")
+                return testsupport::ScriptedReply::amf("up").withContentType("text/plain");
+            if (atLogin && posts++ == 0)
+                return testsupport::ScriptedReply::fixture("ping-ack-small.amf");
+            return reply;
+        });
+        type("hostInput", "127.0.0.1");
+        type("portInput", QString::number(server.serverPort()));
+        type("userName", "tech");
+        type("pwd", "secret");
+        tap("okBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Login failed. Please check Username and Password."),
+                                  15000);
+        QCOMPARE(form()->causeLine(), cause);
+        QCOMPARE(control("causeLine")->isVisible(), !cause.isEmpty());
+        QVERIFY(form()->okBtnEnabled());
+        QVERIFY(!m->isLogin());
     }
 
     void successGoesHomeAndRemembersWithoutPlainPassword() {
