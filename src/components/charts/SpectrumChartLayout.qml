@@ -86,6 +86,10 @@ SpectrumLineChartHelper {
             Accessible.role: Accessible.Chart
             Accessible.name: qsTr("Spectrum chart")
             Accessible.description: plotDescription.text
+            // In the Tab order: the arrow and Page keys move the read-out cursor, A and B drop the
+            // markers there.
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => { event.accepted = root.chartKey(event.key) }
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.leftMargin: root.leftMargin + root.labelBarWidth - 30
@@ -176,6 +180,7 @@ SpectrumLineChartHelper {
                 delta.lineAOn: root.appModel && root.appModel.modemAOption ? root.appModel.modemAOption.isTurnOn : false
                 delta.lineBOn: root.appModel && root.appModel.modemBOption ? root.appModel.modemBOption.isTurnOn : false
             }
+            FocusRing { shown: plotArea.activeFocus; cornerRadius: 2 }
             Rectangle {
                 id: highlight
                 width: root.highlightWidth

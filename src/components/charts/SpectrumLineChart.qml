@@ -61,8 +61,9 @@ SpectrumChartLayout {
                     width: 400
                     fontSize: 15
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -72,7 +73,6 @@ SpectrumChartLayout {
                     sourceSize.width: 40
                     sourceSize.height: 40
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 

@@ -54,8 +54,9 @@ SpectrumChartLayout {
                     font.pixelSize: 18
                     color: "#2c333a"
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -65,7 +66,6 @@ SpectrumChartLayout {
                     sourceSize.width: 48
                     sourceSize.height: 48
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 
