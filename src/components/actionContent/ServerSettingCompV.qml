@@ -195,11 +195,24 @@ ServerSettingCompVBase {
             onToggled: form.savePwd = checked
         }
 
+        // Outside words (the keychain's, the server's, the certificate's, stored settings) are shown
+        // as they are: never read as markup, so a tag neither vanishes nor loads anything.
         Label {
             objectName: "credentialNotice"
             Layout.fillWidth: true
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: form.appModel.credentialStoreNotice
+            color: "#ffb74d"
+            wrapMode: Text.WordWrap
+            font.pixelSize: 14
+        }
+        Label {
+            objectName: "storedSettingsNotice"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            textFormat: Text.PlainText
+            text: form.appModel.storedSettingsNotice
             color: "#ffb74d"
             wrapMode: Text.WordWrap
             font.pixelSize: 14
@@ -246,6 +259,7 @@ ServerSettingCompVBase {
                     objectName: "disp"
                     Layout.fillWidth: true
                     text: form.disp
+                    textFormat: Text.PlainText
                     color: "#e8eef5"
                     font.pixelSize: 16
                     wrapMode: Text.WordWrap
@@ -261,6 +275,7 @@ ServerSettingCompVBase {
                 visible: text.length > 0
                 // A fingerprint may break after any of its colons, never inside a byte.
                 text: form.causeLine.replace(/:(?=[0-9A-F]{2})/g, ":\u200B")
+                textFormat: Text.PlainText
                 color: "#ffb74d"
                 font.pixelSize: 14
                 wrapMode: Text.WordWrap
