@@ -121,6 +121,20 @@ void ServerSettingCompV::takeSnapshot() {
     const SpectrumModel* m = appModel();
     m_old = {m->host(), m->port(), m->userName(), m->password(), m->isHttps()};
     setOkBtnEnabled(true);
+    emit readyForInput();
+}
+
+ServerSettingCompV::StartField ServerSettingCompV::startField() const {
+    const SpectrumModel* m = appModel();
+    if (m->host().isEmpty())
+        return StartField::Host;
+    if (m->port().isEmpty())
+        return StartField::Port;
+    if (m->userName().isEmpty())
+        return StartField::UserName;
+    if (m->password().isEmpty())
+        return StartField::Password;
+    return StartField::OkButton;
 }
 
 void ServerSettingCompV::ok() {

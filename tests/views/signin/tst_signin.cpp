@@ -21,6 +21,7 @@
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
@@ -608,15 +609,18 @@ private slots:
         QVERIFY(form()->okBtnEnabled());
     }
 
-    // A focused button is pressed by Enter, Return and Space alike; a focused check box toggles.
+    // A focused button is pressed by Enter, Return and Space alike; on a focused check box Space
+    // toggles it and Enter signs in, as from every field.
     void keysPressAFocusedControl_data() {
         QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Space") << int(Qt::Key_Space) << true;
     }
     void keysPressAFocusedControl() {
         QFETCH(int, key);
+        QFETCH(bool, toggles);
         type("hostInput", "");
         control("okBtn")->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_window, Qt::Key(key));
@@ -624,11 +628,16 @@ private slots:
         control("cancelBtn")->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_window, Qt::Key(key));
         QCOMPARE(disp(), QString());
-        const bool https = m->isHttps();
-        control("httpsBox")->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(m_window, Qt::Key(key));
-        QCOMPARE(m->isHttps(), !https);
-        QCOMPARE(control("httpsBox")->property("checked").toBool(), !https);
+        for (const char* box : {"httpsBox", "savePwd"}) {
+            const bool was = control(box)->property("checked").toBool();
+            control(box)->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window, Qt::Key(key));
+            QCOMPARE(control(box)->property("checked").toBool(), toggles ? !was : was);
+            QCOMPARE(disp(), toggles ? QString() : QString("Please enter Host."));
+            control("cancelBtn")->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window, Qt::Key_Space);
+        }
+        QCOMPARE(m->isHttps(), toggles);
         m->setIsHttps(false);
     }
 
@@ -918,6 +927,71 @@ private slots:
         startApp();
         QCOMPARE(control("portInput")->property("text").toString(), port.isEmpty() ? QString("1111") : port);
         QCOMPARE(control("pwd")->property("text").toString(), password);
+    }
+
+    // The keyboard starts in the first empty field once the stored settings are in.
+    void keyboardStartsInTheFirstEmptyField_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << ""
+                                        << "hostInput";
+        QTest::newRow("host stored") << "stored.example"
+                                     << ""
+                                     << ""
+                                     << "portInput";
+        QTest::newRow("host and port") << "stored.example"
+                                       << "1111"
+                                       << ""
+                                       << "userName";
+        QTest::newRow("all but the password") << "stored.example"
+                                              << "1111"
+                                              << "u"
+                                              << "pwd";
+    }
+    void keyboardStartsInTheFirstEmptyField() {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, user);
+        QFETCH(QString, focused);
+        m_app.reset();
+        auto& store = LocalStore::instance();
+        store.setValue("host", host);
+        store.setValue("port", port);
+        store.setRecord("loginObject", {{"userName", user}});
+        startApp();
+        QTRY_VERIFY(control(qPrintable(focused))->hasActiveFocus());
+    }
+
+    // Keys only: the password typed where the keyboard starts, Tab to "Remember", Space ticks it, Enter
+    // signs in from there. The password field is named for screen readers.
+    void keyboardOnlySignIn() {
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        m_app.reset();
+        auto& store = LocalStore::instance();
+        store.setValue("host", "127.0.0.1");
+        store.setValue("port", QString::number(sim.port()));
+        store.setRecord("loginObject", {{"userName", simtest::SimServer::User}});
+        startApp();
+        QAccessibleInterface* pwdAccessible = QAccessible::queryAccessibleInterface(control("pwd"));
+        QVERIFY(pwdAccessible);
+        QCOMPARE(pwdAccessible->text(QAccessible::Name), QString("Password"));
+        QTRY_VERIFY(control("pwd")->hasActiveFocus());
+        for (const QChar c : sim.password())
+            QTest::keyClick(m_window, c.toLatin1());
+        QCOMPARE(m->password(), sim.password());
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QVERIFY(control("savePwd")->hasActiveFocus());
+        const bool remember = form()->savePwd();
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QCOMPARE(form()->savePwd(), !remember);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(stackTop()->objectName(), expectedHome(), 15000);
+        QVERIFY(m->isLogin());
     }
 
     void exitStopsRunningLinesAndEndsHalfASecondLater() {
