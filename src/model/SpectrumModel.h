@@ -94,6 +94,8 @@ signals:
 private:
     void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
     void noteKeychainAnswer(bool ok, const QString& error = QString());
+    // The stored settings notice from the values the store refused.
+    void noteRefusedSettings();
     void dropLegacyPassword();
 
     void setAmplitudeUnitChoice(const QString& choice);

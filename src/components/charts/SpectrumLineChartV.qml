@@ -44,12 +44,15 @@ SpectrumChartLayout {
 
                 Text {
                     id: statusLine
+                    objectName: "statusLine"
                     anchors.left: parent.left
                     anchors.leftMargin: 12
                     anchors.right: pullDownPicture.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.chartTitle
+                    // Carries addresses and server words: shown as they are, never as markup.
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 18
                     color: "#2c333a"
