@@ -159,7 +159,7 @@ python3 - "$json" "$repeat" <<'EOF'
 import glob, json, os, statistics, sys
 out, repeat = sys.argv[1], int(sys.argv[2])
 # Counts and settings rather than costs: shown by value, no ratio.
-plain = {"points", "cycles", "failed_fetches", "iterations", "repetitions", "frames_per_second"}
+plain = {"points", "cycles", "failed_fetches", "iterations", "repetitions", "frames_per_second", "moves"}
 runs = {"old": {}, "new": {}}  # side -> name -> metric -> [values, one per repetition]
 for path in sorted(glob.glob(os.path.join(out, "*-*-*.json"))):
     side = os.path.basename(path).split("-", 1)[0]

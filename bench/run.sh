@@ -30,7 +30,7 @@ run() { # name executable args...
 pin=(taskset -c "$core")
 run amf_decode "${pin[@]}" "$build/bench/amf_decode/bench_amf_decode"
 run hold_rule "${pin[@]}" "$build/bench/hold_rule/bench_hold_rule"
-for bench in poll_cycle chart_render idle_poll; do
+for bench in chart_refresh poll_cycle chart_render idle_poll; do
   exe="$build/bench/$bench/bench_$bench"
   [ -x "$exe" ] || continue
   run "$bench-software" "${pin[@]}" "$exe" --renderer=software

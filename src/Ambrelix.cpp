@@ -2,9 +2,9 @@
 
 #include "business/SpectrumROService.h"
 #include "controller/SpectrumController.h"
+#include "utils/HeapTuning.h"
 
 #include <QAccessible>
-#include <QMetaMethod>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -15,6 +15,7 @@ void QQuick_initializeModule();
 Ambrelix::Ambrelix(QObject* parent)
     : QObject(parent), m_controller(std::make_unique<SpectrumController>()),
       m_remoteObjectService(std::make_unique<SpectrumROService>()) {
+    keepFreedTraceMemory();
     AlertPresenter::setCurrent(this);
 }
 
@@ -24,26 +25,14 @@ Ambrelix::~Ambrelix() {
 }
 
 void Ambrelix::showAlert(const QString& message, const QString& title) {
-    QObject* root = m_engine.rootObjects().value(0);
-    if (!root)
-        return;
-    // The window's function may declare its parameters typed (strings) or not (variants).
-    const QMetaObject* meta = root->metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() != "showAlert" || method.parameterCount() != 2)
-            continue;
-        if (method.parameterMetaType(0) == QMetaType::fromType<QString>())
-            method.invoke(root, Qt::DirectConnection, Q_ARG(QString, message), Q_ARG(QString, title));
-        else
-            method.invoke(root, Qt::DirectConnection, Q_ARG(QVariant, message), Q_ARG(QVariant, title));
-        return;
-    }
+    emit alertRequested(message, title);
 }
 
 bool Ambrelix::start() {
     // The module's qmldir sits at the resource root (qrc:/Ambrelix/qmldir).
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    // The window listens to the application for the alerts that commands raise.
+    m_engine.setInitialProperties({{QStringLiteral("application"), QVariant::fromValue(this)}});
     m_engine.load(QUrl(QStringLiteral("qrc:/Ambrelix/views/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;

@@ -4,16 +4,19 @@
 
 #include <QObject>
 #include <QQmlApplicationEngine>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class SpectrumController;
 class SpectrumROService;
 
 // The application: wires the front controller and the remote-object registry, then opens the view
-// stack on the sign-in screen. It presents the alerts that commands raise directly, through the main
-// window's showAlert(message, title).
+// stack on the sign-in screen. It presents the alerts that commands raise directly by emitting
+// alertRequested, which the main window connects (it is given the application as its `application`).
 class Ambrelix : public QObject, public AlertPresenter {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AmbrelixApplication)
+    QML_UNCREATABLE("The application is made by main().")
 
 public:
     // Every layout is given in units of this density class.
@@ -30,6 +33,9 @@ public:
     QQmlApplicationEngine& engine() { return m_engine; }
 
     void showAlert(const QString& message, const QString& title) override;
+
+signals:
+    void alertRequested(const QString& message, const QString& title);
 
 private:
     void exposeToAssistiveTechnology();

@@ -8,6 +8,10 @@
 //   decode/general/<form>/<points>    decodePacket + read(), the fallback
 //   decode/app_path/amf3_dynamic/N    readAmf3 on the bare array of anonymous dynamic points
 //   decode/peer/amf3ts/N              amf3-ts on those same bytes; counters: ours, theirs, ratio
+//   decode/floor/strided/N            the floor under any decoder: the reply's two numbers per point
+//                                     read at a fixed stride into a flat array (offsets found once, before
+//                                     timing); interleaved with readReply on the same bytes, whose p50
+//                                     over the floor's is `decode_over_floor`
 #include "FetchReply.h"
 #include "Percentiles.h"
 #include "amf/Decode.h"
@@ -20,7 +24,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 
@@ -142,6 +148,83 @@ void peer(benchmark::State& state) {
     state.counters["ratio"] = oursMs > 0 ? theirs / oursMs : 0;
 }
 
+// Where point k's amplitude and frequency lie in `bytes`: the offsets of their big-endian doubles.
+bool findNumbers(const QByteArray& bytes, const FrequencyLineChartPointVO& p, qsizetype from, qsizetype& amp,
+                 qsizetype& freq) {
+    const auto bigEndian = [](double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits = qToBigEndian(bits);
+        return QByteArray(reinterpret_cast<const char*>(&bits), sizeof bits);
+    };
+    amp = bytes.indexOf(QByteArray(1, '\x05') + bigEndian(p.amplitude), from);
+    freq = amp < 0 ? -1 : bytes.indexOf(QByteArray(1, '\x05') + bigEndian(p.frequency), amp);
+    if (amp < 0 || freq < 0)
+        return false;
+    ++amp;
+    ++freq;
+    return true;
+}
+
+void stridedFloor(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const QByteArray bytes = fetchReply(n, PointForm::SealedTyped);
+    const SharedPointList decoded = PointListReader::readReply(bytes);
+    check(state, decoded, n);
+    // Past the first points, whose texts are written out before they are referenced, every point has
+    // the same length.
+    constexpr int first = 64;
+    qsizetype amp0 = 0, freq0 = 0, amp1 = 0, freq1 = 0;
+    if (!decoded || !findNumbers(bytes, (*decoded)[first], 0, amp0, freq0) ||
+        !findNumbers(bytes, (*decoded)[first + 1], freq0, amp1, freq1)) {
+        state.SkipWithError("the points' numbers are not where they should be");
+        return;
+    }
+    const qsizetype stride = amp1 - amp0, freqAt = freq0 - amp0;
+    const std::size_t count = std::size_t(n - first);
+    std::vector<double> numbers(2 * count);
+    const char* const base = bytes.constData() + amp0;
+    const auto read = [&] {
+        const char* p = base;
+        double* out = numbers.data();
+        for (std::size_t i = 0; i < count; ++i, p += stride, out += 2) {
+            quint64 a, f;
+            std::memcpy(&a, p, sizeof a);
+            std::memcpy(&f, p + freqAt, sizeof f);
+            a = qFromBigEndian(a);
+            f = qFromBigEndian(f);
+            std::memcpy(out, &a, sizeof a);
+            std::memcpy(out + 1, &f, sizeof f);
+        }
+        benchmark::DoNotOptimize(numbers.data());
+    };
+    read();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FrequencyLineChartPointVO& p = (*decoded)[first + i];
+        if (numbers[2 * i] != p.amplitude || numbers[2 * i + 1] != p.frequency) {
+            state.SkipWithError("the strided read does not give the decoded numbers");
+            return;
+        }
+    }
+    Percentiles floor, decode;
+    SharedPointList previous;
+    for (auto _ : state) {
+        floor.start();
+        read();
+        floor.stop(state);
+        const auto t = Percentiles::Clock::now();
+        previous = PointListReader::readReply(bytes);
+        decode.add(std::chrono::duration<double, std::milli>(Percentiles::Clock::now() - t).count());
+    }
+    check(state, previous, n);
+    floor.report(state);
+    // Per point of the whole reply: the floor read all but the first points.
+    const double floorMs = floor.at(0.5) * double(n) / double(count);
+    state.counters["floor_ns_per_point"] = floorMs * 1e6 / n;
+    state.counters["decode_ns_per_point"] = decode.at(0.5) * 1e6 / n;
+    state.counters["decode_over_floor"] = floorMs > 0 ? decode.at(0.5) / floorMs : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +258,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("decode/peer/amf3ts", peer)
         ->Arg(100000)
         ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("decode/floor/strided", stridedFloor)
+        ->Arg(100000)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,16 @@
 #include <chrono>
 #include <vector>
 
+namespace bench {
+// The q-quantile of samples (taken by value and sorted).
+inline double quantileOf(std::vector<double> v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+}
+} // namespace bench
+
 // Times each iteration itself and reports it as the iteration's (manual) time, and the run's p50 and
 // p95 in milliseconds as counters, which Google Benchmark's own aggregates do not give.
 class Percentiles {
@@ -17,6 +27,8 @@ public:
         state.SetIterationTime(s);
         m_ms.push_back(s * 1e3);
     }
+    // A sample timed by the caller (not the iteration's time).
+    void add(double ms) { m_ms.push_back(ms); }
     double at(double q) {
         if (m_ms.empty())
             return 0;

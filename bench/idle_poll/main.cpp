@@ -3,30 +3,25 @@
 // (every thread) per second of wall time.
 //
 //   idle_poll/<renderer>/idle               the home screen, no line on
-//   idle_poll/<renderer>/polling/2x1200@300ms  both lines on two modems, 300 ms refresh, 1,200-point
-//                                           sweeps; a poll cycle is one round of both lines' fetches
+//   idle_poll/<renderer>/polling/2xN@300ms  both lines on two modems, 300 ms refresh, sweeps of N =
+//                                           1,200 (what the client asks for), 100,000 and 200,000
+//                                           points (see AppRig.h); a poll cycle is one round of both
+//                                           lines' fetches
 //
 // Counters: cpu_percent_idle / cpu_percent_polling (percent of one core), cpu_ms_per_cycle (mean, and
-// cycle by cycle as _p50 and _p95), frames_per_second / frames_per_cycle (frames the window rendered),
+// cycle by cycle as _p50 and _p95), gui_ms_per_cycle (the user-interface thread's CPU time per
+// cycle, mean, _p50 and _p95), frames_per_second / frames_per_cycle (frames the window rendered),
 // points (per sweep), and instructions_per_cycle (user-space instructions per poll cycle, from the
 // CPU's counter, when there is one and the kernel lets a process count its own; virtual machines
 // often have none, and bench/callgrind_poll.sh counts them anyway).
 //
 // Options (before Google Benchmark's own): --renderer=software|opengl (ChartHarness.h),
 // --idle-seconds S (default 10), --poll-seconds S (default 20), --refresh-ms N (default 300), and
-// --cycles N: no benchmark; sign in, switch both lines on, then run exactly N poll cycles with
+// --cycles N [--points P]: no benchmark; sign in, switch both lines on (sweeps of P points), then run
+// exactly N poll cycles with
 // callgrind's instrumentation on, and dump its counts (bench/callgrind_poll.sh).
-#include "Ambrelix.h"
+#include "AppRig.h"
 #include "ChartHarness.h"
-#include "SimServer.h"
-#include "bus/EventBus.h"
-#include "components/actionContent/ServerSettingCompV.h"
-#include "components/elements/ModemItemInput.h"
-#include "events/getData/FetchFailEvent.h"
-#include "events/getData/FetchSuccessEvent.h"
-#include "model/SpectrumModel.h"
-#include "storage/LocalStore.h"
-#include "views/HomeViewHelper.h"
 
 #include <QEventLoop>
 #include <QQuickItem>
@@ -56,23 +51,16 @@
 
 namespace {
 
+using bench::cpuSeconds;
+using bench::runFor;
+using bench::wallSeconds;
+
 double g_idleSeconds = 10;
 double g_pollSeconds = 20;
 int g_refreshMs = 300;
 long long g_cycles = 0;
+int g_points = 1200;
 bench::Renderer g_renderer;
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double wallSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // User-space instructions retired by this process, every thread included (threads started after
 // the counter inherit it). Opened before the application object so that Qt's threads are counted.
@@ -109,146 +97,7 @@ private:
 
 InstructionCounter* g_instructions = nullptr;
 
-// Runs the event loop (sleeping while nothing happens) for `ms`, or until quit() is called.
-void runFor(int ms, QEventLoop& loop) {
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Set-up only: waits for `done`, checking every 20 ms.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const double end = wallSeconds() + timeoutMs / 1000.0;
-    while (!done()) {
-        if (wallSeconds() > end)
-            return false;
-        QEventLoop loop;
-        runFor(20, loop);
-    }
-    return true;
-}
-
-struct Rig {
-    QTemporaryDir dir;
-    simtest::SimServer sim;
-    std::unique_ptr<Ambrelix> app;
-    QQuickWindow* window = nullptr;
-    long long cycles = 0;
-    long long failed = 0;
-    long long frames = 0;
-    std::vector<double> cycleEndsCpu; // process CPU seconds at each cycle's end
-    QEventLoop* stopAtCycle = nullptr;
-    long long stopTarget = 0;
-    QString error;
-
-    QQuickItem* stackTop() const {
-        QQuickItem* stack = window->findChild<QQuickItem*>(QStringLiteral("viewStack"));
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
-    HomeViewHelper* home() const { return qobject_cast<HomeViewHelper*>(stackTop()); }
-    ServerSettingCompV* form() const {
-        QQuickItem* top = stackTop();
-        return top ? top->findChild<ServerSettingCompV*>(QStringLiteral("serverSettings")) : nullptr;
-    }
-
-    bool fail(const QString& why) {
-        error = why;
-        return false;
-    }
-
-    // Types as a user would: the form's fields take their values from edits.
-    bool typeInto(const char* field, const QString& text) {
-        auto* f = form()->findChild<QQuickItem*>(QString::fromLatin1(field));
-        if (!f)
-            return false;
-        f->forceActiveFocus();
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Delete);
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-        return f->property("text").toString() == text;
-    }
-
-    bool setUp() {
-        QStandardPaths::setTestModeEnabled(true);
-        storage::LocalStore::instance().setFileName(dir.filePath(QStringLiteral("settings.ini")));
-        if (!sim.start())
-            return fail(sim.errorString());
-        app = std::make_unique<Ambrelix>();
-        if (!app->start())
-            return fail(QStringLiteral("the main window did not load"));
-        window = qobject_cast<QQuickWindow*>(app->engine().rootObjects().value(0));
-        if (!window)
-            return fail(QStringLiteral("no main window"));
-        window->resize(1280, 800); // the tablet layout
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { ++frames; });
-        if (!waitUntil([this] { return window->isExposed() && form() && form()->window(); }, 15000))
-            return fail(QStringLiteral("no sign-in form"));
-        if (!typeInto("hostInput", QStringLiteral("127.0.0.1")) ||
-            !typeInto("portInput", QString::number(sim.port())) ||
-            !typeInto("userName", QString::fromLatin1(simtest::SimServer::User)) ||
-            !typeInto("pwd", sim.password()))
-            return fail(QStringLiteral("the sign-in form did not take the typing"));
-        form()->setSavePwd(false);
-        form()->ok();
-        if (!waitUntil([this] { return home() && home()->controlsReady(); }, 20000))
-            return fail(QStringLiteral("no home screen after signing in"));
-        if (home()->objectName() != QStringLiteral("SpectrumAnalyzerHomeView"))
-            return fail(QStringLiteral("not the tablet home screen: ") + home()->objectName());
-        QQuickItem* stack = window->findChild<QQuickItem*>(QStringLiteral("viewStack"));
-        if (!waitUntil([stack] { return !stack->property("busy").toBool(); }, 5000))
-            return fail(QStringLiteral("the view stack stays busy"));
-
-        auto& bus = bus::EventBus::instance();
-        // Line B's sweep ends each round: both lines' fetches go out at the same tick.
-        bus.addEventListener(FetchSuccessEvent::EVENT_TYPE, [this](const bus::EventPtr& e) {
-            if (static_cast<FetchSuccessEvent*>(e.get())->lineIdx != 1)
-                return;
-            ++cycles;
-            cycleEndsCpu.push_back(cpuSeconds());
-            if (stopAtCycle && cycles >= stopTarget)
-                QMetaObject::invokeMethod(stopAtCycle, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        bus.addEventListener(FetchFailEvent::EVENT_TYPE, [this](const bus::EventPtr&) { ++failed; });
-        return true;
-    }
-
-    // Both lines on, each its own modem, through the home screen's line controls.
-    bool switchLinesOn() {
-        SpectrumModel::getInstance()->setRefreshTime(g_refreshMs);
-        const struct {
-            ModemItemInput* line;
-            const char* ip;
-        } lines[] = {{home()->modemA(), "10.20.41.1"}, {home()->modemB(), "10.20.42.1"}};
-        for (const auto& l : lines) {
-            if (!l.line)
-                return fail(QStringLiteral("no line control"));
-            l.line->setIp(QString::fromLatin1(l.ip));
-            l.line->onChecked(true);
-            if (!l.line->isTurnOn())
-                return fail(QStringLiteral("a line did not switch on"));
-        }
-        // Warm-up: both lines' traces drawn a few times.
-        const long long target = cycles + 3;
-        if (!waitUntil([&] { return cycles >= target; }, 30000))
-            return fail(QStringLiteral("no polls"));
-        return true;
-    }
-
-    int points() const { return int(SpectrumModel::getInstance()->lineDP(0)->size()); }
-
-    // Exactly `count` more cycles; the event loop sleeps between them.
-    bool runCycles(long long count) {
-        QEventLoop loop;
-        stopAtCycle = &loop;
-        stopTarget = cycles + count;
-        QTimer::singleShot(int(count * g_refreshMs * 20 + 60000), &loop, &QEventLoop::quit);
-        loop.exec();
-        stopAtCycle = nullptr;
-        return cycles >= stopTarget || fail(QStringLiteral("the polls stopped"));
-    }
-};
-
-std::unique_ptr<Rig> g_rig;
+std::unique_ptr<bench::AppRig> g_rig;
 bool g_linesOn = false;
 
 struct Window {
@@ -285,7 +134,7 @@ void idle(benchmark::State& state) {
     }
 }
 
-void polling(benchmark::State& state) {
+void polling(benchmark::State& state, int points) {
     if (!g_rig) {
         state.SkipWithError("no set-up");
         return;
@@ -294,9 +143,14 @@ void polling(benchmark::State& state) {
         state.SkipWithError(qPrintable(g_rig->error));
         return;
     }
+    if (!g_rig->setSweep(points)) {
+        state.SkipWithError(qPrintable(g_rig->error));
+        return;
+    }
     for (auto _ : state) {
         const long long failed0 = g_rig->failed;
-        g_rig->cycleEndsCpu.clear();
+        g_rig->clearSamples();
+        const double gui0 = bench::threadCpuSeconds();
         const Window w = measure(g_pollSeconds);
         if (w.cycles == 0) {
             state.SkipWithError("no poll cycle in the window");
@@ -305,18 +159,14 @@ void polling(benchmark::State& state) {
         state.SetIterationTime(w.wall);
         state.counters["cpu_percent_polling"] = 100.0 * w.cpu / w.wall;
         state.counters["cpu_ms_per_cycle"] = 1000.0 * w.cpu / double(w.cycles);
+        state.counters["gui_ms_per_cycle"] = 1000.0 * (bench::threadCpuSeconds() - gui0) / double(w.cycles);
+        const std::vector<double> gui = bench::AppRig::perCycle(g_rig->cycleEndsGui);
+        state.counters["gui_ms_per_cycle_p50"] = bench::quantileOf(gui, 0.50);
+        state.counters["gui_ms_per_cycle_p95"] = bench::quantileOf(gui, 0.95);
         // Cycle by cycle: the CPU time from one cycle's end to the next's, idle time between included.
-        std::vector<double> perCycle;
-        for (std::size_t i = 1; i < g_rig->cycleEndsCpu.size(); ++i)
-            perCycle.push_back(1000.0 * (g_rig->cycleEndsCpu[i] - g_rig->cycleEndsCpu[i - 1]));
-        std::sort(perCycle.begin(), perCycle.end());
-        const auto at = [&perCycle](double q) {
-            return perCycle.empty()
-                       ? 0.0
-                       : perCycle[std::min(perCycle.size() - 1, std::size_t(q * double(perCycle.size())))];
-        };
-        state.counters["cpu_ms_per_cycle_p50"] = at(0.50);
-        state.counters["cpu_ms_per_cycle_p95"] = at(0.95);
+        const std::vector<double> perCycle = bench::AppRig::perCycle(g_rig->cycleEndsCpu);
+        state.counters["cpu_ms_per_cycle_p50"] = bench::quantileOf(perCycle, 0.50);
+        state.counters["cpu_ms_per_cycle_p95"] = bench::quantileOf(perCycle, 0.95);
         state.counters["cycles"] = double(w.cycles);
         state.counters["frames_per_cycle"] = double(w.frames) / double(w.cycles);
         state.counters["points"] = g_rig->points();
@@ -337,7 +187,7 @@ void takeOptions(int& argc, char** argv) {
             return true;
         };
         if (value("--idle-seconds", g_idleSeconds) || value("--poll-seconds", g_pollSeconds) ||
-            value("--refresh-ms", g_refreshMs) || value("--cycles", g_cycles))
+            value("--refresh-ms", g_refreshMs) || value("--cycles", g_cycles) || value("--points", g_points))
             continue;
         argv[kept++] = argv[i];
     }
@@ -346,7 +196,7 @@ void takeOptions(int& argc, char** argv) {
 
 // Under callgrind (--instr-atstart=no): exactly g_cycles poll cycles instrumented, then dumped.
 int callgrindRun() {
-    if (!g_rig->switchLinesOn()) {
+    if (!g_rig->switchLinesOn() || !g_rig->setSweep(g_points)) {
         std::fprintf(stderr, "idle_poll: %s\n", qPrintable(g_rig->error));
         return 1;
     }
@@ -372,7 +222,8 @@ int main(int argc, char** argv) {
     g_renderer = bench::chooseRenderer(argc, argv);
     QGuiApplication app(argc, argv);
     bench::nameRenderer(g_renderer);
-    g_rig = std::make_unique<Rig>();
+    g_rig = std::make_unique<bench::AppRig>();
+    g_rig->refreshMs = g_refreshMs;
     if (!g_rig->setUp()) {
         std::fprintf(stderr, "idle_poll: %s\n", qPrintable(g_rig->error));
         g_rig.reset();
@@ -388,11 +239,14 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
-        benchmark::RegisterBenchmark(
-            (prefix + "/polling/2x1200@" + std::to_string(g_refreshMs) + "ms").c_str(), polling)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
+        for (const int points : {1200, 100000, 200000})
+            benchmark::RegisterBenchmark(
+                (prefix + "/polling/2x" + std::to_string(points) + "@" + std::to_string(g_refreshMs) + "ms")
+                    .c_str(),
+                polling, points)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

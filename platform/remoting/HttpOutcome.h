@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remoting/FailureReason.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,8 @@ struct HttpOutcome {
     QByteArray body;
     // Why it failed, in words for a fault detail, e.g. "HTTP: Status 500".
     QString cause;
+    // The same in parts.
+    FailureReason reason;
 
     bool delivered() const { return status == Status::Delivered; }
 };

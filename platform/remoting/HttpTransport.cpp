@@ -33,6 +33,12 @@ HttpExchange* HttpTransport::post(const QUrl& url, const QByteArray& packet, int
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-amf"));
     request.setTransferTimeout(idleTimeoutMs);
+    // HTTP/1.1 only: over HTTP/2 Qt takes a stream's data as fast as the server sends it, whatever
+    // the read buffer, so the bound on what is held would not hold. Remoting servers speak HTTP/1.1.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Asked for in our own words, so that Qt hands a compressed body over as it came: the exchange
+    // inflates it, counting what it inflates to (Qt's own inflating stalls under a read buffer bound).
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     if (!m_extraCas.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(m_extraCas);

@@ -20,10 +20,18 @@ ApplicationWindow {
     readonly property var topView: stack.currentItem
     readonly property var inputMethod: Qt.inputMethod
 
+    // The application that loaded the window; the alerts that commands raise come from it.
+    property AmbrelixApplication application: null
+
     // Shows an alert over the view on top of the stack, each in its own pop-up.
     function showAlert(message, title) {
         const popUp = alertPopUp.createObject(window.topView) as MyPopUpContainerBase
         return popUp.showAlert(window.topView, message, title)
+    }
+
+    Connections {
+        target: window.application
+        function onAlertRequested(message: string, title: string) { window.showAlert(message, title) }
     }
 
     Component {

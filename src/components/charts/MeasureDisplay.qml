@@ -1,7 +1,7 @@
 import QtQuick
 import Ambrelix
 
-// Read-out: frequency, then line 1 and line 2 with their captions, each with its sweep's age when given.
+// Read-out: the frequency, then line 1 and line 2, each with its sweep's age when given.
 MeasureDisplayBase {
     id: readout
 
@@ -9,61 +9,20 @@ MeasureDisplayBase {
     // The age of each line's last sweep beside its value (the main read-out's only).
     property StaleDataCue cueA: null
     property StaleDataCue cueB: null
+    // Where the shown texts begin: the row keeps to the right of the read-out's width.
+    readonly property real contentLeft: row.x
 
     implicitHeight: 30
 
-    Row {
+    ReadoutRow {
+        id: row
+        anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
-
-        Text {
-            id: fDisplay
-            width: readout.fontSize * 5.2
-            horizontalAlignment: Text.AlignRight
-            text: readout.frequencyText
-            font.pixelSize: readout.fontSize
-            font.bold: true
-            color: readout.textColor
-        }
-        Text {
-            id: captionA
-            text: "1:"
-            font.pixelSize: readout.fontSize
-            color: "#0000FF"
-        }
-        Text {
-            id: lineA
-            width: readout.fontSize * 4
-            text: readout.lineAText
-            font.pixelSize: readout.fontSize
-            color: readout.textColor
-        }
-        Text {
-            objectName: "ageA"
-            visible: readout.cueA !== null && text.length > 0
-            text: readout.cueA ? readout.cueA.text : ""
-            font.pixelSize: readout.fontSize - 2
-            color: readout.cueA ? readout.cueA.color : readout.textColor
-        }
-        Text {
-            id: captionB
-            text: "2:"
-            font.pixelSize: readout.fontSize
-            color: "#009592"
-        }
-        Text {
-            id: lineB
-            width: readout.fontSize * 4
-            text: readout.lineBText
-            font.pixelSize: readout.fontSize
-            color: readout.textColor
-        }
-        Text {
-            objectName: "ageB"
-            visible: readout.cueB !== null && text.length > 0
-            text: readout.cueB ? readout.cueB.text : ""
-            font.pixelSize: readout.fontSize - 2
-            color: readout.cueB ? readout.cueB.color : readout.textColor
-        }
+        readout: readout
+        cueA: readout.cueA
+        cueB: readout.cueB
+        textColor: readout.textColor
+        frequencyWidth: readout.fontSize * 4.4
+        valueWidth: readout.fontSize * 3.4
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import Ambrelix
 
-// Narrow read-out, 280 by 30.
+// Narrow read-out, 280 by 30; its row may reach past that width on a large text size.
 MeasureDisplayVBase {
     id: readout
 
@@ -9,6 +9,7 @@ MeasureDisplayVBase {
     // The age of each line's last sweep beside its value (the main read-out's only).
     property StaleDataCue cueA: null
     property StaleDataCue cueB: null
+    readonly property real contentWidth: row.implicitWidth
 
     state: "tablet"
     states: [
@@ -16,59 +17,15 @@ MeasureDisplayVBase {
         State { name: "phone" }
     ]
 
-    Row {
+    ReadoutRow {
+        id: row
         anchors.verticalCenter: parent.verticalCenter
+        readout: readout
+        cueA: readout.cueA
+        cueB: readout.cueB
+        textColor: readout.textColor
+        frequencyWidth: readout.fontSize * 4.2
+        valueWidth: readout.fontSize * 3.2
         spacing: 4
-
-        Text {
-            id: fDisplay
-            width: readout.fontSize * 4.4
-            horizontalAlignment: Text.AlignRight
-            text: readout.frequencyText
-            font.pixelSize: readout.fontSize
-            font.bold: true
-            color: readout.textColor
-        }
-        Text {
-            id: captionA
-            leftPadding: 4
-            text: "1:"
-            font.pixelSize: readout.fontSize
-            color: "#0000FF"
-        }
-        Text {
-            id: lineA
-            width: readout.fontSize * 3.6
-            text: readout.lineAText
-            font.pixelSize: readout.fontSize
-            color: readout.textColor
-        }
-        Text {
-            objectName: "ageA"
-            visible: readout.cueA !== null && text.length > 0
-            text: readout.cueA ? readout.cueA.text : ""
-            font.pixelSize: readout.fontSize - 2
-            color: readout.cueA ? readout.cueA.color : readout.textColor
-        }
-        Text {
-            id: captionB
-            text: "2:"
-            font.pixelSize: readout.fontSize
-            color: "#009592"
-        }
-        Text {
-            id: lineB
-            width: readout.fontSize * 3.6
-            text: readout.lineBText
-            font.pixelSize: readout.fontSize
-            color: readout.textColor
-        }
-        Text {
-            objectName: "ageB"
-            visible: readout.cueB !== null && text.length > 0
-            text: readout.cueB ? readout.cueB.text : ""
-            font.pixelSize: readout.fontSize - 2
-            color: readout.cueB ? readout.cueB.color : readout.textColor
-        }
     }
 }

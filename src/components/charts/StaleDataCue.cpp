@@ -7,25 +7,36 @@
 
 StaleDataCue::StaleDataCue(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    m_timer.setInterval(1000);
+    m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &StaleDataCue::refresh);
 }
 
 StaleDataCue::Cue StaleDataCue::describe(bool hasSweep, qint64 ageMs, double refreshMs, bool held) {
     if (held)
-        return {QStringLiteral("held"), Level::Fresh};
+        return {QStringLiteral("held"), Level::Fresh, QStringLiteral("held")};
     if (!hasSweep)
         return {};
     // A clock set back shows the sweep as new rather than a negative age.
     const qint64 age = ageMs < 0 ? 0 : ageMs;
     const qint64 seconds = age / 1000;
     QString text;
-    if (seconds < 60)
+    qint64 count = 0;
+    QString unit;
+    if (seconds < 60) {
         text = QStringLiteral("%1 s").arg(seconds);
-    else if (seconds < 3600)
-        text = QStringLiteral("%1 min").arg(seconds / 60);
-    else
-        text = QStringLiteral("%1 h").arg(seconds / 3600);
+        count = seconds;
+        unit = QStringLiteral("second");
+    } else if (seconds < 3600) {
+        count = seconds / 60;
+        text = QStringLiteral("%1 min").arg(count);
+        unit = QStringLiteral("minute");
+    } else {
+        count = seconds / 3600;
+        text = QStringLiteral("%1 h").arg(count);
+        unit = QStringLiteral("hour");
+    }
+    const QString spoken =
+        QStringLiteral("%1 %2%3 old").arg(count).arg(unit, count == 1 ? QString() : QStringLiteral("s"));
     Level level = Level::Fresh;
     if (std::isfinite(refreshMs) && refreshMs > 0) {
         if (double(age) > 10 * refreshMs)
@@ -33,7 +44,13 @@ StaleDataCue::Cue StaleDataCue::describe(bool hasSweep, qint64 ageMs, double ref
         else if (double(age) > 3 * refreshMs)
             level = Level::Amber;
     }
-    return {text, level};
+    return {text, level, spoken};
+}
+
+QString StaleDataCue::accessibleText() const {
+    if (m_cue.spoken.isEmpty())
+        return {};
+    return QStringLiteral("line %1: %2").arg(m_lineIdx + 1).arg(m_cue.spoken);
 }
 
 QColor StaleDataCue::colorFor(Level level) {
@@ -112,6 +129,7 @@ void StaleDataCue::setLineIdx(int lineIdx) {
     m_lineIdx = i;
     followModel();
     emit lineIdxChanged();
+    emit cueChanged();
 }
 
 void StaleDataCue::followModel() {

@@ -17,7 +17,9 @@ class SpectrumModel;
 // Given the model and a line index it follows the line by itself: a new trace list for the line is a
 // sweep, an empty one or the line switched off forgets it, and the refresh period and the hold are the
 // model's. Without a model the caller marks each sweep (`markSweep`) and forgets it (`clearSweep`).
-// The clock is injectable; the shown text is recomputed every second while it can age.
+// The clock is injectable; the shown text is recomputed every quarter second while it can age, so a
+// whole second shows within 250 ms of being reached. `accessibleText` says the same for a screen
+// reader and names the line ("line 1: 3 seconds old").
 class StaleDataCue : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +29,7 @@ class StaleDataCue : public QObject {
     Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged FINAL)
     Q_PROPERTY(bool hasSweep READ hasSweep NOTIFY cueChanged FINAL)
     Q_PROPERTY(QString text READ text NOTIFY cueChanged FINAL)
+    Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY cueChanged FINAL)
     Q_PROPERTY(Level level READ level NOTIFY cueChanged FINAL)
     Q_PROPERTY(QColor color READ color NOTIFY cueChanged FINAL)
 
@@ -37,9 +40,12 @@ public:
     struct Cue {
         QString text;
         Level level = Level::Fresh;
+        QString spoken; // the age in words, without the line: "3 seconds old", "held"
         bool operator==(const Cue&) const = default;
     };
     using Clock = std::function<qint64()>; // milliseconds since the epoch
+
+    static constexpr int kRefreshMs = 250;
 
     explicit StaleDataCue(QObject* parent = nullptr);
 
@@ -60,6 +66,7 @@ public:
     void setHeld(bool held);
     bool hasSweep() const { return m_hasSweep; }
     QString text() const { return m_cue.text; }
+    QString accessibleText() const;
     Level level() const { return m_cue.level; }
     QColor color() const { return colorFor(m_cue.level); }
 

@@ -292,6 +292,16 @@ SpectrumLineChartHelper::searchNote(int lineIdx, const SharedPointList& points, 
     if (same)
         return note;
     note = SearchNote{points, points->data(), points->size(), field};
+    // The frequencies' order was found when the list was mapped; a search by another field, or of a
+    // list never mapped, scans for it now.
+    if (field == QLatin1String("frequency")) {
+        if (const FrequencyOrder* order = frequencyOrder(points)) {
+            note.ascending = order->ascending;
+            note.stop = order->stop;
+            note.stopIsBad = order->stopIsBad;
+            return note;
+        }
+    }
     const PointList& p = *points;
     const FieldReader value(field);
     const std::size_t n = p.size();

@@ -530,13 +530,14 @@ void TestLineChartMapping::lineOffKeepsItsValue() {
 void TestLineChartMapping::markersKeepTheirReadouts() {
     ChartFixture f;
     f.chart->setSeries({makeSeries(0, flat(3)), makeSeries(1, flat(1))});
-    // Before any touch: marker A lands on the highlight's initial place, the main read-out stays empty.
+    // Before any touch: marker A lands on the highlight's initial place, and the main read-out reads there too.
     f.chart->setBtnAPosition();
     QCOMPARE(f.lineA->x(), 0.0);
     QCOMPARE(f.dispA->frequencyText(), QString("573.00"));
     QCOMPARE(f.dispA->lineAText(), QString("3.00"));
     f.chart->updateMarkersDisplay();
-    QVERIFY(f.main->frequencyText().isEmpty());
+    QCOMPARE(f.main->frequencyText(), f.dispA->frequencyText());
+    QCOMPARE(f.main->lineAText(), QString("3.00"));
 
     f.highlight->setX(270);
     f.chart->setBtnBPosition();

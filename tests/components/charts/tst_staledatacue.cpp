@@ -2,6 +2,7 @@
 #include "model/SpectrumModel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -20,6 +21,8 @@ private slots:
     void describe_data();
     void describe();
     void followsClockAndSettings();
+    void namesItsLine();
+    void refreshesWithinAQuarterSecond();
     void followsTheModelsLine();
     void followsFreshLineOptions();
 };
@@ -31,23 +34,34 @@ void TstStaleDataCue::describe_data() {
     QTest::addColumn<bool>("held");
     QTest::addColumn<QString>("text");
     QTest::addColumn<Level>("level");
-    QTest::newRow("no sweep") << false << qint64(0) << 1000.0 << false << "" << Level::Fresh;
-    QTest::newRow("just in") << true << qint64(0) << 1000.0 << false << "0 s" << Level::Fresh;
-    QTest::newRow("seconds floor") << true << qint64(1999) << 1000.0 << false << "1 s" << Level::Fresh;
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("no sweep") << false << qint64(0) << 1000.0 << false << "" << Level::Fresh << QString("");
+    QTest::newRow("just in") << true << qint64(0) << 1000.0 << false << "0 s" << Level::Fresh
+                             << QString("0 seconds old");
+    QTest::newRow("seconds floor") << true << qint64(1999) << 1000.0 << false << "1 s" << Level::Fresh
+                                   << QString("1 second old");
     QTest::newRow("exactly three periods")
-        << true << qint64(3000) << 1000.0 << false << "3 s" << Level::Fresh;
-    QTest::newRow("past three periods") << true << qint64(3001) << 1000.0 << false << "3 s" << Level::Amber;
+        << true << qint64(3000) << 1000.0 << false << "3 s" << Level::Fresh << QString("3 seconds old");
+    QTest::newRow("past three periods")
+        << true << qint64(3001) << 1000.0 << false << "3 s" << Level::Amber << QString("3 seconds old");
     QTest::newRow("exactly ten periods")
-        << true << qint64(10000) << 1000.0 << false << "10 s" << Level::Amber;
-    QTest::newRow("past ten periods") << true << qint64(10001) << 1000.0 << false << "10 s" << Level::Red;
+        << true << qint64(10000) << 1000.0 << false << "10 s" << Level::Amber << QString("10 seconds old");
+    QTest::newRow("past ten periods")
+        << true << qint64(10001) << 1000.0 << false << "10 s" << Level::Red << QString("10 seconds old");
     QTest::newRow("slow refresh keeps it fresh")
-        << true << qint64(10001) << 5000.0 << false << "10 s" << Level::Fresh;
-    QTest::newRow("minutes") << true << qint64(125000) << 1000.0 << false << "2 min" << Level::Red;
-    QTest::newRow("hours") << true << qint64(2 * 3600 * 1000 + 5) << 1000.0 << false << "2 h" << Level::Red;
-    QTest::newRow("held") << true << qint64(600000) << 1000.0 << true << "held" << Level::Fresh;
-    QTest::newRow("held before any sweep") << false << qint64(0) << 1000.0 << true << "held" << Level::Fresh;
-    QTest::newRow("clock set back") << true << qint64(-5000) << 1000.0 << false << "0 s" << Level::Fresh;
-    QTest::newRow("no refresh period") << true << qint64(60000) << 0.0 << false << "1 min" << Level::Fresh;
+        << true << qint64(10001) << 5000.0 << false << "10 s" << Level::Fresh << QString("10 seconds old");
+    QTest::newRow("minutes") << true << qint64(125000) << 1000.0 << false << "2 min" << Level::Red
+                             << QString("2 minutes old");
+    QTest::newRow("hours") << true << qint64(2 * 3600 * 1000 + 5) << 1000.0 << false << "2 h" << Level::Red
+                           << QString("2 hours old");
+    QTest::newRow("held") << true << qint64(600000) << 1000.0 << true << "held" << Level::Fresh
+                          << QString("held");
+    QTest::newRow("held before any sweep")
+        << false << qint64(0) << 1000.0 << true << "held" << Level::Fresh << QString("held");
+    QTest::newRow("clock set back") << true << qint64(-5000) << 1000.0 << false << "0 s" << Level::Fresh
+                                    << QString("0 seconds old");
+    QTest::newRow("no refresh period")
+        << true << qint64(60000) << 0.0 << false << "1 min" << Level::Fresh << QString("1 minute old");
 }
 
 void TstStaleDataCue::describe() {
@@ -57,9 +71,11 @@ void TstStaleDataCue::describe() {
     QFETCH(bool, held);
     QFETCH(QString, text);
     QFETCH(Level, level);
+    QFETCH(QString, spoken);
     const auto cue = StaleDataCue::describe(hasSweep, ageMs, refreshMs, held);
     QCOMPARE(cue.text, text);
     QCOMPARE(cue.level, level);
+    QCOMPARE(cue.spoken, spoken);
 }
 
 // The object with an injected clock: ages with time, follows a change of the refresh period and of
@@ -96,6 +112,42 @@ void TstStaleDataCue::followsClockAndSettings() {
     cue.clearSweep();
     QCOMPARE(cue.text(), QString());
     QVERIFY(changed.count() >= 6);
+}
+
+// What a screen reader hears names the line, so two ages are never taken for each other.
+void TstStaleDataCue::namesItsLine() {
+    qint64 now = 1'000'000;
+    StaleDataCue cue;
+    cue.setClock([&now] { return now; });
+    QCOMPARE(cue.accessibleText(), QString());
+    cue.markSweep();
+    now += 3400;
+    cue.refresh();
+    QCOMPARE(cue.accessibleText(), QStringLiteral("line 1: 3 seconds old"));
+    cue.setLineIdx(1);
+    QCOMPARE(cue.accessibleText(), QStringLiteral("line 2: 3 seconds old"));
+    cue.setHeld(true);
+    QCOMPARE(cue.accessibleText(), QStringLiteral("line 2: held"));
+}
+
+// The cue's own timer reads the clock every 250 ms: a second reached shows within that, so at a
+// 2000 ms refresh "0 s" and "1 s" are seen about equally (a one-second tick in phase with the sweeps
+// could show "0 s" nearly always).
+void TstStaleDataCue::refreshesWithinAQuarterSecond() {
+    qint64 now = 1'000'000;
+    StaleDataCue cue;
+    cue.setClock([&now] { return now; });
+    cue.setRefreshTime(2000);
+    cue.markSweep();
+    QCOMPARE(cue.text(), QStringLiteral("0 s"));
+    for (const auto& [step, expected] : {std::pair{qint64(1000), "1 s"}, std::pair{qint64(1000), "2 s"}}) {
+        now += step;
+        QElapsedTimer waited;
+        waited.start();
+        QTRY_COMPARE_WITH_TIMEOUT(cue.text(), QString::fromLatin1(expected), 2000);
+        // One tick at most, with room for a loaded machine; a one-second tick would miss it often.
+        QVERIFY2(waited.elapsed() < 700, qPrintable(QString::number(waited.elapsed())));
+    }
 }
 
 // Bound to line B of the model: its new trace lists, its hold, its switch and the refresh period.

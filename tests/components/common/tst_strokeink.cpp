@@ -1,7 +1,8 @@
 // The chart's drawing of dense traces carries the ink of drawing every point: a 100,000-point sweep
 // drawn by the chart and the same positions drawn point by point with QPainter (same size, pen width,
-// colour and opacity, antialiased, one path) differ in under 1 % of the plot area's pixels beyond a
-// 10 % colour tolerance, for line A at full strength and for line B at 0.64.
+// colour and opacity, antialiased, one path) differ beyond a 10 % colour tolerance in few of the
+// pixels that drawing every point inks (under 2.5 %), for line A at full strength and for line B at
+// 0.64. (The plot area is mostly empty: measured over all of it, a drawing looks better than it is.)
 #include "LineSeries.h"
 #include "MLPath.h"
 #include "SpectrumLineChartHelper.h"
@@ -132,18 +133,18 @@ private slots:
                     ++differing;
             }
         }
-        const double share = double(differing) / (double(plotRect.width()) * plotRect.height());
         // The sweep covers a good part of the plot: a trace that drew nothing would differ in all of it.
         QVERIFY2(double(inked) / (double(plotRect.width()) * plotRect.height()) > 0.02,
                  "the reference drew little");
-        const QString figure = QStringLiteral("%1 % of the plot's pixels differ (%2 of %3 inked)")
+        const double share = double(differing) / double(inked);
+        const QString figure = QStringLiteral("%1 % of the inked pixels differ (%2 against %3 inked)")
                                    .arg(share * 100, 0, 'f', 2)
                                    .arg(differing)
                                    .arg(inked);
         qInfo("%s", qPrintable(figure));
-        // About 0.3 % for line A and 0.2 % for line B (the per-quarter spans of the column reduction
-        // were at 2.8 % and 1.3 %; a drawing that blends the stroke onto itself at 12 % for line B).
-        QVERIFY2(share < 0.01, qPrintable(figure));
+        // About 1.9 % for line A and 1.25 % for line B of the inked pixels (0.33 % and 0.22 % of the
+        // whole plot); the per-quarter spans of the column reduction were at several times that.
+        QVERIFY2(share < 0.025, qPrintable(figure));
     }
 
     // Amplitudes far off the scale put a dense trace's points far beyond the window: the drawing

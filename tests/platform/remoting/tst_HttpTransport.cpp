@@ -91,6 +91,8 @@ private slots:
     void boundedReplies_data();
     void boundedReplies();
     void replyAtTheLimitIsDelivered();
+    void compressedReplies_data();
+    void compressedReplies();
 
 private:
     HttpOutcome post(remoting::HttpTransport& transport, const QUrl& url, int idleMs = 5000);
@@ -138,9 +140,6 @@ void tst_HttpTransport::outcomes_data() {
                           << HttpOutcome::Status::Failed << QStringLiteral("Content-Type 'text/html'");
     QTest::newRow("no content type") << ScriptedReply::amf("x").withContentType("")
                                      << HttpOutcome::Status::Failed << QStringLiteral("Content-Type ''");
-    QTest::newRow("corrupt gzip") << ScriptedReply::amf("not gzip at all").withHeader("Content-Encoding", "gzip")
-                                  << HttpOutcome::Status::Failed
-                                  << QStringLiteral("Decompression failed: the body is not valid 'gzip' data");
     QTest::newRow("dropped") << ScriptedReply::drop() << HttpOutcome::Status::Failed
                              << QStringLiteral("HTTP: Failed");
     QTest::newRow("idle") << ScriptedReply::amf("x").withDelay(3000) << HttpOutcome::Status::IdleTimeout
@@ -242,14 +241,15 @@ void tst_HttpTransport::boundedReplies_data() {
     // so a client that reads on sees the server finish.
     const QByteArray amf = "HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\n";
     QTest::newRow("declares 10 GiB")
-        << amf + "Content-Length: 10737418240\r\n\r\n" << 512 << false
+        << amf + "Content-Length: 10737418240\r\n\r\n"
+        << 512 << false
         << QStringLiteral("HTTP: the reply declares 10737418240 bytes, more than the limit of 1048576 bytes");
     QTest::newRow("undeclared, past the limit")
-        << amf + "Connection: close\r\n\r\n" << 512 << false
-        << QStringLiteral("HTTP: the reply is larger than the limit of 1048576 bytes");
+        << amf + "Connection: close\r\n\r\n"
+        << 512 << false << QStringLiteral("HTTP: the reply is larger than the limit of 1048576 bytes");
     QTest::newRow("chunked, past the limit")
-        << amf + "Transfer-Encoding: chunked\r\n\r\n" << 512 << true
-        << QStringLiteral("HTTP: the reply is larger than the limit of 1048576 bytes");
+        << amf + "Transfer-Encoding: chunked\r\n\r\n"
+        << 512 << true << QStringLiteral("HTTP: the reply is larger than the limit of 1048576 bytes");
     QTest::newRow("600 MiB HTML page")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 629145600\r\n\r\n")
         << 512 << false << QStringLiteral("HTTP: Content-Type 'text/html' is not application/x-amf");
@@ -269,9 +269,9 @@ void tst_HttpTransport::boundedReplies() {
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     remoting::HttpTransport transport;
     transport.setMaxReplyBytes(testLimit);
-    remoting::HttpExchange* exchange = transport.post(
-        QUrl(QStringLiteral("http://127.0.0.1:%1/amf").arg(server.serverPort())), QByteArrayLiteral("\x00\x03"),
-        5000);
+    remoting::HttpExchange* exchange =
+        transport.post(QUrl(QStringLiteral("http://127.0.0.1:%1/amf").arg(server.serverPort())),
+                       QByteArrayLiteral("\x00\x03"), 5000);
     QList<HttpOutcome> outcomes;
     connect(exchange, &remoting::HttpExchange::finished, this,
             [&](const HttpOutcome& outcome) { outcomes.append(outcome); });
@@ -304,6 +304,61 @@ void tst_HttpTransport::replyAtTheLimitIsDelivered() {
     const HttpOutcome above = post(transport, url);
     QCOMPARE(above.status, HttpOutcome::Status::Failed);
     QVERIFY2(above.cause.contains(QStringLiteral("limit of 1048576 bytes")), qPrintable(above.cause));
+}
+
+namespace {
+// `bytes` as a zlib stream (what servers send as "deflate"), without qCompress's length prefix.
+QByteArray deflated(const QByteArray& bytes) {
+    return qCompress(bytes, 9).mid(4);
+}
+} // namespace
+
+void tst_HttpTransport::compressedReplies_data() {
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<HttpOutcome::Status>("status");
+    // The body delivered, or the cause of the failure.
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray atLimit(testLimit, 'a');
+    QTest::newRow("deflate, inflates to the limit")
+        << QByteArray("deflate") << deflated(atLimit) << HttpOutcome::Status::Delivered << atLimit;
+    QTest::newRow("encoding named in capitals")
+        << QByteArray("DEFLATE") << deflated("amf") << HttpOutcome::Status::Delivered << QByteArray("amf");
+    QTest::newRow("identity") << QByteArray("identity") << QByteArray("amf") << HttpOutcome::Status::Delivered
+                              << QByteArray("amf");
+    QTest::newRow("bomb: inflates past the limit")
+        << QByteArray("deflate") << deflated(atLimit + 'a') << HttpOutcome::Status::Failed
+        << QByteArray("HTTP: the decompressed reply is larger than the limit of 1048576 bytes");
+    QTest::newRow("not compressed data")
+        << QByteArray("gzip") << QByteArray("not gzip at all") << HttpOutcome::Status::Failed
+        << QByteArray("HTTP: Decompression failed: incorrect header check");
+    QTest::newRow("compressed data cut short")
+        << QByteArray("deflate") << deflated(QByteArray(4096, 'q')).chopped(4) << HttpOutcome::Status::Failed
+        << QByteArray("HTTP: Decompression failed: the compressed data ends early");
+    QTest::newRow("unknown encoding") << QByteArray("br") << QByteArray("amf") << HttpOutcome::Status::Failed
+                                      << QByteArray("HTTP: Content-Encoding 'br' is not gzip or deflate");
+}
+
+// The client asks for compressed replies and inflates them itself, counting what they inflate to;
+// a fault names the decoder's reason or the limit.
+void tst_HttpTransport::compressedReplies() {
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, body);
+    QFETCH(HttpOutcome::Status, status);
+    QFETCH(QByteArray, expected);
+
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.setFallback(ScriptedReply::amf(body).withHeader("Content-Encoding", encoding));
+    remoting::HttpTransport transport;
+    transport.setMaxReplyBytes(testLimit);
+    const HttpOutcome outcome = post(transport, server.url(QStringLiteral("/amf")));
+    QCOMPARE(server.request(0).header("Accept-Encoding"), QByteArray("gzip, deflate"));
+    QCOMPARE(outcome.status, status);
+    if (status == HttpOutcome::Status::Delivered)
+        QCOMPARE(outcome.body, expected);
+    else
+        QCOMPARE(outcome.cause, QString::fromLatin1(expected));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpTransport)

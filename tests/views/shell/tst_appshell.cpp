@@ -81,15 +81,23 @@ private slots:
         m->setIsLogin(false);
     }
 
-    // The application presents a command's alert through its window's showAlert(message, title),
-    // whether that function types its parameters or not, and is harmless without one.
+    // The application presents a command's alert through a signal that its window connects to the
+    // window's showAlert(message, title), whether that function types its parameters or not, and is
+    // harmless when no window listens.
     void alertGoesToTheWindow_data() {
         QTest::addColumn<QByteArray>("function");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("untyped") << QByteArray("function showAlert(message, title) { shown = title + '|' + message }")
+        const QByteArray listens =
+            "property AmbrelixApplication application\n"
+            "property Connections alerts: Connections {\n"
+            " target: application\n"
+            " function onAlertRequested(message, title) { showAlert(message, title) } }\n";
+        QTest::newRow("untyped") << listens +
+                                        "function showAlert(message, title) { shown = title + '|' + message }"
                                  << "LogoutCommand|Error: null";
         QTest::newRow("typed")
-            << QByteArray("function showAlert(message: string, title: string) { shown = title + '|' + message }")
+            << listens +
+                   "function showAlert(message: string, title: string) { shown = title + '|' + message }"
             << "LogoutCommand|Error: null";
         QTest::newRow("none") << QByteArray() << "";
     }
@@ -97,7 +105,10 @@ private slots:
         QFETCH(QByteArray, function);
         Ambrelix app;
         QCOMPARE(AlertPresenter::current(), static_cast<AlertPresenter*>(&app));
-        app.engine().loadData("import QtQml\nQtObject { property string shown\n " + function + " }");
+        if (!function.isEmpty())
+            app.engine().setInitialProperties({{"application", QVariant::fromValue(&app)}});
+        app.engine().loadData("import QtQml\nimport Ambrelix\nQtObject { property string shown\n " +
+                              function + " }");
         QObject* root = app.engine().rootObjects().value(0);
         QVERIFY(root);
         AlertPresenter::current()->showAlert("Error: null", "LogoutCommand");

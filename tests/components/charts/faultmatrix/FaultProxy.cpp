@@ -222,11 +222,46 @@ void FaultProxy::answer(Connection* connection, Mode mode, const QByteArray& pat
             "HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nContent-Length: 10737418240\r\n\r\n" +
             QByteArray(4096, '\x11'));
         return;
+    case Mode::HugeChunked:
+        client->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nTransfer-Encoding: chunked\r\n\r\n");
+        stream(connection, true, qint64(1) << 30);
+        return;
+    case Mode::HugeUnframed:
+        client->write("HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nConnection: close\r\n\r\n");
+        stream(connection, false, qint64(1) << 30);
+        return;
     case Mode::Stall:
     default:
         return;
     }
     finished(connection);
+}
+
+void FaultProxy::stream(Connection* connection, bool chunked, qint64 total) {
+    QTcpSocket* client = connection->client;
+    constexpr qint64 piece = 64 * 1024;
+    auto sent = std::make_shared<qint64>(0);
+    const auto more = [client, chunked, total, sent] {
+        while (*sent < total && client->state() == QAbstractSocket::ConnectedState &&
+               client->bytesToWrite() < 2 * piece) {
+            static const QByteArray block(piece, '\x11');
+            if (chunked)
+                client->write(QByteArray::number(piece, 16) + "\r\n" + block + "\r\n");
+            else
+                client->write(block);
+            *sent += piece;
+        }
+        if (*sent >= total && client->state() == QAbstractSocket::ConnectedState) {
+            if (chunked)
+                client->write("0\r\n\r\n");
+            else
+                client->disconnectFromHost();
+        }
+    };
+    // Ends with the connection: the client hangs up once it has seen enough.
+    connect(client, &QTcpSocket::bytesWritten, client, more);
+    more();
 }
 
 void FaultProxy::finished(Connection* connection) {

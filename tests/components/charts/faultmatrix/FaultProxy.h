@@ -26,6 +26,8 @@ public:
         Garbage,      // 200 application/x-amf with bytes that are no packet
         Stall,        // never answered
         HugeLength,   // a declared length of 10 GiB, a little of it, then nothing
+        HugeChunked,  // 1 GiB in chunked encoding, written as fast as the client takes it
+        HugeUnframed, // 1 GiB without a length, ended by closing, written as the client takes it
         GzipBomb,     // 200 application/x-amf, gzip: a small body that inflates to 1 GiB
         RedirectLoop, // 302 back to the same address
     };
@@ -62,6 +64,9 @@ private:
     void finished(Connection* connection);
     void reset(Connection* connection);
     void count(const QByteArray& body);
+    // Writes `total` bytes of body to the client as it takes them (chunked or not); an unframed body
+    // ends with the connection.
+    void stream(Connection* connection, bool chunked, qint64 total);
     static QByteArray gzipBomb();
 
     QTcpServer m_server;

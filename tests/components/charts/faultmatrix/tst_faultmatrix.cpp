@@ -157,7 +157,6 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
-        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         m_strategy = std::make_shared<ServiceLocatorStrategy>("127.0.0.1", QString::number(m_proxy->port()),
                                                               "ambrelix", false);
@@ -217,6 +216,8 @@ private slots:
         QTest::newRow("garbage AMF") << int(M::Garbage) << idleTimeoutMs;
         QTest::newRow("stall past the time-out") << int(M::Stall) << idleTimeoutMs;
         QTest::newRow("huge declared length") << int(M::HugeLength) << idleTimeoutMs;
+        QTest::newRow("1 GiB chunked, no declared length") << int(M::HugeChunked) << idleTimeoutMs;
+        QTest::newRow("1 GiB ended by closing, no declared length") << int(M::HugeUnframed) << idleTimeoutMs;
         QTest::newRow("gzip bomb") << int(M::GzipBomb) << idleTimeoutMs;
         QTest::newRow("redirect loop") << int(M::RedirectLoop) << idleTimeoutMs;
     }

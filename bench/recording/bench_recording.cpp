@@ -1,0 +1,180 @@
+// What recording costs, on sweeps as the simulated analyser makes them (two modems, the default window:
+// 10 segments of 120 bins, 1,200 points, measurement noise that differs from sweep to sweep).
+//
+//   recording/cycle/2x1200        the writer's work for one poll cycle of two lines: both sweeps
+//                                 encoded, deflated and written to the file (handed to the system);
+//                                 p50_ms, p95_ms, cpu_us_per_cycle
+//   recording/fetch_decode/2x1200 for scale, in the same run: reading both lines' fetch replies, which
+//                                 every poll cycle does; ratio = writer / decode
+//   recording/hour/2x1200@1s      one hour of both lines at 1 s (7,200 sweeps): megabytes of file
+//   recording/sweep_body/1200, recording/deflate_frame/1200   the two parts of one sweep's cost
+//
+// Against the whole poll cycle compare cpu_us_per_cycle with bench_idle_poll's cpu_ms_per_cycle
+// (polling two lines at 300 ms), run straight after on the same core: bash bench/recording/share.sh.
+#include "FetchReply.h"
+#include "ModemAddress.h"
+#include "ModemCharacter.h"
+#include "Percentiles.h"
+#include "RecordingFormat.h"
+#include "RecordingWriter.h"
+#include "SpectrumSynthesizer.h"
+#include "business/PointListReader.h"
+#include "commands/FetchDataCommand.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <ctime>
+
+namespace {
+
+constexpr int kVariants = 64;
+
+// Sweeps of two modems, as many different ones as the benchmarks cycle through.
+const std::vector<RecordedSweep>& sweeps() {
+    static const std::vector<RecordedSweep> all = [] {
+        std::vector<RecordedSweep> out;
+        const sim::AnalysisProfile profile{573, 633, 6, 120};
+        const QString modems[2] = {QStringLiteral("10.0.0.21"), QStringLiteral("10.0.0.22")};
+        for (int i = 0; i < kVariants; ++i)
+            for (int line = 0; line < 2; ++line) {
+                const auto address = sim::ModemAddress::parse(modems[line]);
+                const auto character = sim::ModemCharacter::derive(*address, 1);
+                RecordedSweep s;
+                s.line = line;
+                s.modem = modems[line];
+                s.profile = SpectrumAnalysisProfile(573, 633, 6, 120);
+                s.displayMode = QStringLiteral("live");
+                for (const auto& p : sim::SpectrumSynthesizer::sweep(character, profile, quint64(i)))
+                    s.points.emplace_back(p.frequency, p.amplitude, sim::alertLevelText(p.alertLevel));
+                out.push_back(std::move(s));
+            }
+        return out;
+    }();
+    return all;
+}
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+RecordingSession session() {
+    return {QDateTime::currentMSecsSinceEpoch(), QStringLiteral("analyser.example.net"),
+            QStringLiteral("bench")};
+}
+
+void cycle(benchmark::State& state) {
+    QTemporaryDir dir;
+    RecordingWriter writer;
+    // No cap: the benchmark may write more than an hour's worth.
+    if (!writer.open(dir.filePath("cycle.ambrec"), session(), std::numeric_limits<qint64>::max())) {
+        state.SkipWithError("cannot create the recording");
+        return;
+    }
+    const auto& all = sweeps();
+    Percentiles times;
+    std::size_t k = 0;
+    qint64 at = QDateTime::currentMSecsSinceEpoch();
+    const double cpu0 = cpuSeconds();
+    for (auto _ : state) {
+        times.start();
+        for (int line = 0; line < 2; ++line) {
+            // The model's list as it stands, with the sweep's own facts beside it.
+            const RecordedSweep& source = all[k++ % all.size()];
+            RecordedSweep s{at, source.line, source.modem, source.profile, source.displayMode, {}};
+            if (writer.append(s, source.points) != RecordingWriter::Outcome::Written)
+                state.SkipWithError("write failed");
+        }
+        times.stop(state);
+        at += 300;
+    }
+    const double cpu = cpuSeconds() - cpu0;
+    times.report(state);
+    state.counters["cpu_us_per_cycle"] = cpu * 1e6 / double(state.iterations());
+    state.counters["bytes_per_sweep"] = double(writer.size()) / double(writer.sweepCount());
+}
+
+void fetchDecode(benchmark::State& state) {
+    const auto& all = sweeps();
+    const QByteArray replies[2] = {fetchReply(all[0].points, PointForm::SealedTyped),
+                                   fetchReply(all[1].points, PointForm::SealedTyped)};
+    const RemoteResponder::ReplyReader reader = FetchDataCommand::pointListReplyReader();
+    Percentiles times;
+    for (auto _ : state) {
+        times.start();
+        for (const QByteArray& reply : replies)
+            benchmark::DoNotOptimize(reader(reply));
+        times.stop(state);
+    }
+    times.report(state);
+}
+
+void hour(benchmark::State& state) {
+    const auto& all = sweeps();
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        RecordingWriter writer;
+        if (!writer.open(dir.filePath("hour.ambrec"), session())) {
+            state.SkipWithError("cannot create the recording");
+            return;
+        }
+        qint64 at = QDateTime::currentMSecsSinceEpoch();
+        for (int second = 0; second < 3600; ++second, at += 1000)
+            for (int line = 0; line < 2; ++line) {
+                const RecordedSweep& source = all[std::size_t(second % kVariants) * 2 + std::size_t(line)];
+                RecordedSweep s{at + line * 7, line, source.modem, source.profile, source.displayMode, {}};
+                if (writer.append(s, source.points) != RecordingWriter::Outcome::Written) {
+                    state.SkipWithError("write failed or cap reached");
+                    return;
+                }
+            }
+        state.counters["megabytes"] = double(writer.size()) / 1e6;
+        state.counters["sweeps"] = writer.sweepCount();
+        // Uncompressed, the amplitudes and levels alone would take 1,200 x 5 bytes a sweep.
+        state.counters["raw_megabytes"] = 7200.0 * 1200 * 5 / 1e6;
+    }
+}
+
+// Where a sweep's time goes: making its body, then deflating it into a frame.
+void sweepBody(benchmark::State& state) {
+    const auto& all = sweeps();
+    std::size_t k = 0;
+    qsizetype noiseFrom = 0;
+    for (auto _ : state) {
+        const RecordedSweep& source = all[k++ % all.size()];
+        benchmark::DoNotOptimize(RecordingFormat::sweepBody(source, source.points, &noiseFrom));
+    }
+}
+
+void deflateFrame(benchmark::State& state) {
+    const auto& all = sweeps();
+    qsizetype noiseFrom = 0;
+    const QByteArray body = RecordingFormat::sweepBody(all[0], all[0].points, &noiseFrom);
+    RecordingFormat::Deflater deflater;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(deflater.frame(body, noiseFrom));
+    state.counters["body_bytes"] = double(body.size());
+    state.counters["deflated_part_bytes"] = double(noiseFrom);
+    state.counters["frame_bytes"] = double(deflater.frame(body, noiseFrom).size());
+}
+
+} // namespace
+
+BENCHMARK(cycle)->Name("recording/cycle/2x1200")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(fetchDecode)->Name("recording/fetch_decode/2x1200")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(hour)->Name("recording/hour/2x1200@1s")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(sweepBody)->Name("recording/sweep_body/1200")->Unit(benchmark::kMicrosecond);
+BENCHMARK(deflateFrame)->Name("recording/deflate_frame/1200")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Ambrelix
+
+// One line's group in a read-out: its number, its value and, when given, its sweep's age, on a tint
+// of the line's own.
+Rectangle {
+    id: group
+
+    property int line: 0
+    property string valueText: ""
+    property StaleDataCue cue: null
+    property int fontSize: 14
+    property real valueWidth: fontSize * 4
+    property color textColor: "#1d2125"
+
+    objectName: line === 0 ? "groupA" : "groupB"
+    width: groupRow.implicitWidth + 10
+    height: groupRow.implicitHeight + 4
+    radius: 4
+    color: line === 0 ? "#e3e6fb" : "#daefee"
+
+    Row {
+        id: groupRow
+        x: 5
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        Text {
+            id: caption
+            anchors.verticalCenter: parent.verticalCenter
+            text: group.line === 0 ? "1:" : "2:"
+            font.pixelSize: group.fontSize
+            color: group.line === 0 ? "#0000FF" : "#009592"
+        }
+        Text {
+            objectName: group.line === 0 ? "valueA" : "valueB"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(implicitWidth, group.valueWidth)
+            horizontalAlignment: Text.AlignRight
+            text: group.valueText
+            font.pixelSize: group.fontSize
+            color: group.textColor
+        }
+        Text {
+            objectName: group.line === 0 ? "ageA" : "ageB"
+            anchors.baseline: caption.baseline
+            visible: group.cue !== null && text.length > 0
+            text: group.cue ? group.cue.text : ""
+            font.pixelSize: group.fontSize - 3
+            color: group.cue ? group.cue.color : group.textColor
+            Accessible.role: Accessible.StaticText
+            Accessible.name: group.cue ? group.cue.accessibleText : ""
+        }
+    }
+}
