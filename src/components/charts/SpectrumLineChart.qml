@@ -12,6 +12,7 @@ SpectrumChartLayout {
 
     plotHost: canvas
     plotTop: markerRow
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB

@@ -20,6 +20,7 @@ SpectrumChartLayout {
 
     plotHost: wapper
     plotTop: canvas
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
