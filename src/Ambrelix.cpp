@@ -2,6 +2,7 @@
 
 #include "business/SpectrumROService.h"
 #include "controller/SpectrumController.h"
+#include "utils/HeapTuning.h"
 
 #include <QAccessible>
 #include <QQuickWindow>
@@ -14,6 +15,7 @@ void QQuick_initializeModule();
 Ambrelix::Ambrelix(QObject* parent)
     : QObject(parent), m_controller(std::make_unique<SpectrumController>()),
       m_remoteObjectService(std::make_unique<SpectrumROService>()) {
+    keepFreedTraceMemory();
     AlertPresenter::setCurrent(this);
 }
 

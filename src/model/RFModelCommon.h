@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/DisplayMode.h"
 #include "vo/FrequencyLineChartPointVO.h"
 #include "vo/ModemOptionsVO.h"
 
@@ -132,7 +133,7 @@ protected:
     QString m_port = QString("");
     QString m_userName = QString("");
     QString m_password = QString("");
-    QString m_displayMode = QStringLiteral("live");
+    QString m_displayMode = displaymode::LIVE;
     int m_averageSweeps = 0;
     bool m_showWaterfall = false;
     int m_waterfallLine = 0;

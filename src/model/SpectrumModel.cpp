@@ -118,6 +118,9 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setShowWaterfall(*v);
     if (const auto v = store.number(Constants::WATERFALL_LINE); v && (*v == 0 || *v == 1))
         setWaterfallLine(int(*v));
+    // A stored unit that is none of the choices (an edited file) leaves the one in use.
+    if (const auto unit = store.text(Constants::AMPLITUDE_UNIT))
+        setAmplitudeUnitChoice(*unit);
 }
 
 void SpectrumModel::chooseAverageSweeps(int sweeps) {
@@ -137,6 +140,35 @@ void SpectrumModel::chooseWaterfallLine(int line) {
         return;
     setWaterfallLine(line);
     storage::LocalStore::instance().setValue(Constants::WATERFALL_LINE, line);
+}
+
+QStringList SpectrumModel::amplitudeUnitChoices() {
+    return {QStringLiteral("dBmV"), QStringLiteral("dB\u00B5V"), QStringLiteral("dBm"), QStringLiteral("dB"),
+            QStringLiteral("none")};
+}
+
+int SpectrumModel::amplitudeUnitIndex() const {
+    const QStringList choices = amplitudeUnitChoices();
+    return m_amplitudeUnit.isEmpty() ? int(choices.size()) - 1 : int(choices.indexOf(m_amplitudeUnit));
+}
+
+void SpectrumModel::setAmplitudeUnitChoice(const QString& choice) {
+    const QStringList choices = amplitudeUnitChoices();
+    if (!choices.contains(choice))
+        return;
+    const QString unit = choice == choices.last() ? QString() : choice;
+    if (unit == m_amplitudeUnit)
+        return;
+    m_amplitudeUnit = unit;
+    emit amplitudeUnitChanged();
+}
+
+void SpectrumModel::chooseAmplitudeUnit(int index) {
+    const QStringList choices = amplitudeUnitChoices();
+    if (index < 0 || index >= choices.size())
+        return;
+    setAmplitudeUnitChoice(choices[index]);
+    storage::LocalStore::instance().setValue(Constants::AMPLITUDE_UNIT, choices[index]);
 }
 
 void SpectrumModel::noteKeychainAnswer(bool ok, const QString& error) {

@@ -38,6 +38,8 @@ public:
     static inline const QString AVERAGE_SWEEPS = QStringLiteral("averageSweeps");
     static inline const QString SHOW_WATERFALL = QStringLiteral("showWaterfall");
     static inline const QString WATERFALL_LINE = QStringLiteral("waterfallLine");
+    // The unit the amplitudes are labelled in (a label only: nothing is converted).
+    static inline const QString AMPLITUDE_UNIT = QStringLiteral("amplitudeUnit");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;

@@ -6,10 +6,10 @@
 #include "events/ShowAlertEvent.h"
 #include "events/ShowHideSettingsEvent.h"
 #include "events/ShowMobilePromptEvent.h"
-#include "views/BackKeyFilter.h"
 #include "storage/LocalStore.h"
 #include "utils/Constants.h"
 #include "utils/ImageAssets.h"
+#include "views/BackKeyFilter.h"
 #include "views/OrientationLock.h"
 
 #include <QQuickWindow>
@@ -19,6 +19,8 @@ QPointer<HomeViewHelper> HomeViewHelper::s_current;
 
 HomeViewHelper::HomeViewHelper(QQuickItem* parent) : QQuickItem(parent) {
     s_current = this;
+    // The view stack focuses the screen it shows; the keyboard then starts inside it.
+    setFlag(ItemIsFocusScope);
     m_promptTimer.setSingleShot(true);
     m_promptTimer.setInterval(PROMPT_LIFE_MS);
     // A prompt gets its full time: a coarse timer may end it up to 5 % early.
@@ -139,12 +141,12 @@ void HomeViewHelper::fillControls() {
     emit controlsReadyChanged();
 }
 
-#define HOME_CONTROL_SETTER(Setter, member, Type)                                                             \
-    void HomeViewHelper::Setter(Type* v) {                                                                    \
-        if (member == v)                                                                                      \
-            return;                                                                                           \
-        member = v;                                                                                           \
-        emit controlsChanged();                                                                               \
+#define HOME_CONTROL_SETTER(Setter, member, Type)                                                            \
+    void HomeViewHelper::Setter(Type* v) {                                                                   \
+        if (member == v)                                                                                     \
+            return;                                                                                          \
+        member = v;                                                                                          \
+        emit controlsChanged();                                                                              \
     }
 HOME_CONTROL_SETTER(setModemA, m_modemA, ModemItemInput)
 HOME_CONTROL_SETTER(setModemB, m_modemB, ModemItemInput)

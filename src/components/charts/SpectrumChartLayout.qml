@@ -186,6 +186,18 @@ SpectrumLineChartHelper {
             }
         }
 
+        // The vertical axis's unit, under its value labels (a label only: nothing is converted).
+        Text {
+            objectName: "amplitudeAxisUnit"
+            anchors.right: labelBar.right
+            anchors.bottom: bottomBar.bottom
+            anchors.bottomMargin: 2
+            visible: text.length > 0
+            text: SpectrumModel.amplitudeUnit
+            font.pixelSize: root.plotTextSize - 1
+            color: "#5a6570"
+        }
+
         Item {
             id: bottomBar
             anchors.left: plotArea.left
@@ -200,13 +212,27 @@ SpectrumLineChartHelper {
                 font.pixelSize: root.plotTextSize
                 color: "#3b4046"
             }
-            Text {
+            Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.centerFrequencyText.length > 0 ? root.centerFrequencyText + " MHz" : ""
-                font.pixelSize: root.plotTextSize
-                font.bold: true
-                color: "#3b4046"
+                spacing: 4
+                Text {
+                    id: centerFrequencyLabel
+                    objectName: "centerFrequency"
+                    text: root.centerFrequencyText
+                    font.pixelSize: root.plotTextSize
+                    font.bold: true
+                    color: "#3b4046"
+                }
+                // The horizontal axis's unit.
+                Text {
+                    objectName: "frequencyAxisUnit"
+                    anchors.baseline: centerFrequencyLabel.baseline
+                    visible: centerFrequencyLabel.text.length > 0
+                    text: "MHz"
+                    font.pixelSize: root.plotTextSize - 1
+                    color: "#5a6570"
+                }
             }
             Text {
                 anchors.right: parent.right

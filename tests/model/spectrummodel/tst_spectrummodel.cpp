@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <optional>
 
@@ -252,6 +253,34 @@ private slots:
         QCOMPARE(m->pastModemIP().size(), 1);
     }
 
+    // The amplitude unit: dBmV at first, each choice remembered and loaded by the next home screen,
+    // "none" an empty label; an index outside the choices changes nothing.
+    void amplitudeUnitIsRemembered() {
+        QCOMPARE(m->amplitudeUnit(), QString("dBmV"));
+        QCOMPARE(m->amplitudeUnitIndex(), 0);
+        QCOMPARE(SpectrumModel::amplitudeUnitChoices(),
+                 (QStringList{"dBmV", QString::fromUtf8("dB\xC2\xB5V"), "dBm", "dB", "none"}));
+        QSignalSpy changed(m, &SpectrumModel::amplitudeUnitChanged);
+        m->chooseAmplitudeUnit(1);
+        QCOMPARE(m->amplitudeUnit(), QString::fromUtf8("dB\xC2\xB5V"));
+        QCOMPARE(changed.count(), 1);
+        m->chooseAmplitudeUnit(4);
+        QCOMPARE(m->amplitudeUnit(), QString());
+        QCOMPARE(m->amplitudeUnitIndex(), 4);
+        QCOMPARE(LocalStore::instance().text("amplitudeUnit"), std::optional<QString>("none"));
+        m->chooseAmplitudeUnit(5);
+        m->chooseAmplitudeUnit(-1);
+        QCOMPARE(m->amplitudeUnitIndex(), 4);
+        m->chooseAmplitudeUnit(2);
+        QCOMPARE(m->amplitudeUnit(), QString("dBm"));
+        QCOMPARE(changed.count(), 3);
+        // What a later run loads.
+        LocalStore::instance().setValue("amplitudeUnit", QString("dB"));
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->amplitudeUnit(), QString("dB"));
+        m->chooseAmplitudeUnit(0);
+    }
+
     // A hand-edited or damaged file: each value that is not of its key's kind keeps what the model
     // holds, and the rest of the file still loads.
     void wrongKindOfValueKeepsTheModelsValue_data() {
@@ -272,6 +301,10 @@ private slots:
         QTest::newRow("centre infinite") << QByteArray("hCenter=inf\n") << "centerFrequency" << QVariant(603.0);
         QTest::newRow("vertical unit as a list") << QByteArray("vUnit=1, 2\n") << "vUnit" << QVariant(0.5);
         QTest::newRow("vertical centre empty") << QByteArray("vCenter=\n") << "vCenter" << QVariant(2.0);
+        QTest::newRow("amplitude unit not offered")
+            << QByteArray("amplitudeUnit=volts\n") << "amplitudeUnit" << QVariant("dBmV");
+        QTest::newRow("amplitude unit as a list")
+            << QByteArray("amplitudeUnit=dBm, dB\n") << "amplitudeUnit" << QVariant("dBmV");
         QTest::newRow("address list as a group without size")
             << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.9\n") << "pastModemIP"
             << QVariant(QVariantList{QVariantMap{{"modemIP", "1.1.1.1"}}});
