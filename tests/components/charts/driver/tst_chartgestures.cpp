@@ -7,7 +7,6 @@
 #include "ScriptedRemote.h"
 #include "SpectrumLineChartHelper.h"
 #include "bus/EventBus.h"
-#include "commands/StartMonitoringCommand.h"
 #include "controller/SpectrumController.h"
 #include "events/FreqChangedEvent.h"
 #include "events/HUnitChangedEvent.h"
@@ -120,7 +119,6 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
-        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         m_remote = std::make_shared<ScriptedRemote>();
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(
