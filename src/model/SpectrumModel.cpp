@@ -133,6 +133,11 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setVCenter(*v);
     if (const auto v = store.number(Constants::VUNIT))
         setVUnit(*v);
+    loadSweepViewSettings();
+}
+
+void SpectrumModel::loadSweepViewSettings() {
+    auto& store = storage::LocalStore::instance();
     if (const auto v = store.number(Constants::AVERAGE_SWEEPS);
         v && averageChoices().contains(int(*v)) && *v == int(*v))
         setAverageSweeps(int(*v));

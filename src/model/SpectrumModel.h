@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void chooseAverageSweeps(int sweeps);
     Q_INVOKABLE void chooseShowWaterfall(bool on);
     Q_INVOKABLE void chooseWaterfallLine(int line);
+    // Loads the three (part of the home screen's load).
+    void loadSweepViewSettings();
 
     // Whether settings are stored, so that remembering them starts ticked.
     bool hasStoredSettings() const;

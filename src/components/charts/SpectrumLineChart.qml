@@ -12,6 +12,7 @@ SpectrumChartLayout {
 
     plotHost: canvas
     plotTop: markerRow
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -64,8 +65,9 @@ SpectrumChartLayout {
                     width: 400
                     fontSize: 15
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -75,7 +77,6 @@ SpectrumChartLayout {
                     sourceSize.width: 40
                     sourceSize.height: 40
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 

@@ -20,6 +20,7 @@ SpectrumChartLayout {
 
     plotHost: wapper
     plotTop: canvas
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -57,8 +58,9 @@ SpectrumChartLayout {
                     font.pixelSize: 18
                     color: "#2c333a"
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -68,7 +70,6 @@ SpectrumChartLayout {
                     sourceSize.width: 48
                     sourceSize.height: 48
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 

@@ -348,7 +348,11 @@ void TestSpectrumLineChart::markerButtonPlacesMarker() {
     QVERIFY(c.ready);
     c.chart->setSeries({makeSeries(0, flat(3)), makeSeries(1, flat(1))});
     c.chart->highlightBox()->setX(200);
-    const QList<BackgoundColorBtn*> buttons = c.chart->findChildren<BackgoundColorBtn*>();
+    // The marker buttons (beside them stands "Fit").
+    QList<BackgoundColorBtn*> buttons;
+    for (BackgoundColorBtn* b : c.chart->findChildren<BackgoundColorBtn*>())
+        if (b->label() != "Fit")
+            buttons << b;
     QCOMPARE(buttons.size(), 2);
     BackgoundColorBtn* a = buttons[0]->label() == "A" ? buttons[0] : buttons[1];
     const QPoint centre = a->mapToScene(QPointF(a->width() / 2, a->height() / 2)).toPoint();
