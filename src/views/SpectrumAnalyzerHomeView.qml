@@ -67,12 +67,14 @@ HomeViewHelperBase {
         visible: false
     }
 
+    // Above the chart's frequency labels, which it must not cover.
     PromptStrip {
         home: view
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        anchors.bottomMargin: 44
     }
 
     states: [

@@ -213,6 +213,15 @@ SpectrumLineChartHelper {
                     color: parent.color
                 }
             }
+            Rectangle {
+                id: highlight
+                width: root.highlightWidth
+                height: parent.height
+                color: "#ff8c00"
+                opacity: 0.85
+                visible: false
+            }
+            // Above the marker lines and the highlight, which pass behind it.
             MarkerDeltaReadout {
                 id: markerDelta
                 objectName: "markerDelta"
@@ -228,14 +237,6 @@ SpectrumLineChartHelper {
                 delta.placedB: root.showLineB
                 delta.lineAOn: root.appModel && root.appModel.modemAOption ? root.appModel.modemAOption.isTurnOn : false
                 delta.lineBOn: root.appModel && root.appModel.modemBOption ? root.appModel.modemBOption.isTurnOn : false
-            }
-            Rectangle {
-                id: highlight
-                width: root.highlightWidth
-                height: parent.height
-                color: "#ff8c00"
-                opacity: 0.85
-                visible: false
             }
         }
 
