@@ -65,12 +65,14 @@ HomeViewHelperBase {
     // the keyboard nor a screen reader meets its controls.
     readonly property Item parking: Item { visible: false }
 
+    // Above the chart's frequency labels, which it must not cover.
     PromptStrip {
         home: view
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        anchors.bottomMargin: 44
     }
 
     states: [

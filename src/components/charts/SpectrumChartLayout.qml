@@ -36,6 +36,7 @@ SpectrumLineChartHelper {
     // Shared with the variant's read-outs.
     readonly property alias lineACue: cueLineA
     readonly property alias lineBCue: cueLineB
+    readonly property alias noAnswer: noAnswerWatch
 
     chart: plotArea
     seriesHolder: seriesHolderItem
@@ -63,6 +64,11 @@ SpectrumLineChartHelper {
     PlotDescription {
         id: plotDescription
         appModel: root.appModel
+    }
+    NoAnswerWatch {
+        id: noAnswerWatch
+        appModel: root.appModel
+        announcer: noAnswerBanner
     }
     StaleDataCue {
         id: cueLineA
@@ -145,6 +151,53 @@ SpectrumLineChartHelper {
                     id: seriesHolderItem
                     anchors.fill: parent
                 }
+                // A silent line's trace, faded: a veil over it, the series' own opacity untouched.
+                TraceVeil {
+                    objectName: "veilA"
+                    anchors.fill: parent
+                    chart: root
+                    lineIdx: 0
+                    active: noAnswerWatch.lineASilent
+                }
+                TraceVeil {
+                    objectName: "veilB"
+                    anchors.fill: parent
+                    chart: root
+                    lineIdx: 1
+                    active: noAnswerWatch.lineBSilent
+                }
+            }
+            // Over the plot while a line has had no answer from the server.
+            Rectangle {
+                id: noAnswerBanner
+                objectName: "noAnswerBanner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
+                width: Math.min(parent.width - 16, bannerText.implicitWidth + 24)
+                height: bannerText.implicitHeight + 12
+                visible: noAnswerWatch.bannerShown
+                radius: 6
+                color: "#f2fff4e5"
+                border.color: "#e69500"
+                border.width: 1
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: noAnswerWatch.bannerText
+                Accessible.ignored: !visible
+
+                Text {
+                    id: bannerText
+                    objectName: "noAnswerText"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, noAnswerBanner.parent.width - 40)
+                    text: noAnswerWatch.bannerText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: root.plotTextSize + 1
+                    font.bold: true
+                    color: "#6b3f00"
+                }
             }
             Rectangle {
                 id: markerLineA
@@ -180,6 +233,15 @@ SpectrumLineChartHelper {
                     color: parent.color
                 }
             }
+            Rectangle {
+                id: highlight
+                width: root.highlightWidth
+                height: parent.height
+                color: "#ff8c00"
+                opacity: 0.85
+                visible: false
+            }
+            // Above the marker lines and the highlight, which pass behind it.
             MarkerDeltaReadout {
                 id: markerDelta
                 objectName: "markerDelta"
@@ -201,14 +263,6 @@ SpectrumLineChartHelper {
                 anchors.fill: parent
                 navigator: navigator
                 fontSize: root.plotTextSize + 1
-            }
-            Rectangle {
-                id: highlight
-                width: root.highlightWidth
-                height: parent.height
-                color: "#ff8c00"
-                opacity: 0.85
-                visible: false
             }
         }
 
