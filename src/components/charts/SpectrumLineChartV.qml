@@ -20,6 +20,7 @@ SpectrumChartLayout {
 
     plotHost: wapper
     plotTop: canvas
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -44,12 +45,15 @@ SpectrumChartLayout {
 
                 Text {
                     id: statusLine
+                    objectName: "statusLine"
                     anchors.left: parent.left
                     anchors.leftMargin: 12
                     anchors.right: pullDownPicture.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.chartTitle
+                    // Carries addresses and server words: shown as they are, never as markup.
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 18
                     color: "#2c333a"
