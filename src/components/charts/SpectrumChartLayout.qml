@@ -31,6 +31,11 @@ SpectrumLineChartHelper {
     property Item plotHost: root
     property Item plotTop: null
 
+    // The field measurements, for the panels and tables.
+    readonly property alias channelLevels: channelLevelsItem
+    readonly property alias peakFinder: peakFinderItem
+    readonly property alias referenceOverlay: referenceItem
+
     // Shared with the variant's read-outs.
     readonly property alias lineACue: cueLineA
     readonly property alias lineBCue: cueLineB
@@ -110,6 +115,39 @@ SpectrumLineChartHelper {
                 anchors.fill: parent
                 visible: root.showChannels
                 chart: root.showChannels ? root : null
+            }
+            // The field measurements, each a layer of its own: levels and limits, the reference.
+            ChannelLevelOverlay {
+                id: channelLevelsItem
+                objectName: "channelLevels"
+                anchors.fill: parent
+                chart: root
+                active: root.showChannels
+            }
+            ReferenceOverlay {
+                id: referenceItem
+                objectName: "referenceOverlay"
+                anchors.fill: parent
+                chart: root
+            }
+            PeakFinder {
+                id: peakFinderItem
+                objectName: "peakFinder"
+                chart: root
+            }
+            MeasureSummary {
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                levels: channelLevelsItem
+            }
+            Shortcut {
+                sequence: "P"
+                onActivated: peakFinderItem.peak()
+            }
+            Shortcut {
+                sequence: "N"
+                onActivated: peakFinderItem.nextPeak()
             }
             Item {
                 id: maskGroup

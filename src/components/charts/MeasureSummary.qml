@@ -1,0 +1,41 @@
+import QtQuick
+import Ambrelix
+
+// The tilt per line and the limits' verdict at the plot's bottom left. The verdict is an alert for
+// screen readers, so its changes are announced.
+Column {
+    id: summary
+
+    property ChannelLevelOverlayBase levels: null
+    property int fontSize: 12
+
+    spacing: 2
+
+    Repeater {
+        model: summary.levels ? summary.levels.tilts : []
+        delegate: Text {
+            required property string modelData
+            text: modelData
+            font.pixelSize: summary.fontSize // qmllint disable unqualified
+            color: "#3b4046"
+        }
+    }
+    Rectangle {
+        objectName: "verdictStrip"
+        visible: summary.levels ? summary.levels.verdict.length > 0 : false
+        width: verdictText.implicitWidth + 12
+        height: verdictText.implicitHeight + 6
+        radius: 3
+        color: summary.levels && summary.levels.verdict === "Pass" ? "#2e7d32" : "#c62828"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: summary.levels ? summary.levels.verdict : ""
+        Text {
+            id: verdictText
+            anchors.centerIn: parent
+            text: summary.levels ? summary.levels.verdict : ""
+            font.pixelSize: summary.fontSize
+            font.bold: true
+            color: "#ffffff"
+        }
+    }
+}
