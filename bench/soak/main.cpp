@@ -86,7 +86,6 @@ struct Rig {
         }
         auto& bus = bus::EventBus::instance();
         BaseCommand::resetRequestTables();
-        StartMonitoringCommand::resetLineRuns();
         controller = std::make_unique<SpectrumController>();
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(std::make_shared<ServiceLocatorStrategy>(
             "127.0.0.1", QString::number(sim.port()), "ambrelix", false));

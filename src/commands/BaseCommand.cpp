@@ -1,5 +1,6 @@
 #include "commands/BaseCommand.h"
 
+#include "commands/MonitoringSession.h"
 #include "events/CommandCompleteEvent.h"
 #include "utils/ClassName.h"
 #include "utils/FaultEventHandler.h"
@@ -33,6 +34,12 @@ bus::EventBus& BaseCommand::cEventDispatcher() const {
 
 FaultEventHandler& BaseCommand::fHandler() const {
     return m_fHandler ? *m_fHandler : *FaultEventHandler::getInstance();
+}
+
+MonitoringSession& BaseCommand::session() const {
+    if (!m_session)
+        m_session = std::make_shared<MonitoringSession>();
+    return *m_session;
 }
 
 void BaseCommand::execute(const bus::EventPtr& event) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class FaultEventHandler;
+class MonitoringSession;
 
 // Base of every command. Keeps, per command class, the request in flight: a reply to a superseded
 // request is dropped, and re-dispatching the event already being served starts no second call.
@@ -32,6 +33,10 @@ public:
     void setCEventDispatcher(bus::EventBus* bus) { m_bus = bus; }
     FaultEventHandler& fHandler() const;
     void setFHandler(FaultEventHandler* handler) { m_fHandler = handler; }
+    // What monitoring remembers between commands; the controller hands every command its session.
+    // A command made without one keeps a session of its own.
+    MonitoringSession& session() const;
+    void setSession(std::shared_ptr<MonitoringSession> session) { m_session = std::move(session); }
 
     // The key into the per-class tables: the object's own class name.
     QString commandClass() const;
@@ -62,4 +67,5 @@ private:
     std::shared_ptr<BaseEvent> m_event;
     bus::EventBus* m_bus = nullptr;
     FaultEventHandler* m_fHandler = nullptr;
+    mutable std::shared_ptr<MonitoringSession> m_session;
 };

@@ -1,6 +1,5 @@
 #include "commands/FetchDataBCommand.h"
 
-#include "commands/ReLoginCommand.h"
 #include "events/getData/FetchDataEvent.h"
 #include "model/SpectrumModel.h"
 
@@ -13,8 +12,7 @@ void FetchDataBCommand::executeCommand(const std::shared_ptr<BaseEvent>& event) 
     ModemOptionsVO* lineA = appModel->modemAOption();
     ModemOptionsVO* lineB = appModel->modemBOption();
     // Line A's fetch serves both lines, once line A's monitor runs or is being started.
-    const LineRun& runA = lineRun(0);
-    const bool aServes = lineA->monitorSuccess() || (runA.pendingToken != 0 && runA.pendingIp == ip);
+    const bool aServes = lineA->monitorSuccess() || session().startOutstanding(0, ip);
     if (linesShare() && !lineA->isHold() && aServes)
         return;
     if (lineB->isTurnOn() && !lineB->isHold())
@@ -29,7 +27,7 @@ void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
         raiseFetchEvent(false, lineIdx);
         return;
     }
-    ReLoginCommand::fetchSucceeded();
+    session().fetchSucceeded();
     if (!lineStillRuns(thisLine()))
         return;
     if (!thisLine()->isHold())

@@ -7,10 +7,7 @@
 #include "events/getData/FetchFailEvent.h"
 #include "events/getData/FetchSuccessEvent.h"
 #include "model/SpectrumModel.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "utils/HoldRule.h"
 
 SharedPointList FetchDataCommand::pointsOf(const RemoteResult& reply) {
     if (!reply.result.canConvert<SharedPointList>())
@@ -46,27 +43,25 @@ bool FetchDataCommand::raisedInCurrentRun() const {
 }
 
 void FetchDataCommand::storeTrace(int line, SharedPointList fresh) {
-    LineRun& run = lineRun(line);
-    const QString mode = run.takeLive ? QStringLiteral("live") : appModel->displayMode();
-    run.takeLive = false;
-    appModel->setLineDP(line, setDataMode(std::move(fresh), *appModel->lineDP(line), mode));
+    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line),
+                                                  displaymode::fromText(appModel->displayMode())));
 }
 
 FetchDataCommand::~FetchDataCommand() {
     if (m_sent)
-        ReLoginCommand::fetchEnded();
+        session().fetchEnded();
 }
 
 void FetchDataCommand::startFetch(const std::shared_ptr<BaseEvent>& event) {
     const auto* e = static_cast<const FetchDataEvent*>(event.get());
     m_epoch = lineRun(lineIdx).epoch;
-    if (ReLoginCommand::isRecovering()) {
+    if (session().isRecovering()) {
         // Held back while the session is restored; the line's own start brings it back.
         raiseFetchEvent(false, lineIdx);
         return;
     }
     m_sent = true;
-    ReLoginCommand::fetchSent();
+    session().fetchSent();
     delegate().fetchAnalysisData(e->ip, e->timeout);
 }
 
@@ -90,7 +85,7 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         raiseFetchEvent(false, lineIdx);
         return;
     }
-    ReLoginCommand::fetchSucceeded();
+    session().fetchSucceeded();
     // A reply for an address the line no longer runs must not be drawn under the new one.
     if (!lineStillRuns(thisLine()))
         return;
@@ -124,35 +119,17 @@ void FetchDataCommand::fault(const RemoteFault& info) {
     // The server lost the session: signed in again, the line comes back. Refused again straight
     // after that, the line ends as a failed start does.
     if (info.fault && thisLine()->isTurnOn() && ReLoginCommand::meansSessionLost(info.fault->faultCode) &&
-        lineStillRuns(thisLine()) && !ReLoginCommand::sessionLost(*info.fault))
+        lineStillRuns(thisLine()) && !session().sessionLost(*info.fault))
         handleStartFault(info, true);
 }
 
 SharedPointList FetchDataCommand::setDataMode(SharedPointList fresh, const PointList& current,
                                               const QString& mode) {
-    if (!fresh)
-        return fresh;
-    static const QString live = QStringLiteral("live");
-    if (current.empty() || fresh->empty() || current.front().frequency != fresh->front().frequency)
-        convertList(*fresh, current, live);
-    else
-        convertList(*fresh, current, mode);
+    if (fresh)
+        applyHoldRule(*fresh, current, displaymode::fromText(mode));
     return fresh;
 }
 
 void FetchDataCommand::convertList(PointList& fresh, const PointList& current, const QString& mode) {
-    const bool isMin = mode == QLatin1String("min");
-    const bool isMax = mode == QLatin1String("max");
-    if (!isMin && !isMax)
-        return; // live: every point is taken as it came
-    // Points are paired by position; a point without a partner is taken as it came.
-    const size_t paired = std::min(fresh.size(), current.size());
-    for (size_t i = 0; i < paired; ++i) {
-        const double held = current[i].amplitude;
-        double& now = fresh[i].amplitude;
-        if (std::isnan(held) || std::isnan(now))
-            now = std::numeric_limits<double>::quiet_NaN();
-        else
-            now = isMin ? std::min(held, now) : std::max(held, now);
-    }
+    combineByPosition(fresh, current, displaymode::fromText(mode));
 }

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "commands/StartMonitoringCommand.h"
+#include "commands/BaseCommand.h"
+
+#include <QString>
+#include <memory>
+
+class SpectrumDelegate;
 
 // Brings monitoring back after the server lost the session (a restart, an expired session): a fetch
 // refused with "Client.Authentication" (or as a duplicate session) signs in again once with the credentials
@@ -11,8 +16,8 @@
 //
 // While the session is being restored no line is polled: the lines' started flags are cleared, and the
 // login waits until the fetches still on the wire have ended, so that a late reply cannot put the
-// channel back on a session the new login does not cover.
-class ReLoginCommand : public StartMonitoringCommand {
+// channel back on a session the new login does not cover. The monitoring session keeps that state.
+class ReLoginCommand : public BaseCommand {
 public:
     static inline const QString AUTHENTICATION_FAULT = QStringLiteral("Client.Authentication");
     // The server gave this client's id to another session: this one is as good as lost.
@@ -23,23 +28,17 @@ public:
         return faultCode == AUTHENTICATION_FAULT || faultCode == DUPLICATE_SESSION_FAULT;
     }
 
+    ReLoginCommand();
+    ~ReLoginCommand() override;
+
     void executeCommand(const std::shared_ptr<BaseEvent>& event) override;
     void resultHandler(const RemoteResult& reply) override;
     void fault(const RemoteFault& info) override;
 
-    // A fetch of a line that is on was refused for want of a session. True when the session is being
-    // restored (now or already); false when it was restored once already and no fetch has succeeded
-    // since: then the server keeps refusing, and the fault is the line's end.
-    static bool sessionLost(const Fault& fault);
-    static bool isRecovering();
-    // Bookkeeping of the fetches on the wire, and the end of an outage.
-    static void fetchSent();
-    static void fetchEnded();
-    static void fetchSucceeded();
-    // Forgets the recovery state; for tests that need a fresh process state.
-    static void resetRecovery();
-
 private:
     void restartLines();
     void failLines(const RemoteFault& info);
+    SpectrumDelegate& delegate();
+
+    std::unique_ptr<SpectrumDelegate> m_delegate;
 };

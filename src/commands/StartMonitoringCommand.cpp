@@ -1,17 +1,12 @@
 #include "commands/StartMonitoringCommand.h"
 
 #include "business/SpectrumDelegate.h"
-#include "commands/ReLoginCommand.h"
-#include "events/ShowAlertEvent.h"
 #include "events/getData/FetchDataEvent.h"
 #include "events/getData/MonitoringResultEvent.h"
 #include "events/getData/StartMonitoringEvent.h"
 #include "events/getData/StopMonitoringEvent.h"
 #include "events/getData/UpdateProfileEvent.h"
 #include "model/SpectrumModel.h"
-#include "utils/ResourceUtils.h"
-
-#include <array>
 
 namespace {
 qint32 lineOf(const BaseEvent& e) {
@@ -26,17 +21,6 @@ qint32 lineOf(const BaseEvent& e) {
     return 0;
 }
 } // namespace
-
-StartMonitoringCommand::LineRun& StartMonitoringCommand::lineRun(int line) {
-    static std::array<LineRun, 2> runs;
-    return runs[line == 1 ? 1 : 0];
-}
-
-void StartMonitoringCommand::resetLineRuns() {
-    lineRun(0) = LineRun{};
-    lineRun(1) = LineRun{};
-    ReLoginCommand::resetRecovery();
-}
 
 StartMonitoringCommand::StartMonitoringCommand() : appModel(SpectrumModel::getInstance()) {}
 StartMonitoringCommand::~StartMonitoringCommand() = default;
@@ -72,11 +56,8 @@ SpectrumDelegate& StartMonitoringCommand::delegate() {
 }
 
 void StartMonitoringCommand::raiseMonitoringResult(const QString& type) {
-    if (type == MonitoringResultEvent::SUCCESS) {
-        LineRun& run = lineRun(lineIdx);
-        ++run.epoch;
-        run.takeLive = true;
-    }
+    if (type == MonitoringResultEvent::SUCCESS)
+        session().restartHold(lineIdx);
     cEventDispatcher().dispatchEvent(std::make_shared<MonitoringResultEvent>(type, ip, lineIdx));
 }
 
@@ -88,12 +69,10 @@ void StartMonitoringCommand::executeCommand(const std::shared_ptr<BaseEvent>& ev
     lineIdx = e->lineIdx;
     lineRun(lineIdx).profile = e->profile;
     lineRun(lineIdx).timeout = e->timeout;
-    const int other = (lineIdx + 1) % 2;
-    LineRun& otherRun = lineRun(other);
-    const bool otherStartOutstanding = otherRun.pendingToken != 0 && otherRun.pendingIp == ip;
+    const bool otherStartOutstanding = session().startOutstanding((lineIdx + 1) % 2, ip);
     // Only a monitor that runs or is being started can be shared; otherwise this line starts its own.
     if (otherLineShares() && (otherLine()->monitorSuccess() || otherStartOutstanding)) {
-        LineRun& run = lineRun(lineIdx);
+        MonitoringSession::LineRun& run = lineRun(lineIdx);
         if (otherLine()->monitorSuccess()) {
             run.waitingIp.clear();
         } else {
@@ -105,24 +84,17 @@ void StartMonitoringCommand::executeCommand(const std::shared_ptr<BaseEvent>& ev
         raiseMonitoringResult(MonitoringResultEvent::SUCCESS);
         return;
     }
-    static quint64 tokens = 0;
-    m_startToken = ++tokens;
-    lineRun(lineIdx).pendingIp = ip;
-    lineRun(lineIdx).pendingToken = m_startToken;
+    m_startToken = session().beginStart(lineIdx, ip);
     delegate().startMonitoring(*e);
 }
 
 void StartMonitoringCommand::endPendingStart() {
-    LineRun& run = lineRun(lineIdx);
-    if (m_startToken != 0 && run.pendingToken == m_startToken) {
-        run.pendingToken = 0;
-        run.pendingIp.clear();
-    }
+    session().endStart(lineIdx, m_startToken);
 }
 
 void StartMonitoringCommand::settleWaitingLine(bool started) {
     const int other = (lineIdx + 1) % 2;
-    LineRun& run = lineRun(other);
+    MonitoringSession::LineRun& run = lineRun(other);
     if (run.waitingIp != ip)
         return;
     run.waitingIp.clear();
@@ -157,20 +129,5 @@ void StartMonitoringCommand::fault(const RemoteFault& info) {
 }
 
 void StartMonitoringCommand::handleStartFault(const RemoteFault& info, bool clearStartedFlag) {
-    const QString title = QStringLiteral("Error for Line") + QString::number(lineIdx + 1);
-    // A fault for an address the line no longer runs must not stop a healthy monitor.
-    if (!lineStillRuns(thisLine()))
-        return;
-    if (clearStartedFlag)
-        thisLine()->setMonitorSuccess(false);
-    auto& bus = cEventDispatcher();
-    if (info.fault) {
-        const QString code = info.fault->faultCode;
-        bus.dispatchEvent(
-            std::make_shared<MonitoringResultEvent>(MonitoringResultEvent::FAIL, ip, lineIdx, code));
-        bus.dispatchEvent(std::make_shared<ShowAlertEvent>(
-            ResourceUtils::messageOrKey(QStringLiteral("SystemMessages"), code), title));
-        return;
-    }
-    bus.dispatchEvent(std::make_shared<ShowAlertEvent>(GENERIC_START_ERROR, title));
+    session().failLine(lineIdx, ip, info, clearStartedFlag);
 }

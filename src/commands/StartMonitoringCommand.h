@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/BaseCommand.h"
+#include "commands/MonitoringSession.h"
 #include "vo/SpectrumAnalysisProfile.h"
 
 #include <QString>
@@ -11,13 +12,11 @@ class SpectrumDelegate;
 class SpectrumModel;
 
 // Starts monitoring a modem for one line. Base of the other monitoring commands, which share its
-// state (address, line) and its fault handling.
+// state (address, line) and its fault handling; what outlives one command is in the session.
 class StartMonitoringCommand : public BaseCommand {
 public:
     static inline const QString LOCK_UNAVAILABLE =
         QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable");
-    static inline const QString GENERIC_START_ERROR =
-        QStringLiteral("Error occurred while trying to start monitoring.");
 
     StartMonitoringCommand();
     ~StartMonitoringCommand() override;
@@ -29,28 +28,6 @@ public:
     QString ip;
     qint32 lineIdx = 0;
     SpectrumModel* appModel;
-
-    // Forgets the per-line start and hold state below; for tests that need a fresh process state.
-    static void resetLineRuns();
-
-    // A start or profile update that succeeded for a line restarts its hold: fetches raised before
-    // it are stale, and its next result is taken as it comes (the bins may have moved).
-    struct LineRun {
-        quint64 epoch = 0;
-        bool takeLive = false;
-        // What the line's monitor was last asked to measure, for a start after the server lost it.
-        SpectrumAnalysisProfile profile;
-        int timeout = 0;
-        // A start of this line's own that is waiting for its reply.
-        QString pendingIp;
-        quint64 pendingToken = 0;
-        // Set when the line took the sharing short-cut while the other line's start was outstanding:
-        // the outcome of that start settles this line.
-        QString waitingIp;
-        SpectrumAnalysisProfile waitingProfile;
-        int waitingTimeout = 0;
-    };
-    static LineRun& lineRun(int line);
 
 protected:
     // Requests are tracked per class and line, so the two lines never supersede each other.
@@ -68,6 +45,7 @@ protected:
 
     // Clears the started flag and raises the failure and its alert, unless the line has moved on.
     void handleStartFault(const RemoteFault& info, bool clearStartedFlag);
+    MonitoringSession::LineRun& lineRun(int line) const { return session().line(line); }
     void raiseMonitoringResult(const QString& type);
 
 private:

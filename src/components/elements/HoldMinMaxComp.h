@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SpectrumModel.h"
+#include "utils/DisplayMode.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -18,9 +19,9 @@ class HoldMinMaxComp : public QQuickItem {
     Q_PROPERTY(QString MIN READ min CONSTANT FINAL)
 
 public:
-    static inline const QString LIVE = QStringLiteral("live");
-    static inline const QString MAX = QStringLiteral("max");
-    static inline const QString MIN = QStringLiteral("min");
+    static inline const QString& LIVE = displaymode::LIVE;
+    static inline const QString& MAX = displaymode::MAX;
+    static inline const QString& MIN = displaymode::MIN;
     static constexpr int HEIGHT = 70;
 
     explicit HoldMinMaxComp(QQuickItem* parent = nullptr);

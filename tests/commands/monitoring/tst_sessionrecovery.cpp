@@ -3,6 +3,7 @@
 // starts every line that is on again, or ends the lines as failed starts.
 #include "ScriptedRemote.h"
 #include "bus/EventBus.h"
+#include "commands/MonitoringSession.h"
 #include "commands/ReLoginCommand.h"
 #include "commands/StartMonitoringCommand.h"
 #include "controller/SpectrumController.h"
@@ -77,7 +78,6 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
-        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         m_remote = std::make_shared<ScriptedRemote>();
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(
@@ -206,7 +206,7 @@ private slots:
                  (QStringList{"FetchFail:0", "monitoringFail:0:" + code, "alert:Error for Line1:" + message,
                               "monitoringFail:1:" + code, "alert:Error for Line2:" + message}));
         QVERIFY(!line(0)->monitorSuccess() && !line(1)->monitorSuccess());
-        QVERIFY(!ReLoginCommand::isRecovering());
+        QVERIFY(!m_controller->session().isRecovering());
     }
 
     // Refused again before any fetch came back: the server keeps refusing, so the line ends; once a
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(m_events, QStringList{"FetchFail:0"});
         QTest::qWait(20);
         QCOMPARE(m_remote->calls.size(), 1);
-        QVERIFY(!ReLoginCommand::isRecovering());
+        QVERIFY(!m_controller->session().isRecovering());
         QVERIFY(line(1)->monitorSuccess());
     }
 };

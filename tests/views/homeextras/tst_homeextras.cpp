@@ -249,6 +249,33 @@ private slots:
         QVERIFY(!part(chart(), "grid")->isAncestorOf(overlay));
         QVERIFY(part(chart(), "chart")->isAncestorOf(overlay));
 
+        // Units are captions beside the values; the amplitude unit is the user's label, remembered.
+        auto captions = [this] {
+            QStringList out;
+            for (const char* name :
+                 {"hUnitInput", "centerInput", "vUnitInput", "vCenterInput", "refreshItem"})
+                out << part(home(), name)->property("labelText").toString();
+            return out;
+        };
+        QQuickItem* axisUnit = inChart("amplitudeAxisUnit");
+        QVERIFY(axisUnit);
+        QCOMPARE(captions(), (QStringList{"MHz/div", "MHz", "dBmV/div", "dBmV", "ms"}));
+        QCOMPARE(textOf(inChart("frequencyAxisUnit")), QString("MHz"));
+        QCOMPARE(textOf(inChart("centerFrequency")), QString("603.00"));
+        QCOMPARE(textOf(axisUnit), QString("dBmV"));
+        QQuickItem* unitBox = home()->findChild<QQuickItem*>("amplitudeUnit");
+        QVERIFY(unitBox);
+        m->chooseAmplitudeUnit(2);
+        QCOMPARE(unitBox->property("displayText").toString(), QString("dBm"));
+        QCOMPARE(captions(), (QStringList{"MHz/div", "MHz", "dBm/div", "dBm", "ms"}));
+        QCOMPARE(textOf(axisUnit), QString("dBm"));
+        QCOMPARE(LocalStore::instance().text("amplitudeUnit"), std::optional<QString>("dBm"));
+        m->chooseAmplitudeUnit(4);
+        QCOMPARE(unitBox->property("displayText").toString(), QString("none"));
+        QCOMPARE(captions()[3], QString());
+        QVERIFY(!axisUnit->isVisible());
+        m->chooseAmplitudeUnit(0);
+
         ModemItemInput* lineA = home()->modemA();
         ModemItemInput* lineB = home()->modemB();
         enterAddress(lineA, "10.1.2.3");
@@ -306,7 +333,8 @@ private slots:
         QVERIFY2(b->frequency() > a->frequency(),
                  qPrintable(QString("A %1, B %2").arg(a->frequency()).arg(b->frequency())));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequency")),
-                 NumberFormatUtils::twoDecimals(b->frequency() - a->frequency()) + " MHz");
+                 NumberFormatUtils::twoDecimals(b->frequency() - a->frequency()));
+        QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequencyUnit")), QString("MHz"));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineA")),
                  NumberFormatUtils::twoDecimals(b->lineAValue() - a->lineAValue()));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")),

@@ -68,7 +68,6 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
-        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(std::make_shared<ServiceLocatorStrategy>(
             "127.0.0.1", QString::number(m_sim.port()), "ambrelix", false));

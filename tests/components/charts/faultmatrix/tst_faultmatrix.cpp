@@ -157,7 +157,6 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
-        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         m_strategy = std::make_shared<ServiceLocatorStrategy>("127.0.0.1", QString::number(m_proxy->port()),
                                                               "ambrelix", false);

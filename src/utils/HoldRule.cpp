@@ -1,0 +1,26 @@
+#include "utils/HoldRule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+void applyHoldRule(PointList& fresh, const PointList& current, DisplayMode mode) {
+    if (current.empty() || fresh.empty() || current.front().frequency != fresh.front().frequency)
+        return; // live: every point is taken as it came
+    combineByPosition(fresh, current, mode);
+}
+
+void combineByPosition(PointList& fresh, const PointList& current, DisplayMode mode) {
+    if (mode == DisplayMode::Live)
+        return;
+    const bool isMin = mode == DisplayMode::Min;
+    const size_t paired = std::min(fresh.size(), current.size());
+    for (size_t i = 0; i < paired; ++i) {
+        const double held = current[i].amplitude;
+        double& now = fresh[i].amplitude;
+        if (std::isnan(held) || std::isnan(now))
+            now = std::numeric_limits<double>::quiet_NaN();
+        else
+            now = isMin ? std::min(held, now) : std::max(held, now);
+    }
+}
