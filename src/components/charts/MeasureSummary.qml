@@ -23,15 +23,19 @@ Column {
     Rectangle {
         objectName: "verdictStrip"
         visible: summary.levels ? summary.levels.verdict.length > 0 : false
-        width: verdictText.implicitWidth + 12
-        height: verdictText.implicitHeight + 6
+        width: Math.min(verdictText.implicitWidth, summary.width - 12) + 12
+        height: verdictText.height + 6
         radius: 3
         color: summary.levels && summary.levels.verdict === "Pass" ? "#2e7d32" : "#c62828"
         Accessible.role: Accessible.AlertMessage
         Accessible.name: summary.levels ? summary.levels.verdict : ""
+        Accessible.ignored: !visible
         Text {
             id: verdictText
             anchors.centerIn: parent
+            // Wraps on a narrow plot rather than running past it.
+            width: Math.min(implicitWidth, summary.width - 12)
+            wrapMode: Text.Wrap
             text: summary.levels ? summary.levels.verdict : ""
             font.pixelSize: summary.fontSize
             font.bold: true

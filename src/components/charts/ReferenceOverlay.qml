@@ -24,9 +24,12 @@ ReferenceOverlayBase {
         }
     }
     Column {
-        x: 6
+        // Clear of marker A's letter at the left edge.
+        x: 24
         y: 4
         visible: root.shown
+        // Hidden, its captions are not offered to screen readers either.
+        Accessible.ignored: !root.shown
         Text {
             text: qsTr("Reference: %1").arg(root.name)
             font.pixelSize: root.fontSize

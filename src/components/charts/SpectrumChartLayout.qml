@@ -143,6 +143,7 @@ SpectrumLineChartHelper {
                 anchors.fill: parent
                 chart: root
                 active: root.showChannels
+                unit: root.appModel ? root.appModel.amplitudeUnit : "dBmV"
             }
             ReferenceOverlay {
                 id: referenceItem
@@ -157,6 +158,7 @@ SpectrumLineChartHelper {
             }
             MeasureSummary {
                 anchors.left: parent.left
+                anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 6
                 levels: channelLevelsItem
