@@ -44,6 +44,7 @@ HomeViewHelperBase {
             HomeSettingsColumn {
                 id: settings
                 home: view
+                driver: freqChart
                 anchors.fill: parent
             }
         }

@@ -31,6 +31,7 @@ HomeViewHelperBase {
     HomeSettingsColumn {
         id: settings
         home: view
+        driver: freqChart
         objectName: "settings"
         anchors.fill: parent
         withDisplayMode: false

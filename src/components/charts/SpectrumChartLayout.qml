@@ -33,6 +33,11 @@ SpectrumLineChartHelper {
     // The row of the marker buttons: "Fit" joins it.
     property Item markerBar: null
 
+    // The field measurements, for the panels and tables.
+    readonly property alias channelLevels: channelLevelsItem
+    readonly property alias peakFinder: peakFinderItem
+    readonly property alias referenceOverlay: referenceItem
+
     // Shared with the variant's read-outs.
     readonly property alias lineACue: cueLineA
     readonly property alias lineBCue: cueLineB
@@ -136,6 +141,41 @@ SpectrumLineChartHelper {
                 anchors.fill: parent
                 visible: root.showChannels
                 chart: root.showChannels ? root : null
+            }
+            // The field measurements, each a layer of its own: levels and limits, the reference.
+            ChannelLevelOverlay {
+                id: channelLevelsItem
+                objectName: "channelLevels"
+                anchors.fill: parent
+                chart: root
+                active: root.showChannels
+                unit: root.appModel ? root.appModel.amplitudeUnit : "dBmV"
+            }
+            ReferenceOverlay {
+                id: referenceItem
+                objectName: "referenceOverlay"
+                anchors.fill: parent
+                chart: root
+            }
+            PeakFinder {
+                id: peakFinderItem
+                objectName: "peakFinder"
+                chart: root
+            }
+            MeasureSummary {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                levels: channelLevelsItem
+            }
+            Shortcut {
+                sequence: "P"
+                onActivated: peakFinderItem.peak()
+            }
+            Shortcut {
+                sequence: "N"
+                onActivated: peakFinderItem.nextPeak()
             }
             Item {
                 id: maskGroup
