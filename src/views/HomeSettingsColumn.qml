@@ -117,5 +117,8 @@ Flickable {
             Accessible.checkable: true
             Accessible.checked: checked
         }
+        SweepViewSettings {
+            Layout.fillWidth: true
+        }
     }
 }

@@ -120,7 +120,6 @@ private slots:
         auto& b = bus::EventBus::instance();
         b.reset();
         BaseCommand::resetRequestTables();
-        StartMonitoringCommand::resetLineRuns();
         m_controller = std::make_unique<SpectrumController>();
         m_remote = std::make_shared<ScriptedRemote>();
         AppServiceLocator::getInstance()->setServiceLocatorStrategy(
