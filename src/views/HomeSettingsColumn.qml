@@ -123,5 +123,8 @@ Flickable {
             Layout.fillWidth: true
             driver: column.driver
         }
+        SweepViewSettings {
+            Layout.fillWidth: true
+        }
     }
 }

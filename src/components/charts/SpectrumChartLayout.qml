@@ -27,11 +27,15 @@ SpectrumLineChartHelper {
     property real highlightWidth: 2
     property int plotTopGap: 16
     property int plotRightInset: 6
+    // The waterfall strip under the plot, when the settings switch it on.
+    property int waterfallHeight: 110
 
     property Item plotHost: root
     property Item plotTop: null
     // The row of the marker buttons: "Fit" joins it.
     property Item markerBar: null
+    // The averaging caption stands left of the main read-out (else right of it).
+    property bool captionBeforeReadout: false
 
     // The field measurements, for the panels and tables.
     readonly property alias channelLevels: channelLevelsItem
@@ -64,6 +68,20 @@ SpectrumLineChartHelper {
         visible: root.markerBar !== null
         size: root.markerBar ? root.markerBar.height : 50
         navigator: navigator
+    }
+
+    // "avg 3/8" beside the main read-out while the averages fill.
+    Text {
+        objectName: "averageCaption"
+        parent: root.measureDisp
+        visible: text.length > 0
+        text: root.appModel ? root.appModel.averageCaption : ""
+        x: root.captionBeforeReadout ? -width - 8 : (parent ? parent.width + 8 : 0)
+        y: parent ? (parent.height - height) / 2 : 0
+        font.pixelSize: root.plotTextSize
+        color: "#5a6470"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     PlotDescription {
@@ -318,11 +336,23 @@ SpectrumLineChartHelper {
             color: "#5a6570"
         }
 
+        WaterfallPanel {
+            id: waterfall
+            objectName: "waterfall"
+            anchors.left: plotArea.left
+            anchors.right: parent.right
+            anchors.rightMargin: root.rightMargin
+            anchors.bottom: parent.bottom
+            height: visible ? root.waterfallHeight : 0
+            appModel: root.appModel
+            textSize: root.plotTextSize - 1
+        }
+
         Item {
             id: bottomBar
             anchors.left: plotArea.left
             anchors.right: plotArea.right
-            anchors.bottom: parent.bottom
+            anchors.bottom: waterfall.top
             height: root.bottomBarHeight
 
             Text {

@@ -13,6 +13,7 @@ SpectrumChartLayout {
     plotHost: canvas
     plotTop: markerRow
     markerBar: markerRow
+    captionBeforeReadout: true
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
