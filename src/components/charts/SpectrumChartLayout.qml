@@ -61,7 +61,7 @@ SpectrumLineChartHelper {
 
     Rectangle {
         anchors.fill: parent
-        color: "#eef0f3"
+        color: Theme.chartPanel
     }
 
     Item {
@@ -95,8 +95,8 @@ SpectrumLineChartHelper {
 
             Rectangle {
                 anchors.fill: parent
-                color: "#ffffff"
-                border.color: "#b9c0c8"
+                color: Theme.plot
+                border.color: Theme.plotBorder
                 border.width: 1
             }
             Item {
@@ -130,8 +130,8 @@ SpectrumLineChartHelper {
                 id: markerLineA
                 width: root.markerLineWidth
                 height: parent.height
-                color: "#c2185b"
-                opacity: 0.9
+                color: Theme.markerA
+                opacity: Theme.markerOpacity
                 visible: root.showLineA
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
@@ -140,15 +140,15 @@ SpectrumLineChartHelper {
                     text: "A"
                     font.pixelSize: 14
                     font.bold: true
-                    color: parent.color
+                    color: Theme.markerAText
                 }
             }
             Rectangle {
                 id: markerLineB
                 width: root.markerLineWidth
                 height: parent.height
-                color: "#6a1b9a"
-                opacity: 0.9
+                color: Theme.markerB
+                opacity: Theme.markerOpacity
                 visible: root.showLineB
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
@@ -157,7 +157,7 @@ SpectrumLineChartHelper {
                     text: "B"
                     font.pixelSize: 14
                     font.bold: true
-                    color: parent.color
+                    color: Theme.markerBText
                 }
             }
             MarkerDeltaReadout {
@@ -180,8 +180,8 @@ SpectrumLineChartHelper {
                 id: highlight
                 width: root.highlightWidth
                 height: parent.height
-                color: "#ff8c00"
-                opacity: 0.85
+                color: Theme.highlight
+                opacity: Theme.highlightOpacity
                 visible: false
             }
         }
@@ -210,7 +210,7 @@ SpectrumLineChartHelper {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.leftFrequencyText
                 font.pixelSize: root.plotTextSize
-                color: "#3b4046"
+                color: Theme.chartText
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -222,7 +222,7 @@ SpectrumLineChartHelper {
                     text: root.centerFrequencyText
                     font.pixelSize: root.plotTextSize
                     font.bold: true
-                    color: "#3b4046"
+                    color: Theme.chartText
                 }
                 // The horizontal axis's unit.
                 Text {
@@ -239,7 +239,7 @@ SpectrumLineChartHelper {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.rightFrequencyText
                 font.pixelSize: root.plotTextSize
-                color: "#3b4046"
+                color: Theme.chartText
             }
         }
     }
