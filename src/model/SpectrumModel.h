@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void chooseAverageSweeps(int sweeps);
     Q_INVOKABLE void chooseShowWaterfall(bool on);
     Q_INVOKABLE void chooseWaterfallLine(int line);
+    // Loads the three (part of the home screen's load).
+    void loadSweepViewSettings();
 
     // Whether settings are stored, so that remembering them starts ticked.
     bool hasStoredSettings() const;
@@ -94,6 +96,8 @@ signals:
 private:
     void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
     void noteKeychainAnswer(bool ok, const QString& error = QString());
+    // The stored settings notice from the values the store refused.
+    void noteRefusedSettings();
     void dropLegacyPassword();
 
     void setAmplitudeUnitChoice(const QString& choice);

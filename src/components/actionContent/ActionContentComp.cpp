@@ -29,11 +29,19 @@ void ActionContentComp::serverConnectionClicked(QQuickItem* activeView) {
 }
 
 void ActionContentComp::doExit() {
+    if (m_exitStarted)
+        return;
+    m_exitStarted = true;
+    // No fetch may follow a line's stop: the server would answer it with a fault for a gone monitor.
+    FrequencyChartBase::setApplicationLeaving(true);
     // In the order A, B, even when both run the same modem; nobody waits for the answers.
     for (ModemOptionsVO* line : {appModel()->modemAOption(), appModel()->modemBOption()})
         if (line->isTurnOn())
             SpectrumDelegate::stopMonitorOnExit(line->ip());
-    QTimer::singleShot(EXIT_DELAY_MS, this, [] { endApplication()(); });
+    QTimer::singleShot(EXIT_DELAY_MS, this, [this] {
+        m_exitDone = true;
+        endApplication()();
+    });
 }
 
 bool ActionContentComp::exportOnThisPlatform() {

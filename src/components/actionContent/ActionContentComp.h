@@ -29,7 +29,13 @@ public:
 
     // `activeView` is the view on top of the stack; it goes with the request.
     Q_INVOKABLE void serverConnectionClicked(QQuickItem* activeView);
+    // Stops the poll timer, then asks the server to stop line A and then line B (those that are on),
+    // and ends the application 500 ms later. Every way out comes here (the menu, the window closed,
+    // the session ending); a second request while on the way is the same exit.
     Q_INVOKABLE void doExit();
+    bool exitStarted() const { return m_exitStarted; }
+    // The 500 ms are over and the application is ending: the window may close now.
+    bool exitDone() const { return m_exitDone; }
 
     // Exporting is a desktop matter (phones share files another way) and needs a chart on screen.
     static bool exportOnThisPlatform();
@@ -63,4 +69,8 @@ signals:
     void csvFileWanted();
     void pngFileWanted();
     void reportFileWanted();
+
+private:
+    bool m_exitStarted = false;
+    bool m_exitDone = false;
 };
