@@ -66,6 +66,14 @@ public:
     // Loads the three (part of the home screen's load).
     void loadSweepViewSettings();
 
+    // Remembered settings, for the screens and components: they go through the model, under the keys
+    // of Constants. A write is flushed at once.
+    void rememberSetting(const QString& key, const QVariant& value);
+    std::optional<double> rememberedNumber(const QString& key) const;
+    std::optional<bool> rememberedBoolean(const QString& key) const;
+    // Writes the model's list of recent modem addresses ("pastModemIP").
+    void rememberPastModemIP();
+
     // Whether settings are stored, so that remembering them starts ticked.
     bool hasStoredSettings() const;
     // Writes the server settings and credentials, or blank ones when `remember` is off; the
@@ -102,6 +110,8 @@ signals:
 private:
     void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
     void noteKeychainAnswer(bool ok, const QString& error = QString());
+    // The stored settings notice from the values the store refused.
+    void noteRefusedSettings();
     void dropLegacyPassword();
 
     void setAmplitudeUnitChoice(const QString& choice);

@@ -44,6 +44,7 @@ HomeViewHelperBase {
             HomeSettingsColumn {
                 id: settings
                 home: view
+                driver: freqChart
                 anchors.fill: parent
             }
         }
@@ -61,25 +62,25 @@ HomeViewHelperBase {
         }
     }
 
-    // Where the settings panel waits while it is out of the row.
-    Item {
-        id: parking
-        visible: false
-    }
+    // Where the settings panel waits while it is out of the row: outside the scene, so that neither
+    // the keyboard nor a screen reader meets its controls.
+    readonly property Item parking: Item { visible: false }
 
+    // Above the chart's frequency labels, which it must not cover.
     PromptStrip {
         home: view
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        anchors.bottomMargin: 44
     }
 
     states: [
         State { name: "showSettings" },
         State {
             name: "hideSettings"
-            ParentChange { target: settingsPanel; parent: parking }
+            ParentChange { target: settingsPanel; parent: view.parking }
         }
     ]
 }

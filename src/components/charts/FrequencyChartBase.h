@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpectrumLineChartHelper.h"
+#include "events/getData/FetchDataEvent.h"
 #include "model/SpectrumModel.h"
 #include "vo/SpectrumAnalysisProfile.h"
 
@@ -40,7 +41,7 @@ class FrequencyChartBase : public QQuickItem {
 public:
     static constexpr int bin = 120;
     static constexpr int profileTimeout = 60;
-    static constexpr int defaultFetchTimeout = 57;
+    static constexpr int defaultFetchTimeout = FetchDataEvent::DRIVER_TIMEOUT;
 
     explicit FrequencyChartBase(QQuickItem* parent = nullptr);
     ~FrequencyChartBase() override;
@@ -93,6 +94,12 @@ public:
     // The poll timer's tick: fetches every line that is on, not held and started.
     void timeUp();
 
+    // The application is on its way out: every driver's poll timer stops now and no driver raises a
+    // fetch any more, so nothing asks the server for a sweep after the lines' stops (false again for
+    // an application started anew, as in tests).
+    static void setApplicationLeaving(bool leaving);
+    static bool applicationLeaving() { return s_leaving; }
+
 signals:
     void appModelChanged();
     void chartChanged();
@@ -130,6 +137,7 @@ private:
     bool m_waitingForHandover = false;
     // The driver whose handlers are on the bus.
     static QPointer<FrequencyChartBase> s_registered;
+    static inline bool s_leaving = false;
     int m_span = 0;
     int m_minFreq = 0;
     int m_maxFreq = 0;

@@ -37,9 +37,15 @@ SpectrumLineChartHelper {
     // The averaging caption stands left of the main read-out (else right of it).
     property bool captionBeforeReadout: false
 
+    // The field measurements, for the panels and tables.
+    readonly property alias channelLevels: channelLevelsItem
+    readonly property alias peakFinder: peakFinderItem
+    readonly property alias referenceOverlay: referenceItem
+
     // Shared with the variant's read-outs.
     readonly property alias lineACue: cueLineA
     readonly property alias lineBCue: cueLineB
+    readonly property alias noAnswer: noAnswerWatch
 
     chart: plotArea
     seriesHolder: seriesHolderItem
@@ -82,6 +88,11 @@ SpectrumLineChartHelper {
         id: plotDescription
         appModel: root.appModel
     }
+    NoAnswerWatch {
+        id: noAnswerWatch
+        appModel: root.appModel
+        announcer: noAnswerBanner
+    }
     StaleDataCue {
         id: cueLineA
         appModel: root.appModel
@@ -120,6 +131,10 @@ SpectrumLineChartHelper {
             Accessible.role: Accessible.Chart
             Accessible.name: qsTr("Spectrum chart")
             Accessible.description: plotDescription.text
+            // In the Tab order: the arrow and Page keys move the read-out cursor, A and B drop the
+            // markers there.
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => { event.accepted = root.chartKey(event.key) }
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.leftMargin: root.leftMargin + root.labelBarWidth - 30
@@ -145,6 +160,41 @@ SpectrumLineChartHelper {
                 visible: root.showChannels
                 chart: root.showChannels ? root : null
             }
+            // The field measurements, each a layer of its own: levels and limits, the reference.
+            ChannelLevelOverlay {
+                id: channelLevelsItem
+                objectName: "channelLevels"
+                anchors.fill: parent
+                chart: root
+                active: root.showChannels
+                unit: root.appModel ? root.appModel.amplitudeUnit : "dBmV"
+            }
+            ReferenceOverlay {
+                id: referenceItem
+                objectName: "referenceOverlay"
+                anchors.fill: parent
+                chart: root
+            }
+            PeakFinder {
+                id: peakFinderItem
+                objectName: "peakFinder"
+                chart: root
+            }
+            MeasureSummary {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                levels: channelLevelsItem
+            }
+            Shortcut {
+                sequence: "P"
+                onActivated: peakFinderItem.peak()
+            }
+            Shortcut {
+                sequence: "N"
+                onActivated: peakFinderItem.nextPeak()
+            }
             Item {
                 id: maskGroup
                 anchors.fill: parent
@@ -158,6 +208,53 @@ SpectrumLineChartHelper {
                 Item {
                     id: seriesHolderItem
                     anchors.fill: parent
+                }
+                // A silent line's trace, faded: a veil over it, the series' own opacity untouched.
+                TraceVeil {
+                    objectName: "veilA"
+                    anchors.fill: parent
+                    chart: root
+                    lineIdx: 0
+                    active: noAnswerWatch.lineASilent
+                }
+                TraceVeil {
+                    objectName: "veilB"
+                    anchors.fill: parent
+                    chart: root
+                    lineIdx: 1
+                    active: noAnswerWatch.lineBSilent
+                }
+            }
+            // Over the plot while a line has had no answer from the server.
+            Rectangle {
+                id: noAnswerBanner
+                objectName: "noAnswerBanner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
+                width: Math.min(parent.width - 16, bannerText.implicitWidth + 24)
+                height: bannerText.implicitHeight + 12
+                visible: noAnswerWatch.bannerShown
+                radius: 6
+                color: "#f2fff4e5"
+                border.color: "#e69500"
+                border.width: 1
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: noAnswerWatch.bannerText
+                Accessible.ignored: !visible
+
+                Text {
+                    id: bannerText
+                    objectName: "noAnswerText"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, noAnswerBanner.parent.width - 40)
+                    text: noAnswerWatch.bannerText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: root.plotTextSize + 1
+                    font.bold: true
+                    color: "#6b3f00"
                 }
             }
             Rectangle {
@@ -194,6 +291,15 @@ SpectrumLineChartHelper {
                     color: parent.color
                 }
             }
+            Rectangle {
+                id: highlight
+                width: root.highlightWidth
+                height: parent.height
+                color: "#ff8c00"
+                opacity: 0.85
+                visible: false
+            }
+            // Above the marker lines and the highlight, which pass behind it.
             MarkerDeltaReadout {
                 id: markerDelta
                 objectName: "markerDelta"
@@ -210,18 +316,11 @@ SpectrumLineChartHelper {
                 delta.lineAOn: root.appModel && root.appModel.modemAOption ? root.appModel.modemAOption.isTurnOn : false
                 delta.lineBOn: root.appModel && root.appModel.modemBOption ? root.appModel.modemBOption.isTurnOn : false
             }
+            FocusRing { shown: plotArea.activeFocus; cornerRadius: 2 }
             OffScaleMarks {
                 anchors.fill: parent
                 navigator: navigator
                 fontSize: root.plotTextSize + 1
-            }
-            Rectangle {
-                id: highlight
-                width: root.highlightWidth
-                height: parent.height
-                color: "#ff8c00"
-                opacity: 0.85
-                visible: false
             }
         }
 

@@ -7,7 +7,6 @@
 #include "ScriptedRemote.h"
 #include "SpectrumLineChartHelper.h"
 #include "bus/EventBus.h"
-#include "commands/StartMonitoringCommand.h"
 #include "controller/SpectrumController.h"
 #include "events/FreqChangedEvent.h"
 #include "events/HUnitChangedEvent.h"
