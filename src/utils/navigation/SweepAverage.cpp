@@ -214,8 +214,13 @@ void SweepAverage::add(PointList& sweep) {
     }
     m_resync = end == n ? 0 : end;
 
+    // A multiplication by each count's reciprocal, not a division per point.
+    double reciprocal[maxDepth + 1];
+    reciprocal[0] = 0;
+    for (int c = 1; c <= maxDepth; ++c)
+        reciprocal[c] = 1.0 / c;
     for (std::size_t i = 0; i < n; ++i)
-        values[i] = count[i] ? float(sum[i] / count[i]) : 0.0f;
+        values[i] = float(sum[i] * reciprocal[count[i]]);
     levels(values, n);
     for (std::size_t i = 0; i < n; ++i)
         sweep[i].amplitude = values[i];
