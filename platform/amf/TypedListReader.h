@@ -216,12 +216,14 @@ protected:
 // it; on anything it does not expect (other value kinds, references between objects, malformed
 // bytes) it declines, returning false, and the caller takes the general path, which also reports
 // what is malformed. It never fails on its own. The sink may have been given objects before a
-// decline. What a sink offers:
+// decline. What a sink offers (copied into the reader, so a handle to the caller's storage):
 //   void reserve(std::size_t n);  // at most n objects follow
 //   void object(ListNumber first, ListNumber second, const QString& text);  // a null text: none
 template <class Sink> class TypedListReader : public detail::ListReaderBase {
 public:
-    TypedListReader(const uchar* begin, const uchar* end, const ListMembers& members, Sink& sink)
+    // The sink is kept by value: a small handle (a reference to where the objects go), so that the
+    // run reaches it with one load less.
+    TypedListReader(const uchar* begin, const uchar* end, const ListMembers& members, Sink sink)
         : ListReaderBase(begin, end, members), sink_(sink) {}
 
     // A whole reply packet: one body, an AcknowledgeMessage (or its small form) to an onResult target,
@@ -235,17 +237,18 @@ private:
     // The small form of an acknowledgement, after its traits.
     bool readSmallAcknowledge();
     bool readObjects(quint32 count, int depth);
-    Q_ALWAYS_INLINE bool quickObject();
+    // These take the sink as an argument rather than reaching it through the reader for every object.
+    Q_ALWAYS_INLINE bool quickObject(Sink& sink);
     // After a quick object: the following objects of the very same bytes form (shape by the same
     // one-byte traits reference, learnt layout), at most `remaining`; returns how many it read.
-    quint32 quickRun(quint32 remaining);
+    quint32 quickRun(quint32 remaining, Sink& sink);
     // `members` is where the object's members begin, after its marker and traits.
-    bool learnObject(Shape& s, const uchar* members);
+    bool learnObject(Shape& s, const uchar* members, Sink& sink);
 
-    Sink& sink_;
+    Sink sink_;
 };
 
-template <class Sink> bool TypedListReader<Sink>::quickObject() {
+template <class Sink> bool TypedListReader<Sink>::quickObject(Sink& sink) {
     // The longest quick object: marker, traits, three keys and values, the end of the members.
     if (end_ - p_ < 40)
         return false;
@@ -271,25 +274,25 @@ template <class Sink> bool TypedListReader<Sink>::quickObject() {
         return false;
     const Shape::Layout& l = s.layout;
     if (l.size == 0)
-        return learnObject(s, q);
+        return learnObject(s, q, sink);
     // Same bytes as the learnt object where keys and markers stand: two doubles and a text reference.
     // (Scalars, not an array indexed by field: a wide reload of small stores stalls.)
     const uchar* f = q + l.fieldAt[First];
     const uchar* a = q + l.fieldAt[Second];
     const uchar* t = q + l.fieldAt[TextField];
     if (f[0] != M3Double || a[0] != M3Double || t[0] != M3String || !oneByteStringReference(t[1]))
-        return learnObject(s, q);
+        return learnObject(s, q, sink);
     if (s.quick == Shape::Dynamic &&
         (q[l.keyAt[0]] != l.keyByte[0] || q[l.keyAt[1]] != l.keyByte[1] || q[l.keyAt[2]] != l.keyByte[2]))
-        return learnObject(s, q);
+        return learnObject(s, q, sink);
     const QString* label = &text(t[1] >> 1);
     if (s.quick == Shape::Dynamic && q[l.size - 1] != Amf3EmptyString)
-        return learnObject(s, q);
+        return learnObject(s, q, sink);
     if (q - p_ == 3)
         traits_.push_back(index);
     p_ = q + l.size;
     ++objects_;
-    sink_.object(ListNumber{wireDouble(f + 1), true}, ListNumber{wireDouble(a + 1), true}, *label);
+    sink.object(ListNumber{wireDouble(f + 1), true}, ListNumber{wireDouble(a + 1), true}, *label);
     return true;
 }
 
@@ -300,7 +303,7 @@ template <class Sink>
 __attribute__((flatten))
 #endif
 quint32
-TypedListReader<Sink>::quickRun(quint32 remaining) {
+TypedListReader<Sink>::quickRun(quint32 remaining, Sink& sink) {
     const uchar* p = p_;
     if (remaining == 0 || end_ - p < 2 || p[0] != M3Object ||
         (p[1] & U29TraitsReferenceMask) != U29TraitsReference)
@@ -339,10 +342,10 @@ TypedListReader<Sink>::quickRun(quint32 remaining) {
         if (dynamic && (p[k0] != b0 || p[k1] != b1 || p[k2] != b2 || p[step - 1] != Amf3EmptyString))
             break;
         const QString*& label = labels[r >> 1];
-        if (!label)
+        if (!label) [[unlikely]]
             label = &text(r >> 1);
-        sink_.object(ListNumber{wireDouble(p + fAt + 1), true}, ListNumber{wireDouble(p + aAt + 1), true},
-                     *label);
+        sink.object(ListNumber{wireDouble(p + fAt + 1), true}, ListNumber{wireDouble(p + aAt + 1), true},
+                    *label);
         p += step;
         ++n;
     }
@@ -353,7 +356,7 @@ TypedListReader<Sink>::quickRun(quint32 remaining) {
 
 // An object of a quick shape read member by member: doubles, nulls and one-byte text references only.
 // The first such object of a shape whose members are a double, a double and a text gives its layout.
-template <class Sink> bool TypedListReader<Sink>::learnObject(Shape& s, const uchar* members) {
+template <class Sink> bool TypedListReader<Sink>::learnObject(Shape& s, const uchar* members, Sink& sink) {
     const uchar* const start = members;
     const uchar* q = start;
     ListNumber values[2] = {{0, false}, {0, false}};
@@ -422,7 +425,7 @@ template <class Sink> bool TypedListReader<Sink>::learnObject(Shape& s, const uc
         traits_.push_back(quint32(&s - shapes_.data()));
     p_ = q;
     ++objects_;
-    sink_.object(values[First], values[Second], *label);
+    sink.object(values[First], values[Second], *label);
     return true;
 }
 
@@ -431,10 +434,11 @@ template <class Sink> bool TypedListReader<Sink>::readObjects(quint32 count, int
         return false;
     // An object that the sink keeps takes at least four bytes (marker, traits, an integer member):
     // hostile counts reserve no more than the bytes can fill.
-    sink_.reserve(std::size_t(std::min<quint64>(count, quint64(end_ - p_) / 4)));
+    Sink sink = sink_;
+    sink.reserve(std::size_t(std::min<quint64>(count, quint64(end_ - p_) / 4)));
     for (quint32 i = 0; i < count; ++i) {
-        if (quickObject()) {
-            i += quickRun(count - i - 1);
+        if (quickObject(sink)) {
+            i += quickRun(count - i - 1, sink);
             continue;
         }
         quint8 marker = 0;
@@ -504,7 +508,7 @@ template <class Sink> bool TypedListReader<Sink>::readObjects(quint32 count, int
                     return false;
             }
         }
-        sink_.object(numbers[First], numbers[Second], *label);
+        sink.object(numbers[First], numbers[Second], *label);
     }
     return true;
 }

@@ -5,14 +5,11 @@
 #include "amf/TypedListReader.h"
 #include "amf/Value.h"
 
-#include <atomic>
 #include <limits>
 
 namespace {
 
 constexpr double missing = std::numeric_limits<double>::quiet_NaN();
-
-std::atomic<quint64> directReplyCount{0};
 
 // The members of a point, as the server names them.
 constexpr amf::ListMembers pointMembers{"frequency", "amplitude", "alertLevel"};
@@ -32,6 +29,8 @@ struct PointSink {
 using FastPointReader = amf::TypedListReader<PointSink>;
 
 } // namespace
+
+Q_LOGGING_CATEGORY(lcDirectReply, "ambrelix.pointlist.direct", QtWarningMsg)
 
 SharedPointList PointListReader::read(const amf::Value& value) {
     const amf::Value list = value.unwrapped();
@@ -59,8 +58,7 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
     const auto* begin = reinterpret_cast<const uchar*>(bytes.data());
     {
         auto points = std::make_shared<PointList>();
-        PointSink sink{*points};
-        FastPointReader fast(begin, begin + bytes.size(), pointMembers, sink);
+        FastPointReader fast(begin, begin + bytes.size(), pointMembers, PointSink{*points});
         if (fast.readList() && fast.atEnd())
             return points;
     }
@@ -73,16 +71,11 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
 SharedPointList PointListReader::readReplyDirectly(QByteArrayView packet) {
     const auto* begin = reinterpret_cast<const uchar*>(packet.data());
     auto points = std::make_shared<PointList>();
-    PointSink sink{*points};
-    FastPointReader fast(begin, begin + packet.size(), pointMembers, sink);
+    FastPointReader fast(begin, begin + packet.size(), pointMembers, PointSink{*points});
     if (!fast.readReply())
         return nullptr;
-    directReplyCount.fetch_add(1, std::memory_order_relaxed);
+    qCDebug(lcDirectReply) << "fetch reply read directly:" << points->size() << "points";
     return points;
-}
-
-quint64 PointListReader::directReplies() {
-    return directReplyCount.load(std::memory_order_relaxed);
 }
 
 SharedPointList PointListReader::readReply(QByteArrayView packet) {

@@ -151,6 +151,28 @@ void SpectrumModel::loadSweepViewSettings() {
     noteRefusedSettings();
 }
 
+void SpectrumModel::rememberSetting(const QString& key, const QVariant& value) {
+    storage::LocalStore::instance().setValue(key, value);
+}
+
+std::optional<double> SpectrumModel::rememberedNumber(const QString& key) const {
+    return storage::LocalStore::instance().number(key);
+}
+
+std::optional<bool> SpectrumModel::rememberedBoolean(const QString& key) const {
+    return storage::LocalStore::instance().boolean(key);
+}
+
+void SpectrumModel::rememberPastModemIP() {
+    const QVariantList list = pastModemIP();
+    QList<QVariantMap> records;
+    records.reserve(list.size());
+    for (const QVariant& entry : list)
+        records.append(
+            QVariantMap{{Constants::MODEM_IP, entry.toMap().value(Constants::MODEM_IP).toString()}});
+    storage::LocalStore::instance().setRecords(Constants::PAST_MODEM_IP, records);
+}
+
 void SpectrumModel::chooseAverageSweeps(int sweeps) {
     if (!averageChoices().contains(sweeps))
         return;

@@ -6,7 +6,6 @@
 #include "events/ShowAlertEvent.h"
 #include "events/ShowHideSettingsEvent.h"
 #include "events/ShowMobilePromptEvent.h"
-#include "storage/LocalStore.h"
 #include "utils/Constants.h"
 #include "utils/ImageAssets.h"
 #include "views/BackKeyFilter.h"
@@ -67,7 +66,6 @@ void HomeViewHelper::init() {
 void HomeViewHelper::setLocalSOtoModel() {
     SpectrumModel* m = appModel();
     m->setLocalSOtoModel();
-    auto& store = storage::LocalStore::instance();
     const struct {
         const QString& key;
         const char* field;
@@ -80,13 +78,13 @@ void HomeViewHelper::setLocalSOtoModel() {
     };
     // A unit of 0 or a centre off the grid must never reach the chart or the server.
     for (const auto& s : scale) {
-        const auto stored = store.number(s.key);
+        const auto stored = m->rememberedNumber(s.key);
         if (stored && SettingValueLists::offers(QLatin1String(s.field), *stored))
             (m->*s.set)(*stored);
     }
     m->loadSweepViewSettings();
     // Anything but a stored true keeps the grid off.
-    const bool channels = store.boolean(Constants::SHOW_CHANNELS).value_or(false);
+    const bool channels = m->rememberedBoolean(Constants::SHOW_CHANNELS).value_or(false);
     if (channels != m_showChannels) {
         m_showChannels = channels;
         emit showChannelsChanged();
@@ -97,7 +95,7 @@ void HomeViewHelper::setShowChannels(bool on) {
     if (m_showChannels == on)
         return;
     m_showChannels = on;
-    storage::LocalStore::instance().setValue(Constants::SHOW_CHANNELS, on);
+    appModel()->rememberSetting(Constants::SHOW_CHANNELS, on);
     emit showChannelsChanged();
 }
 

@@ -14,7 +14,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 12
     implicitHeight: row.implicitHeight + 6
     radius: 4
-    color: "#e6ffffff"
+    color: "#ffffff"
     border.color: "#b9c0c8"
     border.width: 1
 
