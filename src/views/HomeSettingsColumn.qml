@@ -89,10 +89,6 @@ Flickable {
             objectName: "refreshItem"
             Layout.fillWidth: true
         }
-        AmplitudeUnitRow {
-            objectName: "amplitudeUnitRow"
-            Layout.fillWidth: true
-        }
         Switch {
             id: channelSwitch
             objectName: "channelSwitch"
@@ -116,6 +112,10 @@ Flickable {
             Accessible.name: qsTr("Channel view")
             Accessible.checkable: true
             Accessible.checked: checked
+        }
+        AmplitudeUnitRow {
+            objectName: "amplitudeUnitRow"
+            Layout.fillWidth: true
         }
     }
 }

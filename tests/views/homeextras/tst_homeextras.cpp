@@ -424,6 +424,17 @@ private slots:
         for (const QVariant& band : overlay->property("bands").toList())
             tinted = tinted || band.toMap().value("tinted").toBool();
         QVERIFY(tinted);
+        // Its legend: each tint with its meaning, grey included, as the bands are coloured.
+        QQuickItem* legend = overlay->findChild<QQuickItem*>("channelLegend");
+        QVERIFY(legend && legend->isVisible());
+        const QVariantList entries = overlay->property("legend").toList();
+        QStringList labels;
+        for (const QVariant& e : entries)
+            labels << e.toMap().value("label").toString();
+        QCOMPARE(labels, (QStringList{"Alert", "Warning", "OK", "No level"}));
+        QCOMPARE(entries.last().toMap().value("color").value<QColor>(), QColor(0x99, 0x99, 0x99));
+        QVERIFY(
+            QAccessible::queryAccessibleInterface(legend)->text(QAccessible::Name).contains("worst level"));
         // The overlay lives through the chart's redraws.
         QTest::qWait(1500);
         QVERIFY(overlay->isVisible());
