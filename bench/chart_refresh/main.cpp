@@ -62,7 +62,7 @@ void pollCycle(benchmark::State& state, int n) {
         for (int line = 0; line < 2; ++line) {
             const auto t0 = Clock::now();
             // What the channel hands the fetch command: its reply reader on the reply's bytes.
-            SharedPointList points = replyReader(replies[line]).value<SharedPointList>();
+            SharedPointList points = std::any_cast<SharedPointList>(replyReader(replies[line]));
             const auto t1 = Clock::now();
             model->setLineDP(line, FetchDataCommand::setDataMode(std::move(points), *model->lineDP(line),
                                                                  model->displayMode()));

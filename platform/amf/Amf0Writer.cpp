@@ -1,8 +1,8 @@
 #include "amf/Amf0Writer.h"
 
+#include "amf/Markers.h"
 #include "amf/Value.h"
 #include "amf/WriterBytes.h"
-
 
 namespace amf {
 
@@ -21,60 +21,60 @@ void Amf0Writer::writeUtf(const QString& value) {
 }
 
 void Amf0Writer::writeNumber(double value) {
-    out_.append(char(0x00));
+    out_.append(char(M0Number));
     appendDouble(out_, value);
 }
 
 void Amf0Writer::writeBool(bool value) {
-    out_.append(char(0x01));
+    out_.append(char(M0Boolean));
     out_.append(char(value ? 1 : 0));
 }
 
 void Amf0Writer::writeString(const QString& value) {
     const QByteArray utf8 = value.toUtf8();
     if (utf8.size() > 0xFFFF) {
-        out_.append(char(0x0C));
+        out_.append(char(M0LongString));
         appendU32(out_, quint32(utf8.size()));
     } else {
-        out_.append(char(0x02));
+        out_.append(char(M0String));
         appendU16(out_, quint16(utf8.size()));
     }
     out_.append(utf8);
 }
 
 void Amf0Writer::writeNull() {
-    out_.append(char(0x05));
+    out_.append(char(M0Null));
 }
 void Amf0Writer::writeUndefined() {
-    out_.append(char(0x06));
+    out_.append(char(M0Undefined));
 }
 
 void Amf0Writer::writeDate(double msSinceEpoch) {
-    out_.append(char(0x0B));
+    out_.append(char(M0Date));
     appendDouble(out_, msSinceEpoch);
     appendU16(out_, 0);
 }
 
 void Amf0Writer::writeXmlDocument(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    out_.append(char(0x0F));
+    out_.append(char(M0Xml));
     appendU32(out_, quint32(utf8.size()));
     out_.append(utf8);
 }
 
 void Amf0Writer::beginObject() {
-    out_.append(char(0x03));
+    out_.append(char(M0Object));
     ++objectCount_;
 }
 
 void Amf0Writer::beginTypedObject(const QString& className) {
-    out_.append(char(0x10));
+    out_.append(char(M0TypedObject));
     ++objectCount_;
     writeUtf(className);
 }
 
 void Amf0Writer::beginEcmaArray(quint32 countHint) {
-    out_.append(char(0x08));
+    out_.append(char(M0EcmaArray));
     ++objectCount_;
     appendU32(out_, countHint);
 }
@@ -85,18 +85,18 @@ void Amf0Writer::writeMemberName(const QString& name) {
 }
 
 void Amf0Writer::endObject() {
-    const char end[3] = {0, 0, 0x09};
+    const char end[3] = {0, 0, char(M0ObjectEnd)};
     out_.append(end, 3);
 }
 
 void Amf0Writer::beginStrictArray(quint32 count) {
-    out_.append(char(0x0A));
+    out_.append(char(M0StrictArray));
     ++objectCount_;
     appendU32(out_, count);
 }
 
 Amf3Writer& Amf0Writer::switchToAmf3() {
-    out_.append(char(0x11));
+    out_.append(char(M0SwitchToAmf3));
     if (!amf3_)
         amf3_ = std::make_unique<Amf3Writer>(out_);
     return *amf3_;
@@ -152,7 +152,7 @@ void Amf0Writer::writeDocumentValue(const Value& v) {
     const quint64 id = v.payload_;
     const auto found = objects_.constFind(id);
     if (found != objects_.constEnd()) {
-        out_.append(char(0x07));
+        out_.append(char(M0Reference));
         appendU16(out_, *found);
         return;
     }

@@ -1,6 +1,7 @@
 #include "amf/Amf3Writer.h"
 
 #include "amf/ClassNames.h"
+#include "amf/Markers.h"
 #include "amf/SmallAcknowledge.h"
 #include "amf/TypedObject.h"
 #include "amf/Uuid.h"
@@ -47,30 +48,31 @@ struct Amf3Writer::SmallParts {
 Amf3Writer::Amf3Writer(QByteArray& out) : out_(out) {}
 
 void Amf3Writer::writeU29(quint32 v) {
-    v &= 0x1FFFFFFF;
+    v &= U29Max;
     if (v < 0x80) {
         out_.append(char(v));
     } else if (v < 0x4000) {
-        const char b[2] = {char(0x80 | (v >> 7)), char(v & 0x7F)};
+        const char b[2] = {char(U29More | (v >> 7)), char(v & U29Bits)};
         out_.append(b, 2);
     } else if (v < 0x200000) {
-        const char b[3] = {char(0x80 | (v >> 14)), char(0x80 | ((v >> 7) & 0x7F)), char(v & 0x7F)};
+        const char b[3] = {char(U29More | (v >> 14)), char(U29More | ((v >> 7) & U29Bits)),
+                           char(v & U29Bits)};
         out_.append(b, 3);
     } else {
-        const char b[4] = {char(0x80 | (v >> 22)), char(0x80 | ((v >> 15) & 0x7F)),
-                           char(0x80 | ((v >> 8) & 0x7F)), char(v & 0xFF)};
+        const char b[4] = {char(U29More | (v >> 22)), char(U29More | ((v >> 15) & U29Bits)),
+                           char(U29More | ((v >> 8) & U29Bits)), char(v & 0xFF)};
         out_.append(b, 4);
     }
 }
 
 void Amf3Writer::writeUndefined() {
-    out_.append(char(0x00));
+    out_.append(char(M3Undefined));
 }
 void Amf3Writer::writeNull() {
-    out_.append(char(0x01));
+    out_.append(char(M3Null));
 }
 void Amf3Writer::writeBool(bool value) {
-    out_.append(char(value ? 0x03 : 0x02));
+    out_.append(char(value ? M3True : M3False));
 }
 
 void Amf3Writer::writeInteger(qint64 value) {
@@ -78,12 +80,12 @@ void Amf3Writer::writeInteger(qint64 value) {
         writeDouble(double(value));
         return;
     }
-    out_.append(char(0x04));
-    writeU29(quint32(value) & 0x1FFFFFFF);
+    out_.append(char(M3Integer));
+    writeU29(quint32(value) & U29Max);
 }
 
 void Amf3Writer::writeDouble(double value) {
-    out_.append(char(0x05));
+    out_.append(char(M3Double));
     appendDouble(out_, value);
 }
 
@@ -97,7 +99,7 @@ void Amf3Writer::writeNumber(double value) {
 
 void Amf3Writer::writeStringBody(const QString& value) {
     if (value.isEmpty()) {
-        out_.append(char(0x01));
+        out_.append(char(Amf3EmptyString));
         return;
     }
     const auto found = strings_.constFind(value);
@@ -112,12 +114,12 @@ void Amf3Writer::writeStringBody(const QString& value) {
 }
 
 void Amf3Writer::writeString(const QString& value) {
-    out_.append(char(0x06));
+    out_.append(char(M3String));
     writeStringBody(value);
 }
 
 void Amf3Writer::writeDate(double msSinceEpoch) {
-    out_.append(char(0x08));
+    out_.append(char(M3Date));
     ++objectCount_;
     writeU29(1);
     appendDouble(out_, msSinceEpoch);
@@ -128,14 +130,14 @@ void Amf3Writer::writeDate(const QDateTime& value) {
 }
 
 void Amf3Writer::writeByteArray(QByteArrayView bytes) {
-    out_.append(char(0x0C));
+    out_.append(char(M3ByteArray));
     ++objectCount_;
     writeU29((quint32(bytes.size()) << 1) | 1);
     out_.append(bytes.data(), bytes.size());
 }
 
 void Amf3Writer::writeXml(const QString& text) {
-    out_.append(char(0x0B));
+    out_.append(char(M3Xml));
     ++objectCount_;
     const QByteArray utf8 = text.toUtf8();
     writeU29((quint32(utf8.size()) << 1) | 1);
@@ -143,7 +145,7 @@ void Amf3Writer::writeXml(const QString& text) {
 }
 
 void Amf3Writer::writeXmlDocument(const QString& text) {
-    out_.append(char(0x07));
+    out_.append(char(M3XmlDocument));
     ++objectCount_;
     const QByteArray utf8 = text.toUtf8();
     writeU29((quint32(utf8.size()) << 1) | 1);
@@ -156,13 +158,13 @@ void Amf3Writer::beginArray(qsizetype denseCount) {
 }
 
 void Amf3Writer::beginMixedArray(qsizetype denseCount) {
-    out_.append(char(0x09));
+    out_.append(char(M3Array));
     ++objectCount_;
     writeU29((quint32(denseCount) << 1) | 1);
 }
 
 void Amf3Writer::endAssociative() {
-    out_.append(char(0x01));
+    out_.append(char(Amf3EmptyString));
 }
 
 void Amf3Writer::writeTraits(const Traits& traits) {
@@ -194,7 +196,7 @@ void Amf3Writer::writeTraits(const Traits& traits) {
 }
 
 void Amf3Writer::beginObject(const Traits& traits) {
-    out_.append(char(0x0A));
+    out_.append(char(M3Object));
     ++objectCount_;
     writeTraits(traits);
     openDynamic_.push_back(traits.dynamic && !traits.externalizable);
@@ -210,12 +212,12 @@ void Amf3Writer::endObject() {
     if (openDynamic_.empty())
         return;
     if (openDynamic_.back())
-        out_.append(char(0x01));
+        out_.append(char(Amf3EmptyString));
     openDynamic_.pop_back();
 }
 
 void Amf3Writer::beginExternal(const char* className) {
-    out_.append(char(0x0A));
+    out_.append(char(M3Object));
     ++objectCount_;
     Traits traits;
     traits.className = QString::fromLatin1(className);
@@ -241,10 +243,10 @@ void Amf3Writer::writeSmallMessage(const SmallParts& parts) {
             first |= quint8(1 << bit);
     quint8 second = 0;
     if (!parts.clientIdBytes.isEmpty())
-        second |= 0x01;
+        second |= 1 << 0; // the client id as 16 bytes
     if (!parts.messageIdBytes.isEmpty())
-        second |= 0x02;
-    out_.append(char(second ? (first | 0x80) : first));
+        second |= 1 << 1; // the message id as 16 bytes
+    out_.append(char(second ? (first | SmallMessageMoreFlags) : first));
     if (second)
         out_.append(char(second));
     for (int bit = 0; bit < 7; ++bit)
@@ -255,7 +257,8 @@ void Amf3Writer::writeSmallMessage(const SmallParts& parts) {
     if (!parts.messageIdBytes.isEmpty())
         writeByteArray(parts.messageIdBytes);
 
-    const quint8 async = (parts.correlationId ? 0x01 : 0) | (parts.correlationIdBytes.isEmpty() ? 0 : 0x02);
+    const quint8 async =
+        (parts.correlationId ? 1 << 0 : 0) | (parts.correlationIdBytes.isEmpty() ? 0 : 1 << 1);
     out_.append(char(async));
     if (parts.correlationId)
         parts.correlationId();
@@ -265,11 +268,11 @@ void Amf3Writer::writeSmallMessage(const SmallParts& parts) {
     if (std::strcmp(parts.className, classnames::SmallAsync) == 0)
         return;
     if (std::strcmp(parts.className, classnames::SmallCommand) == 0 && parts.operation) {
-        out_.append(char(0x01));
+        out_.append(char(SmallMessageOperationFlag));
         parts.operation();
         return;
     }
-    out_.append(char(0x00));
+    out_.append(char(0));
 }
 
 void Amf3Writer::writeSmallAcknowledge(const SmallAcknowledge& message) {
@@ -439,23 +442,23 @@ void Amf3Writer::writeDocumentValue(const Value& v) {
         writeString(v.toString());
         return;
     case Type::Date:
-        if (!writeReferenceOrRegister(0x08, v))
+        if (!writeReferenceOrRegister(M3Date, v))
             writeDate(v.toDateMs());
         return;
     case Type::ByteArray:
-        if (!writeReferenceOrRegister(0x0C, v))
+        if (!writeReferenceOrRegister(M3ByteArray, v))
             writeByteArray(v.toByteArray());
         return;
     case Type::Xml:
-        if (!writeReferenceOrRegister(0x0B, v))
+        if (!writeReferenceOrRegister(M3Xml, v))
             writeXml(v.toString());
         return;
     case Type::XmlDocument:
-        if (!writeReferenceOrRegister(0x07, v))
+        if (!writeReferenceOrRegister(M3XmlDocument, v))
             writeXmlDocument(v.toString());
         return;
     case Type::Array: {
-        if (writeReferenceOrRegister(0x09, v))
+        if (writeReferenceOrRegister(M3Array, v))
             return;
         beginMixedArray(v.size());
         for (qsizetype i = 0; i < v.memberCount(); ++i) {
@@ -471,17 +474,17 @@ void Amf3Writer::writeDocumentValue(const Value& v) {
         return;
     }
     case Type::Object:
-        if (!writeReferenceOrRegister(0x0A, v))
+        if (!writeReferenceOrRegister(M3Object, v))
             writeDocumentObject(v);
         return;
     case Type::VectorInt:
     case Type::VectorUint:
     case Type::VectorDouble:
     case Type::VectorObject: {
-        const quint8 marker = v.type() == Type::VectorInt      ? 0x0D
-                              : v.type() == Type::VectorUint   ? 0x0E
-                              : v.type() == Type::VectorDouble ? 0x0F
-                                                               : 0x10;
+        const quint8 marker = v.type() == Type::VectorInt      ? M3VectorInt
+                              : v.type() == Type::VectorUint   ? M3VectorUint
+                              : v.type() == Type::VectorDouble ? M3VectorDouble
+                                                               : M3VectorObject;
         if (writeReferenceOrRegister(marker, v))
             return;
         out_.append(char(marker));
@@ -502,9 +505,9 @@ void Amf3Writer::writeDocumentValue(const Value& v) {
         return;
     }
     case Type::Dictionary: {
-        if (writeReferenceOrRegister(0x11, v))
+        if (writeReferenceOrRegister(M3Dictionary, v))
             return;
-        out_.append(char(0x11));
+        out_.append(char(M3Dictionary));
         ++objectCount_;
         writeU29((quint32(v.memberCount()) << 1) | 1);
         out_.append(char(v.hasWeakKeys() ? 1 : 0));
@@ -564,11 +567,11 @@ void Amf3Writer::writeDocumentObject(const Value& v) {
         Traits dynamicTraits;
         dynamicTraits.className = traits.className;
         dynamicTraits.dynamic = true;
-        out_.append(char(0x0A));
+        out_.append(char(M3Object));
         ++objectCount_;
         writeTraits(dynamicTraits);
     } else {
-        out_.append(char(0x0A));
+        out_.append(char(M3Object));
         ++objectCount_;
         writeTraits(traits);
     }
@@ -583,7 +586,7 @@ void Amf3Writer::writeDocumentObject(const Value& v) {
             writeMemberName(name);
             writeDocumentValue(v.memberValue(i));
         }
-        out_.append(char(0x01));
+        out_.append(char(Amf3EmptyString));
     }
 }
 

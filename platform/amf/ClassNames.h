@@ -9,5 +9,7 @@ inline constexpr char ObjectProxy[] = "flex.messaging.io.ObjectProxy";
 inline constexpr char SmallAcknowledge[] = "DSK";
 inline constexpr char SmallAsync[] = "DSA";
 inline constexpr char SmallCommand[] = "DSC";
+// The acknowledgement that answers a call, in its full form.
+inline constexpr char AcknowledgeMessage[] = "flex.messaging.messages.AcknowledgeMessage";
 
 } // namespace amf::classnames

@@ -2,6 +2,7 @@
 
 #include "amf/ClassNames.h"
 #include "amf/Interned.h"
+#include "amf/Markers.h"
 #include "amf/Utf8.h"
 #include "amf/Uuid.h"
 
@@ -17,52 +18,6 @@ using detail::tagOf;
 using detail::TraitsRecord;
 
 namespace {
-
-enum Amf3Marker : quint8 {
-    M3Undefined = 0x00,
-    M3Null = 0x01,
-    M3False = 0x02,
-    M3True = 0x03,
-    M3Integer = 0x04,
-    M3Double = 0x05,
-    M3String = 0x06,
-    M3XmlDocument = 0x07,
-    M3Date = 0x08,
-    M3Array = 0x09,
-    M3Object = 0x0A,
-    M3Xml = 0x0B,
-    M3ByteArray = 0x0C,
-    M3VectorInt = 0x0D,
-    M3VectorUint = 0x0E,
-    M3VectorDouble = 0x0F,
-    M3VectorObject = 0x10,
-    M3Dictionary = 0x11,
-};
-
-enum Amf0Marker : quint8 {
-    M0Number = 0x00,
-    M0Boolean = 0x01,
-    M0String = 0x02,
-    M0Object = 0x03,
-    M0Null = 0x05,
-    M0Undefined = 0x06,
-    M0Reference = 0x07,
-    M0EcmaArray = 0x08,
-    M0ObjectEnd = 0x09,
-    M0StrictArray = 0x0A,
-    M0Date = 0x0B,
-    M0LongString = 0x0C,
-    M0Unsupported = 0x0D,
-    M0Xml = 0x0F,
-    M0TypedObject = 0x10,
-    M0SwitchToAmf3 = 0x11,
-};
-
-// Flag bits of the small message forms.
-enum : quint8 {
-    MoreFlags = 0x80,
-    OperationFlag = 0x01,
-};
 
 using Item = Reader::Item;
 
@@ -181,11 +136,11 @@ bool Reader::readU29(quint32& value) {
         if (p_ == end_)
             return truncated();
         const uchar b = *p_++;
-        if (!(b & 0x80)) {
+        if (!(b & U29More)) {
             value = (result << 7) | b;
             return true;
         }
-        result = (result << 7) | (b & 0x7F);
+        result = (result << 7) | (b & U29Bits);
     }
     if (p_ == end_)
         return truncated();
@@ -352,7 +307,7 @@ bool Reader::readValue3(Item& out) {
         quint32 u = 0;
         if (!readU29(u))
             return false;
-        const qint32 v = (u & 0x10000000u) ? qint32(u) - 0x20000000 : qint32(u);
+        const qint32 v = u29Integer(u);
         out = scalar(Type::Integer, quint64(qint64(v)));
         return true;
     }
@@ -507,7 +462,8 @@ bool Reader::readItems3(Container* c, quint32 first) {
             p += 9;
             return true;
         }
-        if (end - p >= 2 && *p == M3String && !(p[1] & 0x81) && std::size_t(p[1] >> 1) < stringCount) {
+        if (end - p >= 2 && *p == M3String && !(p[1] & U29OneByteStringReference) &&
+            std::size_t(p[1] >> 1) < stringCount) {
             *tag = tagOf(Type::String);
             *payload = strings[p[1] >> 1];
             p += 2;
@@ -521,7 +477,8 @@ bool Reader::readItems3(Container* c, quint32 first) {
             continue;
         reserved_ -= (i + 1) - settled;
         settled = i + 1;
-        if (end - p >= 2 && *p == M3Object && (p[1] & 0x83) == 0x01 && std::size_t(p[1] >> 2) < traitsCount) {
+        if (end - p >= 2 && *p == M3Object && (p[1] & U29TraitsReferenceMask) == U29TraitsReference &&
+            std::size_t(p[1] >> 2) < traitsCount) {
             const TraitsEntry& t = traits[p[1] >> 2];
             if (t.sealedOnly) {
                 // Copied out: the members may add traits and move the table.
@@ -720,7 +677,7 @@ bool Reader::readFlags(std::vector<quint8>& flags) {
         if (!readU8(b))
             return false;
         flags.push_back(b);
-    } while (b & MoreFlags);
+    } while (b & SmallMessageMoreFlags);
     return true;
 }
 
@@ -822,7 +779,7 @@ bool Reader::readSmallMessage(char kind, Item& out) {
             int known = 0;
             if (kind == 'C' && i == 0) {
                 known = 1;
-                if (flags[i] & OperationFlag) {
+                if (flags[i] & SmallMessageOperationFlag) {
                     Item value;
                     if (!readValue3(value))
                         return false;

@@ -24,8 +24,8 @@ public:
 
     void result(const remoting::ResultEvent& event) override {
         RemoteResult reply;
-        if (const auto* read = std::any_cast<QVariant>(&event.readResult())) {
-            reply.result = *read;
+        if (event.readResult().has_value()) {
+            reply.read = event.readResult();
             m_responder->result(reply);
             return;
         }
@@ -77,12 +77,8 @@ private:
                        std::shared_ptr<RemoteResponder> responder) {
         if (!token || !responder)
             return;
-        if (RemoteResponder::ReplyReader reader = responder->replyReader()) {
-            token->setReplyReader([reader = std::move(reader)](QByteArrayView bytes) -> std::any {
-                QVariant read = reader(bytes);
-                return read.isValid() ? std::any(std::move(read)) : std::any();
-            });
-        }
+        if (RemoteResponder::ReplyReader reader = responder->replyReader())
+            token->setReplyReader(std::move(reader));
         token->addResponder(std::make_shared<ResponderAdapter>(std::move(responder)));
     }
     remoting::RemoteObject m_remote;

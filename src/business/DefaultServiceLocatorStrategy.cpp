@@ -1,10 +1,13 @@
 #include "business/DefaultServiceLocatorStrategy.h"
 
 #include "business/AmfClientFactory.h"
+#include "business/ServerAddress.h"
 #include "utils/UidGenerator.h"
 
 QString DefaultServiceLocatorStrategy::nextEndpoint() {
-    return QStringLiteral("http://{server.name}:{server.port}/halcyra/messagebroker/amf#a=") +
+    // The braced tokens stand for the server the application was loaded from.
+    return QStringLiteral("http://{server.name}:{server.port}") +
+           ServerAddress::endpointPath(QStringLiteral("halcyra")) + QStringLiteral("#a=") +
            UidGenerator::getUid();
 }
 

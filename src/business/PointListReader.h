@@ -3,6 +3,7 @@
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <QByteArrayView>
+#include <QLoggingCategory>
 
 namespace amf {
 class Value;
@@ -26,6 +27,8 @@ SharedPointList readAmf3(QByteArrayView bytes);
 SharedPointList readReply(QByteArrayView packet);
 // readReply() without the general path: null where it would fall back (the caller decodes itself).
 SharedPointList readReplyDirectly(QByteArrayView packet);
-// How many replies readReply() or readReplyDirectly() have read directly since the start.
-quint64 directReplies();
 } // namespace PointListReader
+
+// One debug message for each reply readReply() or readReplyDirectly() read directly; off unless
+// switched on (QT_LOGGING_RULES="ambrelix.pointlist.direct.debug=true"). Tells which road a reply took.
+Q_DECLARE_LOGGING_CATEGORY(lcDirectReply)

@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <any>
 #include <optional>
 
 // The fault record of a failed remote call.
@@ -18,9 +19,15 @@ struct Fault {
 };
 
 // What a responder receives when a remote call returns: `result` is the value the server returned,
-// as the responder's reader made it.
+// as the responder's reader made it; `read` is what the responder's reply reader read straight from
+// the reply's bytes, exactly as it returned it (then `result` is empty).
 struct RemoteResult {
+    RemoteResult() = default;
+    // A decoded result, as most replies arrive.
+    RemoteResult(QVariant decoded) : result(std::move(decoded)) {}
+
     QVariant result;
+    std::any read;
 };
 
 // What a responder receives when a remote call fails; a failure may come without a fault record.

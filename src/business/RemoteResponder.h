@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QVariant>
+#include <any>
 #include <functional>
 
 namespace amf {
@@ -17,9 +18,10 @@ public:
     // what I read", and the value is then handed over as it came.
     using ResultReader = std::function<QVariant(const amf::Value&)>;
     // Reads the result straight from a whole reply's bytes (one acknowledgement answering the call),
-    // before any general decoding; an invalid QVariant declines, and the reply is then decoded and
-    // handed to the ResultReader as usual. Only worth having where replies are large.
-    using ReplyReader = std::function<QVariant(QByteArrayView reply)>;
+    // before any general decoding; what it returns reaches the responder as RemoteResult::read,
+    // untouched. An empty value declines, and the reply is then decoded and handed to the
+    // ResultReader as usual. Only worth having where replies are large.
+    using ReplyReader = std::function<std::any(QByteArrayView reply)>;
 
     virtual ~RemoteResponder() = default;
 

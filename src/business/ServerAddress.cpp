@@ -12,7 +12,11 @@ QString endpoint(const QString& host, const QString& port, bool isHttps, const Q
     QString url = scheme(isHttps) + host;
     if (!port.isEmpty())
         url += QLatin1Char(':') + port;
-    return url + QLatin1Char('/') + context + QStringLiteral("/messagebroker/amf");
+    return url + endpointPath(context);
+}
+
+QString endpointPath(const QString& context) {
+    return QLatin1Char('/') + context + QStringLiteral("/messagebroker/amf");
 }
 
 QString status(const QString& host, const QString& port, bool isHttps, const QString& context) {

@@ -7,7 +7,9 @@ namespace ServerAddress {
 // The web context the server's services sit under.
 inline const QString CONTEXT = QStringLiteral("ambrelix");
 
-// scheme, host, ":port" unless the port is empty, "/" context "/messagebroker/amf".
+// "/" context "/messagebroker/amf": where the AMF endpoint sits on a server.
+QString endpointPath(const QString& context = CONTEXT);
+// scheme, host, ":port" unless the port is empty, then endpointPath(context).
 QString endpoint(const QString& host, const QString& port, bool isHttps, const QString& context = CONTEXT);
 // scheme, host, ":", port (the colon even when the port is empty), "/" context "/status".
 QString status(const QString& host, const QString& port, bool isHttps, const QString& context = CONTEXT);

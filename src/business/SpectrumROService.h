@@ -1,5 +1,7 @@
 #pragma once
 
+#include "events/getData/FetchDataEvent.h"
+
 #include <QHash>
 #include <QString>
 
@@ -13,8 +15,9 @@ public:
 
     static inline const QString SPECTRUM_RO = QStringLiteral("spectrumRO");
     static inline const QString SPECTRUM_DESTINATION = QStringLiteral("spectrumAnalysisService");
-    // Longer than the 57 s a fetch asks the server to wait.
+    // Longer than a fetch asks the server to wait.
     static constexpr int REQUEST_TIMEOUT_SECONDS = 120;
+    static_assert(REQUEST_TIMEOUT_SECONDS > FetchDataEvent::DRIVER_TIMEOUT);
 
     SpectrumROService();
     ~SpectrumROService();

@@ -10,6 +10,8 @@
 #include "utils/HoldRule.h"
 
 SharedPointList FetchDataCommand::pointsOf(const RemoteResult& reply) {
+    if (const auto* read = std::any_cast<SharedPointList>(&reply.read))
+        return *read;
     if (!reply.result.canConvert<SharedPointList>())
         return nullptr;
     return reply.result.value<SharedPointList>();
@@ -24,10 +26,10 @@ RemoteResponder::ResultReader FetchDataCommand::pointListReader() {
 }
 
 RemoteResponder::ReplyReader FetchDataCommand::pointListReplyReader() {
-    return [](QByteArrayView reply) {
+    return [](QByteArrayView reply) -> std::any {
         if (SharedPointList points = PointListReader::readReplyDirectly(reply))
-            return QVariant::fromValue(points);
-        return QVariant();
+            return points;
+        return {};
     };
 }
 

@@ -17,6 +17,8 @@ public:
     static ResultReader pointListReader();
     // The direct reading of a whole reply; where it declines, pointListReader() reads the decoded one.
     static ReplyReader pointListReplyReader();
+    // The reply's points, however they were read; null when the reply holds no list.
+    static SharedPointList pointsOf(const RemoteResult& reply);
 
     // The hold rule: `fresh` combined with `current` under `mode`; live when either is empty or the
     // sweep's first frequency moved. Works on `fresh` in place and returns it.
@@ -24,8 +26,6 @@ public:
     static void convertList(PointList& fresh, const PointList& current, const QString& mode);
 
 protected:
-    // The reply's points, or null when the reply holds no list.
-    static SharedPointList pointsOf(const RemoteResult& reply);
     void raiseFetchEvent(bool success, qint32 line);
     void startFetch(const std::shared_ptr<BaseEvent>& event);
     // No start or profile update of the line has succeeded since this fetch was raised.

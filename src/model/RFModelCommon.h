@@ -33,6 +33,8 @@ class RFModelCommon : public QObject {
     Q_PROPERTY(int averageSweeps READ averageSweeps WRITE setAverageSweeps NOTIFY averageSweepsChanged FINAL)
     Q_PROPERTY(bool showWaterfall READ showWaterfall WRITE setShowWaterfall NOTIFY showWaterfallChanged FINAL)
     Q_PROPERTY(int waterfallLine READ waterfallLine WRITE setWaterfallLine NOTIFY waterfallLineChanged FINAL)
+    // "avg 3/8" while a line that is on and not held holds fewer sweeps than it averages; else empty.
+    Q_PROPERTY(QString averageCaption READ averageCaption NOTIFY averageCaptionChanged FINAL)
     Q_PROPERTY(
         ModemOptionsVO* modemAOption READ modemAOption WRITE setModemAOption NOTIFY modemAOptionChanged FINAL)
     Q_PROPERTY(
@@ -42,6 +44,9 @@ class RFModelCommon : public QObject {
     // Why the password cannot be remembered on this device; empty while the keychain works.
     Q_PROPERTY(
         QString credentialStoreNotice READ credentialStoreNotice NOTIFY credentialStoreNoticeChanged FINAL)
+    // Which remembered settings were not used because their stored value is damaged; empty otherwise.
+    Q_PROPERTY(
+        QString storedSettingsNotice READ storedSettingsNotice NOTIFY storedSettingsNoticeChanged FINAL)
 
 public:
     explicit RFModelCommon(QObject* parent = nullptr);
@@ -78,6 +83,10 @@ public:
     void setShowWaterfall(bool v);
     int waterfallLine() const { return m_waterfallLine; }
     void setWaterfallLine(int v);
+    // Sweeps in each line's average now (the monitoring session writes them).
+    int averageFilled(int lineIdx) const { return m_averageFilled[lineIdx == 1 ? 1 : 0]; }
+    void setAverageFilled(int lineIdx, int filled);
+    QString averageCaption() const;
 
     ModemOptionsVO* modemAOption() const { return m_modemAOption; }
     void setModemAOption(ModemOptionsVO* v);
@@ -96,6 +105,8 @@ public:
     QVariantMap itemTitles() const { return m_itemTitles; }
     QString credentialStoreNotice() const { return m_credentialStoreNotice; }
     void setCredentialStoreNotice(const QString& v);
+    QString storedSettingsNotice() const { return m_storedSettingsNotice; }
+    void setStoredSettingsNotice(const QString& v);
 
 signals:
     void deviceTypeChanged();
@@ -114,11 +125,13 @@ signals:
     void averageSweepsChanged();
     void showWaterfallChanged();
     void waterfallLineChanged();
+    void averageCaptionChanged();
     void modemAOptionChanged();
     void modemBOptionChanged();
     void lineDPListChanged(int lineIdx);
     void pastModemIPChanged();
     void credentialStoreNoticeChanged();
+    void storedSettingsNoticeChanged();
 
 protected:
     QString m_deviceType = QString();
@@ -137,12 +150,14 @@ protected:
     int m_averageSweeps = 0;
     bool m_showWaterfall = false;
     int m_waterfallLine = 0;
+    std::array<int, 2> m_averageFilled{0, 0};
     ModemOptionsVO* m_modemAOption = nullptr;
     ModemOptionsVO* m_modemBOption = nullptr;
     std::array<SharedPointList, 2> m_lineDPList{std::make_shared<PointList>(), std::make_shared<PointList>()};
     QVariantList m_pastModemIP;
     QVariantMap m_itemTitles;
     QString m_credentialStoreNotice;
+    QString m_storedSettingsNotice;
 
 private:
     void adoptOption(ModemOptionsVO* option);

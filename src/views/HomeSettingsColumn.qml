@@ -12,6 +12,8 @@ Flickable {
     property bool withDisplayMode: true
     // The screen whose settings these are; it keeps the channel-view choice.
     property HomeViewHelperBase home: null
+    // The screen's monitoring view, for the field tools.
+    property FrequencyChartBase driver: null
     property alias modemA: modemAInput
     property alias modemB: modemBInput
     property alias holdingGroup: holdingGroupItem
@@ -115,6 +117,13 @@ Flickable {
         }
         AmplitudeUnitRow {
             objectName: "amplitudeUnitRow"
+            Layout.fillWidth: true
+        }
+        FieldToolsPanel {
+            Layout.fillWidth: true
+            driver: column.driver
+        }
+        SweepViewSettings {
             Layout.fillWidth: true
         }
     }

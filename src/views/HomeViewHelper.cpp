@@ -6,7 +6,6 @@
 #include "events/ShowAlertEvent.h"
 #include "events/ShowHideSettingsEvent.h"
 #include "events/ShowMobilePromptEvent.h"
-#include "storage/LocalStore.h"
 #include "utils/Constants.h"
 #include "utils/ImageAssets.h"
 #include "views/BackKeyFilter.h"
@@ -67,7 +66,6 @@ void HomeViewHelper::init() {
 void HomeViewHelper::setLocalSOtoModel() {
     SpectrumModel* m = appModel();
     m->setLocalSOtoModel();
-    auto& store = storage::LocalStore::instance();
     const struct {
         const QString& key;
         const char* field;
@@ -80,12 +78,13 @@ void HomeViewHelper::setLocalSOtoModel() {
     };
     // A unit of 0 or a centre off the grid must never reach the chart or the server.
     for (const auto& s : scale) {
-        const auto stored = store.number(s.key);
+        const auto stored = m->rememberedNumber(s.key);
         if (stored && SettingValueLists::offers(QLatin1String(s.field), *stored))
             (m->*s.set)(*stored);
     }
+    m->loadSweepViewSettings();
     // Anything but a stored true keeps the grid off.
-    const bool channels = store.boolean(Constants::SHOW_CHANNELS).value_or(false);
+    const bool channels = m->rememberedBoolean(Constants::SHOW_CHANNELS).value_or(false);
     if (channels != m_showChannels) {
         m_showChannels = channels;
         emit showChannelsChanged();
@@ -96,7 +95,7 @@ void HomeViewHelper::setShowChannels(bool on) {
     if (m_showChannels == on)
         return;
     m_showChannels = on;
-    storage::LocalStore::instance().setValue(Constants::SHOW_CHANNELS, on);
+    appModel()->rememberSetting(Constants::SHOW_CHANNELS, on);
     emit showChannelsChanged();
 }
 
@@ -137,8 +136,27 @@ void HomeViewHelper::fillControls() {
         m_vCenterInput->setValue(m->vCenter());
     if (m_refreshItem)
         m_refreshItem->setValue(m->refreshTime());
+    followScaleGestures();
     m_controlsReady = true;
     emit controlsReadyChanged();
+}
+
+void HomeViewHelper::followScaleGestures() {
+    // A gesture on the chart changes the scale in the model while the fingers move; the controls show
+    // it (display only, as above). A choice from a list writes the same value back: nothing changes.
+    SpectrumModel* m = appModel();
+    const auto follow = [this, m](auto signal, QPointer<IconLabelCallout> HomeViewHelper::*control,
+                                  double (RFModelCommon::*read)() const) {
+        connect(m, signal, this, [this, m, control, read] {
+            if (IconLabelCallout* c = this->*control)
+                c->setValue((m->*read)());
+        });
+    };
+    follow(&RFModelCommon::hUnitChanged, &HomeViewHelper::m_hUnitInput, &RFModelCommon::hUnit);
+    follow(&RFModelCommon::centerFrequencyChanged, &HomeViewHelper::m_centerInput,
+           &RFModelCommon::centerFrequency);
+    follow(&RFModelCommon::vUnitChanged, &HomeViewHelper::m_vUnitInput, &RFModelCommon::vUnit);
+    follow(&RFModelCommon::vCenterChanged, &HomeViewHelper::m_vCenterInput, &RFModelCommon::vCenter);
 }
 
 #define HOME_CONTROL_SETTER(Setter, member, Type)                                                            \

@@ -44,6 +44,7 @@ HomeViewHelperBase {
             HomeSettingsColumn {
                 id: settings
                 home: view
+                driver: freqChart
                 anchors.fill: parent
             }
         }
@@ -61,11 +62,9 @@ HomeViewHelperBase {
         }
     }
 
-    // Where the settings panel waits while it is out of the row.
-    Item {
-        id: parking
-        visible: false
-    }
+    // Where the settings panel waits while it is out of the row: outside the scene, so that neither
+    // the keyboard nor a screen reader meets its controls.
+    readonly property Item parking: Item { visible: false }
 
     // Above the chart's frequency labels, which it must not cover.
     PromptStrip {
@@ -81,7 +80,7 @@ HomeViewHelperBase {
         State { name: "showSettings" },
         State {
             name: "hideSettings"
-            ParentChange { target: settingsPanel; parent: parking }
+            ParentChange { target: settingsPanel; parent: view.parking }
         }
     ]
 }

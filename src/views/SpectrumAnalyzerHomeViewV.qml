@@ -31,6 +31,7 @@ HomeViewHelperBase {
     HomeSettingsColumn {
         id: settings
         home: view
+        driver: freqChart
         objectName: "settings"
         anchors.fill: parent
         withDisplayMode: false
@@ -81,16 +82,22 @@ HomeViewHelperBase {
         anchors.bottomMargin: 52
     }
 
+    // Where the page not shown waits: outside the scene, so that neither the keyboard nor a screen
+    // reader meets its controls.
+    readonly property Item parking: Item { visible: false }
+
     states: [
         State {
             name: "showSettings"
             PropertyChanges { target: settings; visible: true }
             PropertyChanges { target: chartGroup; visible: false }
+            ParentChange { target: chartGroup; parent: view.parking }
         },
         State {
             name: "hideSettings"
             PropertyChanges { target: settings; visible: false }
             PropertyChanges { target: chartGroup; visible: true }
+            ParentChange { target: settings; parent: view.parking }
         }
     ]
 }

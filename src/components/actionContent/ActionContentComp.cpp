@@ -98,6 +98,27 @@ void ActionContentComp::exportPngClicked(QQuickItem* activeView, ChartImageExpor
         emit pngFileWanted();
 }
 
+bool ActionContentComp::canReport(QQuickItem* activeView) const {
+    return chartDriver(activeView) != nullptr;
+}
+
+QObject* ActionContentComp::driverOf(QQuickItem* activeView) const {
+    return chartDriver(activeView);
+}
+
+void ActionContentComp::reportClicked(QQuickItem* activeView, ReportExport* exporter) {
+    emit closeDropDown();
+    FrequencyChartBase* driver = chartDriver(activeView);
+    if (!driver || !exporter)
+        return;
+    if (chooseExportFile())
+        exporter->saveReport(driver, chooseExportFile()(QStringLiteral("pdf")));
+    else if (exportOnThisPlatform())
+        emit reportFileWanted();
+    else
+        exporter->saveReport(driver, exporter->documentsFile());
+}
+
 void ActionContentComp::reportExport(bool ok, const QString& path, const QString& error) {
     auto& bus = bus::EventBus::instance();
     if (ok)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/charts/ChartImageExport.h"
+#include "components/charts/ReportExport.h"
 #include "model/SpectrumModel.h"
 #include "utils/TraceExport.h"
 
@@ -47,6 +48,12 @@ public:
     // (`csvFileWanted` / `pngFileWanted` open the dialog) unless a chooser is set.
     Q_INVOKABLE void exportCsvClicked(QQuickItem* activeView, TraceExport* exporter);
     Q_INVOKABLE void exportPngClicked(QQuickItem* activeView, ChartImageExport* exporter);
+    // The one-page report: on every layout while a chart is on screen. On the desktop the file is
+    // asked for (`reportFileWanted`) unless a chooser is set; elsewhere it goes to the documents folder.
+    Q_INVOKABLE bool canReport(QQuickItem* activeView) const;
+    // The chart's driver in `activeView` (what the report reads), or null.
+    Q_INVOKABLE QObject* driverOf(QQuickItem* activeView) const;
+    Q_INVOKABLE void reportClicked(QQuickItem* activeView, ReportExport* exporter);
     // An export's outcome, as the user sees it.
     Q_INVOKABLE void reportExport(bool ok, const QString& path, const QString& error);
 
@@ -61,6 +68,7 @@ signals:
     void closeDropDown();
     void csvFileWanted();
     void pngFileWanted();
+    void reportFileWanted();
 
 private:
     bool m_exitStarted = false;

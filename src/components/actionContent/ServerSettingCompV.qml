@@ -198,11 +198,24 @@ ServerSettingCompVBase {
             onSubmitted: form.ok()
         }
 
+        // Outside words (the keychain's, the server's, the certificate's, stored settings) are shown
+        // as they are: never read as markup, so a tag neither vanishes nor loads anything.
         Label {
             objectName: "credentialNotice"
             Layout.fillWidth: true
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: form.appModel.credentialStoreNotice
+            color: "#ffb74d"
+            wrapMode: Text.WordWrap
+            font.pixelSize: 14
+        }
+        Label {
+            objectName: "storedSettingsNotice"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            textFormat: Text.PlainText
+            text: form.appModel.storedSettingsNotice
             color: "#ffb74d"
             wrapMode: Text.WordWrap
             font.pixelSize: 14
@@ -249,6 +262,7 @@ ServerSettingCompVBase {
                     objectName: "disp"
                     Layout.fillWidth: true
                     text: form.disp
+                    textFormat: Text.PlainText
                     color: "#e8eef5"
                     font.pixelSize: 16
                     wrapMode: Text.WordWrap
@@ -264,6 +278,7 @@ ServerSettingCompVBase {
                 visible: text.length > 0
                 // A fingerprint may break after any of its colons, never inside a byte.
                 text: form.causeLine.replace(/:(?=[0-9A-F]{2})/g, ":\u200B")
+                textFormat: Text.PlainText
                 color: "#ffb74d"
                 font.pixelSize: 14
                 wrapMode: Text.WordWrap

@@ -2,6 +2,7 @@
 
 #include "BasicLineChartHelper.h"
 #include "FrequencyLineChartPointVO.h"
+#include "vo/ChannelVO.h"
 
 #include <QColor>
 #include <QPointer>
@@ -25,8 +26,8 @@ class ChannelOverlay : public QQuickItem {
     Q_PROPERTY(QVariantList legend READ legend CONSTANT FINAL)
 
 public:
-    static constexpr double kFirstEdge = 54;
-    static constexpr double kChannelWidth = 6;
+    static constexpr double kFirstEdge = ChannelVO::FIRST_LOWER_EDGE;
+    static constexpr double kChannelWidth = ChannelVO::BANDWIDTH;
 
     enum Rank { NoPoints = -1, Unknown = 0, Ok = 1, Warning = 2, Alert = 3 };
 

@@ -13,6 +13,10 @@ Item {
     readonly property alias imageExport: pngWriter
     readonly property alias csvDialog: csvDialogItem
     readonly property alias pngDialog: pngDialogItem
+    readonly property alias reportExport: reportWriter
+    readonly property alias reportDialog: reportDialogItem
+    // The driver of the chart a report describes.
+    property QtObject chartDriver
 
     signal finished(bool ok, string path, string error)
 
@@ -27,19 +31,43 @@ Item {
         pngDialogItem.open()
     }
 
+    function exportReport() {
+        reportDialogItem.currentFolder = csvWriter.exportFolder
+        reportDialogItem.selectedFile = csvWriter.suggestedFile("pdf")
+        reportDialogItem.open()
+    }
+
+    ReportExport {
+        id: reportWriter
+        onFinished: (ok, path) => root.finished(ok, path, lastError)
+    }
+    FileDialog {
+        id: reportDialogItem
+        title: qsTr("Save the report as PDF")
+        parentWindow: root.Window.window
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF files (*.pdf)")]
+        onAccepted: reportWriter.saveReport(root.chartDriver, selectedFile)
+    }
     TraceExport {
         id: csvWriter
         onFinished: (ok, path) => root.finished(ok, path, lastError)
     }
     ChartImageExport {
         id: pngWriter
-        onFinished: (ok, path) => root.finished(ok, path, lastError)
+        onFinished: (ok, path) => {
+            if (ok)
+                csvWriter.rememberFolderOf(path)
+            root.finished(ok, path, lastError)
+        }
     }
     FileDialog {
         id: csvDialogItem
         title: qsTr("Export the traces as CSV")
         parentWindow: root.Window.window
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         defaultSuffix: "csv"
         nameFilters: [qsTr("CSV files (*.csv)")]
         onAccepted: csvWriter.saveCsv(selectedFile)
@@ -49,8 +77,9 @@ Item {
         title: qsTr("Save the chart as PNG")
         parentWindow: root.Window.window
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         defaultSuffix: "png"
         nameFilters: [qsTr("PNG images (*.png)")]
-        onAccepted: pngWriter.savePng(root.chartItem, selectedFile)
+        onAccepted: pngWriter.savePng(root.chartItem, csvWriter.chosenFile(selectedFile))
     }
 }

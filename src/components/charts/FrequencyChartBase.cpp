@@ -17,7 +17,6 @@
 #include "events/getData/StartMonitoringEvent.h"
 #include "events/getData/StopMonitoringEvent.h"
 #include "events/getData/UpdateProfileEvent.h"
-#include "storage/LocalStore.h"
 #include "utils/Constants.h"
 
 #include <QMetaObject>
@@ -366,7 +365,7 @@ void FrequencyChartBase::updateProfile() {
 }
 
 void FrequencyChartBase::setLocalSO(const QString& key, const QVariant& value) {
-    storage::LocalStore::instance().setValue(key, value);
+    m_appModel->rememberSetting(key, value);
 }
 
 // ---- traces ----------------------------------------------------------------------------------------

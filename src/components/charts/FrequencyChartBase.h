@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpectrumLineChartHelper.h"
+#include "events/getData/FetchDataEvent.h"
 #include "model/SpectrumModel.h"
 #include "vo/SpectrumAnalysisProfile.h"
 
@@ -40,7 +41,7 @@ class FrequencyChartBase : public QQuickItem {
 public:
     static constexpr int bin = 120;
     static constexpr int profileTimeout = 60;
-    static constexpr int defaultFetchTimeout = 57;
+    static constexpr int defaultFetchTimeout = FetchDataEvent::DRIVER_TIMEOUT;
 
     explicit FrequencyChartBase(QQuickItem* parent = nullptr);
     ~FrequencyChartBase() override;

@@ -27,9 +27,20 @@ SpectrumLineChartHelper {
     property real highlightWidth: 2
     property int plotTopGap: 16
     property int plotRightInset: 6
+    // The waterfall strip under the plot, when the settings switch it on.
+    property int waterfallHeight: 110
 
     property Item plotHost: root
     property Item plotTop: null
+    // The row of the marker buttons: "Fit" joins it.
+    property Item markerBar: null
+    // The averaging caption stands left of the main read-out (else right of it).
+    property bool captionBeforeReadout: false
+
+    // The field measurements, for the panels and tables.
+    readonly property alias channelLevels: channelLevelsItem
+    readonly property alias peakFinder: peakFinderItem
+    readonly property alias referenceOverlay: referenceItem
 
     // Shared with the variant's read-outs.
     readonly property alias lineACue: cueLineA
@@ -44,6 +55,34 @@ SpectrumLineChartHelper {
     vLabelComponent: Component { ChartVLabel { styleFontSize: 13 } }
     lineA: markerLineA
     lineB: markerLineB
+
+    // Pinch, drag, wheel and double tap on the plot; Fit; the edge marks of traces off the plot.
+    ChartNavigator {
+        id: navigator
+        objectName: "chartNavigator"
+        chart: root
+    }
+    ChartFitButton {
+        objectName: "fitButton"
+        parent: root.markerBar
+        visible: root.markerBar !== null
+        size: root.markerBar ? root.markerBar.height : 50
+        navigator: navigator
+    }
+
+    // "avg 3/8" beside the main read-out while the averages fill.
+    Text {
+        objectName: "averageCaption"
+        parent: root.measureDisp
+        visible: text.length > 0
+        text: root.appModel ? root.appModel.averageCaption : ""
+        x: root.captionBeforeReadout ? -width - 8 : (parent ? parent.width + 8 : 0)
+        y: parent ? (parent.height - height) / 2 : 0
+        font.pixelSize: root.plotTextSize
+        color: "#5a6470"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
 
     PlotDescription {
         id: plotDescription
@@ -92,6 +131,10 @@ SpectrumLineChartHelper {
             Accessible.role: Accessible.Chart
             Accessible.name: qsTr("Spectrum chart")
             Accessible.description: plotDescription.text
+            // In the Tab order: the arrow and Page keys move the read-out cursor, A and B drop the
+            // markers there.
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => { event.accepted = root.chartKey(event.key) }
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.leftMargin: root.leftMargin + root.labelBarWidth - 30
@@ -116,6 +159,41 @@ SpectrumLineChartHelper {
                 anchors.fill: parent
                 visible: root.showChannels
                 chart: root.showChannels ? root : null
+            }
+            // The field measurements, each a layer of its own: levels and limits, the reference.
+            ChannelLevelOverlay {
+                id: channelLevelsItem
+                objectName: "channelLevels"
+                anchors.fill: parent
+                chart: root
+                active: root.showChannels
+                unit: root.appModel ? root.appModel.amplitudeUnit : "dBmV"
+            }
+            ReferenceOverlay {
+                id: referenceItem
+                objectName: "referenceOverlay"
+                anchors.fill: parent
+                chart: root
+            }
+            PeakFinder {
+                id: peakFinderItem
+                objectName: "peakFinder"
+                chart: root
+            }
+            MeasureSummary {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                levels: channelLevelsItem
+            }
+            Shortcut {
+                sequence: "P"
+                onActivated: peakFinderItem.peak()
+            }
+            Shortcut {
+                sequence: "N"
+                onActivated: peakFinderItem.nextPeak()
             }
             Item {
                 id: maskGroup
@@ -238,6 +316,12 @@ SpectrumLineChartHelper {
                 delta.lineAOn: root.appModel && root.appModel.modemAOption ? root.appModel.modemAOption.isTurnOn : false
                 delta.lineBOn: root.appModel && root.appModel.modemBOption ? root.appModel.modemBOption.isTurnOn : false
             }
+            FocusRing { shown: plotArea.activeFocus; cornerRadius: 2 }
+            OffScaleMarks {
+                anchors.fill: parent
+                navigator: navigator
+                fontSize: root.plotTextSize + 1
+            }
         }
 
         // The vertical axis's unit, under its value labels (a label only: nothing is converted).
@@ -252,11 +336,23 @@ SpectrumLineChartHelper {
             color: "#5a6570"
         }
 
+        WaterfallPanel {
+            id: waterfall
+            objectName: "waterfall"
+            anchors.left: plotArea.left
+            anchors.right: parent.right
+            anchors.rightMargin: root.rightMargin
+            anchors.bottom: parent.bottom
+            height: visible ? root.waterfallHeight : 0
+            appModel: root.appModel
+            textSize: root.plotTextSize - 1
+        }
+
         Item {
             id: bottomBar
             anchors.left: plotArea.left
             anchors.right: plotArea.right
-            anchors.bottom: parent.bottom
+            anchors.bottom: waterfall.top
             height: root.bottomBarHeight
 
             Text {

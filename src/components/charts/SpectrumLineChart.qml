@@ -12,6 +12,8 @@ SpectrumChartLayout {
 
     plotHost: canvas
     plotTop: markerRow
+    markerBar: markerRow
+    captionBeforeReadout: true
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -50,6 +52,7 @@ SpectrumChartLayout {
                     anchors.rightMargin: 10 - mainReadout.contentLeft
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.chartTitle
+                    // Carries addresses and server words: shown as they are, never as markup.
                     textFormat: Text.PlainText
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     maximumLineCount: 2
@@ -69,8 +72,9 @@ SpectrumChartLayout {
                     width: 400
                     fontSize: 15
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -80,7 +84,6 @@ SpectrumChartLayout {
                     sourceSize.width: 40
                     sourceSize.height: 40
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 

@@ -20,6 +20,7 @@ SpectrumChartLayout {
 
     plotHost: wapper
     plotTop: canvas
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -55,6 +56,7 @@ SpectrumChartLayout {
                     anchors.bottom: lineAddresses.top
                     verticalAlignment: Text.AlignVCenter
                     text: root.chartTitle
+                    // Carries addresses and server words: shown as they are, never as markup.
                     textFormat: Text.PlainText
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     maximumLineCount: 2
@@ -89,8 +91,9 @@ SpectrumChartLayout {
                         color: "#007572"
                     }
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -100,7 +103,6 @@ SpectrumChartLayout {
                     sourceSize.width: 48
                     sourceSize.height: 48
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 

@@ -5,7 +5,6 @@
 #include "events/ModemItemEvent.h"
 #include "events/ShowMobilePromptEvent.h"
 #include "events/getData/MonitoringResultEvent.h"
-#include "storage/LocalStore.h"
 #include "utils/Constants.h"
 #include "utils/ImageAssets.h"
 
@@ -235,12 +234,7 @@ void ModemItemInput::addToIpList(const QString& address) {
     while (list.size() > Constants::PAST_MODEM_IP_LIMIT)
         list.removeLast();
     m_appModel->setPastModemIP(list);
-    QList<QVariantMap> records;
-    records.reserve(list.size());
-    for (const QVariant& entry : std::as_const(list))
-        records.append(
-            QVariantMap{{Constants::MODEM_IP, entry.toMap().value(Constants::MODEM_IP).toString()}});
-    storage::LocalStore::instance().setRecords(Constants::PAST_MODEM_IP, records);
+    m_appModel->rememberPastModemIP();
 }
 
 void ModemItemInput::itemChange(ItemChange change, const ItemChangeData& data) {

@@ -29,7 +29,7 @@ QList<LabelValueObject> SettingValueLists::hUnit() {
 QList<LabelValueObject> SettingValueLists::centerFrequency() {
     QList<double> values;
     for (int k = 0; k <= 156; ++k)
-        values.append(57 + ChannelVO::BANDWIDTH * k);
+        values.append(ChannelVO::centre(k));
     return fromValues(values);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vo/ChannelVO.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ class ChannelLevels {
 public:
     ChannelLevels() = delete;
 
-    static constexpr double kFirstEdge = 54;
-    static constexpr double kWidth = 6;
+    static constexpr double kFirstEdge = ChannelVO::FIRST_LOWER_EDGE;
+    static constexpr double kWidth = ChannelVO::BANDWIDTH;
 
     struct Level {
         int channel = 0; // k of the lower edge 54 + 6k

@@ -121,6 +121,19 @@ void SweepAverage::restart() {
     m_resync = 0;
 }
 
+QString SweepAverage::caption(const std::vector<int>& filled, int depth) {
+    if (depth <= 1)
+        return QString();
+    int least = depth;
+    for (int f : filled) {
+        if (f > 0)
+            least = std::min(least, f);
+    }
+    if (least >= depth)
+        return QString();
+    return QStringLiteral("avg %1/%2").arg(least).arg(depth);
+}
+
 std::size_t SweepAverage::memoryBytes() const {
     return m_ring.capacity() * sizeof(float) + m_sum.capacity() * sizeof(double) + m_count.capacity() +
            m_scratch.capacity() * sizeof(float);

@@ -1,6 +1,7 @@
 // A fetch reply over loopback, through the application's remoting client with the fetch commands'
 // readers: replies a server usually writes are read straight from their bytes, and every other reply
 // gives exactly the list the general decoder and reader make of it.
+#include "CategoryCounter.h"
 #include "RecordedReplyServer.h"
 #include "TestFixtures.h"
 #include "amf/Amf3Writer.h"
@@ -155,13 +156,12 @@ private slots:
             server.url(QStringLiteral("/ambrelix/messagebroker/amf")).toString(), QStringLiteral("spectrum"),
             10);
         auto responder = std::make_shared<FetchResponder>();
-        const quint64 before = PointListReader::directReplies();
+        const testsupport::CategoryCounter directReplies("ambrelix.pointlist.direct");
         client->call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.40"), 57}, responder);
         QTRY_VERIFY_WITH_TIMEOUT(responder->reply || responder->failure, 10000);
         QVERIFY(responder->reply);
-        QCOMPARE(PointListReader::directReplies() - before, quint64(direct ? 1 : 0));
-        QVERIFY(responder->reply->result.canConvert<SharedPointList>());
-        const SharedPointList got = responder->reply->result.value<SharedPointList>();
+        QCOMPARE(directReplies.count(), direct ? 1 : 0);
+        const SharedPointList got = FetchDataCommand::pointsOf(*responder->reply);
         QVERIFY(got);
         QCOMPARE(got->size(), expected->size());
         for (size_t i = 0; i < got->size(); ++i) {
@@ -185,7 +185,7 @@ private slots:
         auto client = AmfClientFactory::withEndpoint(
             server.url(QStringLiteral("/ambrelix/messagebroker/amf")).toString(), QStringLiteral("spectrum"),
             10);
-        const quint64 before = PointListReader::directReplies();
+        const testsupport::CategoryCounter directReplies("ambrelix.pointlist.direct");
         auto started = std::make_shared<FetchResponder>();
         client->call(QStringLiteral("startMonitoring"), {}, started);
         QTRY_VERIFY_WITH_TIMEOUT(started->reply || started->failure, 10000);
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(fetched->failure && fetched->failure->fault);
         QCOMPARE(fetched->failure->fault->faultCode,
                  QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable"));
-        QCOMPARE(PointListReader::directReplies(), before);
+        QCOMPARE(directReplies.count(), 0);
     }
 };
 

@@ -1,4 +1,5 @@
 // The monitoring commands against the simulated server, through the real remoting layer.
+#include "CategoryCounter.h"
 #include "SimServer.h"
 #include "bus/EventBus.h"
 #include "business/AppServiceLocator.h"
@@ -111,10 +112,10 @@ private slots:
         start(0, "10.20.2.1");
         start(1, "10.20.2.2");
         // The simulator's replies are read straight from their bytes, never as a general value tree.
-        const quint64 direct = PointListReader::directReplies();
+        const testsupport::CategoryCounter direct("ambrelix.pointlist.direct");
         fetch(0);
         fetch(1);
-        QCOMPARE(PointListReader::directReplies(), direct + 2);
+        QCOMPARE(direct.count(), 2);
         const PointList& a = *m->lineDP(0);
         const PointList& b = *m->lineDP(1);
         QCOMPARE(a.size(), size_t(1200));

@@ -30,13 +30,8 @@ class TstLogoutCommand : public QObject {
 
 private slots:
     void init() {
+        m_remote = testsupport::wireScriptedCommands(m_controller);
         auto& b = bus::EventBus::instance();
-        b.reset();
-        BaseCommand::resetRequestTables();
-        m_controller = std::make_unique<SpectrumController>();
-        m_remote = std::make_shared<ScriptedRemote>();
-        AppServiceLocator::getInstance()->setServiceLocatorStrategy(
-            std::shared_ptr<IServiceLocatorStrategy>(m_remote, m_remote.get()));
         m_presenter.shown.clear();
         AlertPresenter::setCurrent(&m_presenter);
         m_events.clear();

@@ -57,13 +57,8 @@ private slots:
     void initTestCase() { m = SpectrumModel::getInstance(); }
 
     void init() {
+        m_remote = testsupport::wireScriptedCommands(m_controller);
         auto& b = bus::EventBus::instance();
-        b.reset();
-        BaseCommand::resetRequestTables();
-        m_controller = std::make_unique<SpectrumController>();
-        m_remote = std::make_shared<ScriptedRemote>();
-        AppServiceLocator::getInstance()->setServiceLocatorStrategy(
-            std::shared_ptr<IServiceLocatorStrategy>(m_remote, m_remote.get()));
         m_events.clear();
         for (const QString& t : {MonitoringResultEvent::SUCCESS, MonitoringResultEvent::FAIL,
                                  MonitoringResultEvent::STOP_SUCCESS}) {

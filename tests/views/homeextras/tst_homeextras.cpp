@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -162,7 +163,7 @@ class TstHomeExtras : public QObject {
     }
     bool menuLaidOut() const {
         qreal bottom = -1;
-        for (const char* name : {"connectionBtn", "exportCsvBtn", "exportPngBtn", "exitBtn"}) {
+        for (const char* name : {"connectionBtn", "exportCsvBtn", "exportPngBtn", "reportBtn", "exitBtn"}) {
             QQuickItem* entry = menuEntry(name);
             if (!entry)
                 return false;
@@ -289,6 +290,7 @@ private slots:
         QVERIFY(menuEntry("exportCsvBtn") && menuEntry("exitBtn"));
         QVERIFY(!menuEntry("exportCsvBtn")->isVisible());
         QVERIFY(!menuEntry("exportPngBtn")->isVisible());
+        QVERIFY(!menuEntry("reportBtn")->isVisible());
         closeMenu();
 
         signIn(sim);
@@ -469,6 +471,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pngPath), 5000);
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pngPath));
         QCOMPARE(QImage(pngPath).size(), ChartImageExport::targetSize(chart()));
+
+        // The one-page report, offered on every layout: what it says of this session, read back.
+        const QString pdfPath = m_exports.filePath(QString("report-%1.pdf").arg(phone ? "phone" : "tablet"));
+        ActionContentComp::chooseExportFile() = [&](const QString& suffix) {
+            return QUrl::fromLocalFile(suffix == "pdf" ? pdfPath : QString());
+        };
+        openMenu();
+        QVERIFY(menuEntry("reportBtn")->isVisible());
+        tap(menuEntry("reportBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdfPath), 5000);
+        QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pdfPath));
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {pdfPath, "-"});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString report = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        for (const QString& s : {QString("Spectrum report"), QString("127.0.0.1"), QString("modem 10.1.2.3, live"),
+                                 QString("modem 10.1.2.4, live"), QString("573–633 MHz"), QString("Channel levels")})
+            QVERIFY2(report.contains(s), qPrintable(s + " missing in:\n" + report));
+        // The server by its host alone.
+        QVERIFY(!report.contains(sim.password()));
+        QVERIFY(!report.contains(simtest::SimServer::User));
 
         // A file that cannot be written: an alert, nothing claimed saved.
         const QString missing = m_exports.filePath("missing/traces.csv");

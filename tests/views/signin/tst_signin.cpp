@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -106,6 +107,31 @@ struct SilentServer {
         return true;
     }
     QString port() const { return QString::number(server.serverPort()); }
+};
+
+// A text item draws `text` as it stands: as wide as the font draws every character of it, tags
+// included (read as markup, the tags would vanish and the rest be bold or an image).
+bool drawnAsItStands(const QQuickItem* item) {
+    const QString text = item->property("text").toString();
+    const qreal asItStands = QFontMetricsF(item->property("font").value<QFont>()).horizontalAdvance(text);
+    return std::abs(item->implicitWidth() - asItStands) < 2;
+}
+
+// Answers the status request with a reason phrase of its own choosing.
+struct ReasonPhraseServer {
+    QTcpServer server;
+    QByteArray statusLine;
+    bool listen() {
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    s->readAll();
+                    s->write(statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
 };
 
 } // namespace
@@ -399,6 +425,33 @@ private slots:
         QCOMPARE(control("causeLine")->isVisible(), !cause.isEmpty());
         QVERIFY(form()->okBtnEnabled());
         QVERIFY(!m->isLogin());
+    }
+
+    // Words from outside (a reason phrase, the keychain's or the store's notice) may hold markup:
+    // each line of the form shows it as it stands, neither bold nor an image.
+    void outsideWordsAreShownAsTheyAre() {
+        const QByteArray marked = "<b>Bad</b> <img src=\"http://127.0.0.1:9/x.png\">";
+        ReasonPhraseServer status;
+        status.statusLine = "HTTP/1.1 400 " + marked;
+        QVERIFY(status.listen());
+        type("hostInput", "127.0.0.1");
+        type("portInput", QString::number(status.server.serverPort()));
+        tap("okBtn");
+        QTRY_VERIFY_WITH_TIMEOUT(form()->causeLine().contains(QString::fromLatin1(marked)), 10000);
+        QVERIFY2(drawnAsItStands(control("causeLine")), qPrintable(form()->causeLine()));
+        QVERIFY(drawnAsItStands(control("disp")));
+
+        for (const char* name : {"credentialNotice", "storedSettingsNotice"}) {
+            if (QByteArray(name) == "credentialNotice")
+                m->setCredentialStoreNotice("The password cannot be remembered on this device: " + marked);
+            else
+                m->setStoredSettingsNotice("Not used: the stored value of \u201c" + marked +
+                                           "\u201d holds a NUL character.");
+            QVERIFY(control(name)->isVisible());
+            QVERIFY2(drawnAsItStands(control(name)), name);
+        }
+        m->setCredentialStoreNotice(QString());
+        m->setStoredSettingsNotice(QString());
     }
 
     void successGoesHomeAndRemembersWithoutPlainPassword() {

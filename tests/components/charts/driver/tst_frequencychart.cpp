@@ -153,13 +153,8 @@ private slots:
     }
 
     void init() {
+        m_remote = testsupport::wireScriptedCommands(m_controller);
         auto& b = bus::EventBus::instance();
-        b.reset();
-        BaseCommand::resetRequestTables();
-        m_controller = std::make_unique<SpectrumController>();
-        m_remote = std::make_shared<ScriptedRemote>();
-        AppServiceLocator::getInstance()->setServiceLocatorStrategy(
-            std::shared_ptr<IServiceLocatorStrategy>(m_remote, m_remote.get()));
         m_raised.clear();
         m_titles.clear();
         for (const QString& t : {FetchDataEvent::EVENT_TYPE, FetchDataEvent::EVENT_TYPE_B}) {

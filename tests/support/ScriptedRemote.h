@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bus/EventBus.h"
 #include "business/AppServiceLocator.h"
 #include "business/IServiceLocatorStrategy.h"
 #include "commands/BaseCommand.h"
+#include "controller/SpectrumController.h"
 
 #include <QStringList>
+#include <memory>
 
 // A remote service the test answers by hand: it records every call with its responder.
 struct ScriptedCall {
@@ -54,3 +57,20 @@ public:
         return std::shared_ptr<RemoteObjectClient>(std::shared_ptr<RemoteObjectClient>{}, this);
     }
 };
+
+namespace testsupport {
+
+// The commands wired afresh to a scripted remote: an empty bus, fresh request tables, a new
+// controller in `controller` (and with it a new monitoring session), and the returned remote as the
+// service locator's strategy.
+inline std::shared_ptr<ScriptedRemote> wireScriptedCommands(std::unique_ptr<SpectrumController>& controller) {
+    bus::EventBus::instance().reset();
+    BaseCommand::resetRequestTables();
+    controller = std::make_unique<SpectrumController>();
+    auto remote = std::make_shared<ScriptedRemote>();
+    AppServiceLocator::getInstance()->setServiceLocatorStrategy(
+        std::shared_ptr<IServiceLocatorStrategy>(remote, remote.get()));
+    return remote;
+}
+
+} // namespace testsupport
