@@ -77,7 +77,7 @@ void fieldMeasures(benchmark::State& state, int n) {
     };
     const auto cycle = [&] {
         for (int line = 0; line < 2; ++line) {
-            SharedPointList points = replyReader(replies[line]).value<SharedPointList>();
+            SharedPointList points = std::any_cast<SharedPointList>(replyReader(replies[line]));
             model->setLineDP(line, FetchDataCommand::setDataMode(std::move(points), *model->lineDP(line),
                                                                  model->displayMode()));
             measureLine(line);
