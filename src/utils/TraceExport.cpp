@@ -1,6 +1,9 @@
 #include "TraceExport.h"
 
+#include "model/LevelLimits.h"
+#include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
+#include "utils/measure/MeasureCsv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,7 +52,22 @@ TraceCsvWriter::Input TraceExport::input() const {
 }
 
 QByteArray TraceExport::csv() const {
-    return TraceCsvWriter::write(input());
+    QByteArray out = TraceCsvWriter::write(input());
+    // The field measurements follow while a reference is shown or limits are set.
+    SpectrumModel* model = appModel();
+    MeasureCsv::Input measures;
+    for (int i = 0; i < 2; ++i) {
+        const ModemOptionsVO* option = model->modemOption(i);
+        if (option && option->isTurnOn() && model->lineDP(i))
+            measures.lines[std::size_t(i)] = model->lineDP(i).get();
+    }
+    measures.minX = model->centerFrequency() - 5 * model->hUnit();
+    measures.maxX = model->centerFrequency() + 5 * model->hUnit();
+    measures.limits = model->levelLimits()->limits();
+    measures.amplitudeUnit = model->amplitudeUnit();
+    measures.reference = model->references()->shown();
+    out += MeasureCsv::write(measures);
+    return out;
 }
 
 QString TraceExport::suggestedFileName(const QString& suffix) const {

@@ -25,6 +25,30 @@ Flickable {
     // The label of the amplitudes: a caption only, nothing is converted.
     readonly property string amplitudeUnit: SpectrumModel.amplitudeUnit
 
+    // Every sweep of both lines into a recording while the "Record" switch is on.
+    SweepRecorder {
+        id: recorder
+    }
+
+    component SettingSwitch: Switch {
+        id: settingSwitch
+        Layout.fillWidth: true
+        implicitHeight: 48
+        font.pixelSize: 17
+        contentItem: Text {
+            leftPadding: settingSwitch.indicator.width + settingSwitch.spacing
+            text: settingSwitch.text
+            font: settingSwitch.font
+            color: Theme.text
+            verticalAlignment: Text.AlignVCenter
+        }
+        FocusRing { shown: settingSwitch.visualFocus }
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: text
+        Accessible.checkable: true
+        Accessible.checked: checked
+    }
+
     contentWidth: width
     contentHeight: content.implicitHeight + 16
     clip: true
@@ -104,7 +128,7 @@ Flickable {
                 leftPadding: channelSwitch.indicator.width + channelSwitch.spacing
                 text: channelSwitch.text
                 font: channelSwitch.font
-                color: "#e8eef5"
+                color: Theme.text
                 verticalAlignment: Text.AlignVCenter
             }
             FocusRing { shown: channelSwitch.visualFocus }
@@ -125,6 +149,36 @@ Flickable {
         }
         SweepViewSettings {
             Layout.fillWidth: true
+        }
+        SettingSwitch {
+            objectName: "recordSwitch"
+            text: qsTr("Record")
+            checked: recorder.recording
+            onToggled: recorder.recording = checked
+        }
+        SettingSwitch {
+            objectName: "daylightSwitch"
+            text: qsTr("Daylight look")
+            checked: Theme.name === "daylight"
+            onToggled: Theme.name = checked ? "daylight" : "design"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                text: qsTr("Text size")
+                color: Theme.text
+                font.pixelSize: 17
+            }
+            ComboBox {
+                id: textSizeBox
+                objectName: "textSizeBox"
+                Layout.fillWidth: true
+                model: Theme.textSizeLabels
+                currentIndex: Theme.textSizeIndex
+                onActivated: index => Theme.textSizeIndex = index
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: qsTr("Text size")
+            }
         }
     }
 }

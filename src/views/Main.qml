@@ -13,7 +13,7 @@ ApplicationWindow {
     minimumHeight: 400
     visible: true
     title: qsTr("Ambrelix Spectrum")
-    color: "#1b2430"
+    color: Theme.window
 
     // Untyped on purpose: a view may or may not offer a title group; the input method's type is not
     // known to tooling.

@@ -23,7 +23,7 @@ HomeViewHelperBase {
 
     Rectangle {
         anchors.fill: parent
-        color: "#1b2430"
+        color: Theme.window
     }
 
     RowLayout {
@@ -38,7 +38,7 @@ HomeViewHelperBase {
             objectName: "settingsPanel"
             Layout.preferredWidth: 380
             Layout.fillHeight: true
-            color: "#243041"
+            color: Theme.field
             radius: 6
 
             HomeSettingsColumn {

@@ -25,7 +25,7 @@ HomeViewHelperBase {
 
     Rectangle {
         anchors.fill: parent
-        color: "#1b2430"
+        color: Theme.window
     }
 
     HomeSettingsColumn {

@@ -106,7 +106,7 @@ SpectrumLineChartHelper {
 
     Rectangle {
         anchors.fill: parent
-        color: "#eef0f3"
+        color: Theme.chartPanel
     }
 
     Item {
@@ -144,8 +144,8 @@ SpectrumLineChartHelper {
 
             Rectangle {
                 anchors.fill: parent
-                color: "#ffffff"
-                border.color: "#b9c0c8"
+                color: Theme.plot
+                border.color: Theme.plotBorder
                 border.width: 1
             }
             Item {
@@ -261,8 +261,8 @@ SpectrumLineChartHelper {
                 id: markerLineA
                 width: root.markerLineWidth
                 height: parent.height
-                color: "#c2185b"
-                opacity: 0.9
+                color: Theme.markerA
+                opacity: Theme.markerOpacity
                 visible: root.showLineA
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
@@ -271,15 +271,15 @@ SpectrumLineChartHelper {
                     text: "A"
                     font.pixelSize: 14
                     font.bold: true
-                    color: parent.color
+                    color: Theme.markerAText
                 }
             }
             Rectangle {
                 id: markerLineB
                 width: root.markerLineWidth
                 height: parent.height
-                color: "#6a1b9a"
-                opacity: 0.9
+                color: Theme.markerB
+                opacity: Theme.markerOpacity
                 visible: root.showLineB
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
@@ -288,15 +288,15 @@ SpectrumLineChartHelper {
                     text: "B"
                     font.pixelSize: 14
                     font.bold: true
-                    color: parent.color
+                    color: Theme.markerBText
                 }
             }
             Rectangle {
                 id: highlight
                 width: root.highlightWidth
                 height: parent.height
-                color: "#ff8c00"
-                opacity: 0.85
+                color: Theme.highlight
+                opacity: Theme.highlightOpacity
                 visible: false
             }
             // Above the marker lines and the highlight, which pass behind it.
@@ -360,7 +360,7 @@ SpectrumLineChartHelper {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.leftFrequencyText
                 font.pixelSize: root.plotTextSize
-                color: "#3b4046"
+                color: Theme.chartText
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -372,7 +372,7 @@ SpectrumLineChartHelper {
                     text: root.centerFrequencyText
                     font.pixelSize: root.plotTextSize
                     font.bold: true
-                    color: "#3b4046"
+                    color: Theme.chartText
                 }
                 // The horizontal axis's unit.
                 Text {
@@ -389,7 +389,7 @@ SpectrumLineChartHelper {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.rightFrequencyText
                 font.pixelSize: root.plotTextSize
-                color: "#3b4046"
+                color: Theme.chartText
             }
         }
     }
