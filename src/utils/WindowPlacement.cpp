@@ -7,12 +7,12 @@ namespace WindowPlacement {
 namespace {
 
 QRect firstPlace(const QRect& available) {
-    const int w = std::max(kMinimumWidth, available.width() * 9 / 10);
-    const int h = std::max(kMinimumHeight, available.height() * 9 / 10);
-    QRect r(0, 0, std::min(w, std::max(available.width(), kMinimumWidth)),
-            std::min(h, std::max(available.height(), kMinimumHeight)));
-    r.moveCenter(available.center());
-    return r;
+    // Nine tenths of a large screen, all of a small one (up to 1024 x 700), at its top left corner.
+    const auto side = [](int availableSide, int small, int minimum) {
+        return std::max(minimum, std::max(std::min(availableSide, small), availableSide * 9 / 10));
+    };
+    return QRect(available.topLeft(),
+                 QSize(side(available.width(), 1024, kMinimumWidth), side(available.height(), 700, kMinimumHeight)));
 }
 
 } // namespace

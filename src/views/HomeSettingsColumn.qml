@@ -115,10 +115,6 @@ Flickable {
             objectName: "refreshItem"
             Layout.fillWidth: true
         }
-        AmplitudeUnitRow {
-            objectName: "amplitudeUnitRow"
-            Layout.fillWidth: true
-        }
         Switch {
             id: channelSwitch
             objectName: "channelSwitch"
@@ -142,6 +138,10 @@ Flickable {
             Accessible.name: qsTr("Channel view")
             Accessible.checkable: true
             Accessible.checked: checked
+        }
+        AmplitudeUnitRow {
+            objectName: "amplitudeUnitRow"
+            Layout.fillWidth: true
         }
         FieldToolsPanel {
             Layout.fillWidth: true

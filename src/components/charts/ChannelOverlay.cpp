@@ -43,6 +43,16 @@ QColor ChannelOverlay::colorFor(Rank rank) {
     return AlertLevelCircle::colorFor(levelOf(rank));
 }
 
+QVariantList ChannelOverlay::legend() {
+    QVariantList out;
+    const std::pair<Rank, const char*> entries[] = {
+        {Alert, "Alert"}, {Warning, "Warning"}, {Ok, "OK"}, {Unknown, "No level"}};
+    for (const auto& [rank, label] : entries)
+        out.append(QVariantMap{{QStringLiteral("color"), colorFor(rank)},
+                               {QStringLiteral("label"), QString::fromLatin1(label)}});
+    return out;
+}
+
 int ChannelOverlay::channelOf(double frequency) {
     if (!(frequency >= kFirstEdge) || !std::isfinite(frequency))
         return -1;

@@ -22,6 +22,8 @@ class ChannelOverlay : public QQuickItem {
     QML_NAMED_ELEMENT(ChannelOverlayBase)
     Q_PROPERTY(BasicLineChartHelper* chart READ chart WRITE setChart NOTIFY chartChanged FINAL)
     Q_PROPERTY(QVariantList bands READ bands NOTIFY bandsChanged FINAL)
+    // What the tints mean, for the legend: {color, label}, worst first, grey last.
+    Q_PROPERTY(QVariantList legend READ legend CONSTANT FINAL)
 
 public:
     static constexpr double kFirstEdge = ChannelVO::FIRST_LOWER_EDGE;
@@ -50,6 +52,7 @@ public:
     // The level text of a rank ("" for a channel without points).
     static QString levelOf(Rank rank);
     static QColor colorFor(Rank rank);
+    static QVariantList legend();
     // The channel of a frequency (half-open: an edge belongs to the channel above it); -1 below 54 or NaN.
     static int channelOf(double frequency);
     // The tinted channels of the given sweeps, ascending.

@@ -35,4 +35,54 @@ ChannelOverlayBase {
             }
         }
     }
+
+    // What the tints say, in a corner of the plot (below the marker letters, left of B − A).
+    Rectangle {
+        id: legendBox
+        objectName: "channelLegend"
+        x: 6
+        y: 38
+        width: legendColumn.implicitWidth + 12
+        height: legendColumn.implicitHeight + 8
+        radius: 4
+        color: "#f2ffffff"
+        border.color: "#b9c0c8"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: qsTr("Channel levels: red alert, yellow warning, green OK, grey no level; each channel shows the worst level of the lines that are on")
+
+        Column {
+            id: legendColumn
+            x: 6
+            y: 4
+            spacing: 2
+            Row {
+                spacing: 10
+                Repeater {
+                    model: root.legend
+                    delegate: Row {
+                        required property var modelData
+                        spacing: 4
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 12
+                            height: 12
+                            radius: 2
+                            color: parent.modelData.color
+                            border.color: "#7a8591"
+                        }
+                        Text {
+                            text: parent.modelData.label
+                            font.pixelSize: 12
+                            color: "#1d2125"
+                        }
+                    }
+                }
+            }
+            Text {
+                text: qsTr("Each channel: the worst level of the lines that are on")
+                font.pixelSize: 11
+                color: "#3b4046"
+            }
+        }
+    }
 }

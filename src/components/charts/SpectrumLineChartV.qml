@@ -128,44 +128,45 @@ SpectrumChartLayout {
                     backgroundColor: 0xD1C4E9
                     onClicked: root.setBtnBPosition()
                 }
-                // Each marker's read-out on its row, labelled with its letter.
-                Column {
-                    anchors.verticalCenter: parent.verticalCenter
-                    Row {
-                        spacing: 6
-                        Text {
-                            objectName: "readoutALetter"
-                            visible: readoutA.visible
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "A"
-                            font.pixelSize: 16
-                            font.bold: true
-                            color: "#c2185b"
-                        }
-                        MeasureDisplayV {
-                            id: readoutA
-                            state: "phone"
-                            fontSize: 14
-                            visible: false
-                        }
+            }
+
+            // Each marker's read-out on a row of its own under the buttons, labelled with its letter.
+            Column {
+                x: 12
+                Row {
+                    spacing: 6
+                    Text {
+                        objectName: "readoutALetter"
+                        visible: readoutA.visible
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "A"
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: "#c2185b"
                     }
-                    Row {
-                        spacing: 6
-                        Text {
-                            objectName: "readoutBLetter"
-                            visible: readoutB.visible
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "B"
-                            font.pixelSize: 16
-                            font.bold: true
-                            color: "#6a1b9a"
-                        }
-                        MeasureDisplayV {
-                            id: readoutB
-                            state: "phone"
-                            fontSize: 14
-                            visible: false
-                        }
+                    MeasureDisplayV {
+                        id: readoutA
+                        state: "phone"
+                        fontSize: 16
+                        visible: false
+                    }
+                }
+                Row {
+                    spacing: 6
+                    Text {
+                        objectName: "readoutBLetter"
+                        visible: readoutB.visible
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "B"
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: "#6a1b9a"
+                    }
+                    MeasureDisplayV {
+                        id: readoutB
+                        state: "phone"
+                        fontSize: 16
+                        visible: false
                     }
                 }
             }

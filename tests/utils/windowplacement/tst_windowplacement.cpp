@@ -14,9 +14,12 @@ private slots:
         QTest::addColumn<Placement>("remembered");
         QTest::addColumn<QRect>("expected");
         const QRect fullHd(0, 0, 1920, 1050);
-        QTest::newRow("first run: nine tenths, centred") << fullHd << Placement() << QRect(96, 52, 1728, 945);
-        QTest::newRow("first run on a small screen")
-            << QRect(0, 0, 1024, 740) << Placement() << QRect(51, 37, 921, 666);
+        QTest::newRow("first run: nine tenths") << fullHd << Placement() << QRect(0, 0, 1728, 945);
+        QTest::newRow("first run on a small screen: all of it")
+            << QRect(0, 0, 1024, 700) << Placement() << QRect(0, 0, 1024, 700);
+        QTest::newRow("first run at 1280 x 800") << QRect(0, 0, 1280, 800) << Placement() << QRect(0, 0, 1152, 720);
+        QTest::newRow("first run below a panel")
+            << QRect(0, 30, 1024, 738) << Placement() << QRect(0, 30, 1024, 700);
         QTest::newRow("remembered") << fullHd << Placement(QRect(200, 100, 1300, 900))
                                     << QRect(200, 100, 1300, 900);
         QTest::newRow("on a second screen to the right")
@@ -25,11 +28,11 @@ private slots:
         QTest::newRow("screen now smaller: shrunk to it")
             << QRect(0, 0, 1280, 770) << Placement(QRect(10, 10, 1800, 1000)) << QRect(10, 10, 1280, 770);
         QTest::newRow("off the screen now")
-            << fullHd << Placement(QRect(2500, 100, 1000, 800)) << QRect(96, 52, 1728, 945);
+            << fullHd << Placement(QRect(2500, 100, 1000, 800)) << QRect(0, 0, 1728, 945);
         QTest::newRow("title bar above the screen")
-            << fullHd << Placement(QRect(100, -300, 1000, 800)) << QRect(96, 52, 1728, 945);
+            << fullHd << Placement(QRect(100, -300, 1000, 800)) << QRect(0, 0, 1728, 945);
         QTest::newRow("too small to be a window")
-            << fullHd << Placement(QRect(100, 100, 50, 40)) << QRect(96, 52, 1728, 945);
+            << fullHd << Placement(QRect(100, 100, 50, 40)) << QRect(0, 0, 1728, 945);
     }
     void initial() {
         QFETCH(QRect, available);

@@ -274,6 +274,7 @@ private slots:
     void extrasOnScreen_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet 1024 x 700") << QSize(1024, 700) << false;
         QTest::newRow("tablet 1280 x 800") << QSize(1280, 800) << false;
         QTest::newRow("phone 412 x 860") << QSize(412, 860) << true;
     }
@@ -392,6 +393,39 @@ private slots:
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequency")),
                  NumberFormatUtils::twoDecimals(b->frequency() - a->frequency()));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequencyUnit")), QString("MHz"));
+        // Nothing the chart writes is cut at its edges, and the read-outs, their groups and the status
+        // line keep apart (text boxes, not pixels).
+        chart()->setProperty("chartTitle", QString("Receive data for [1] failed."));
+        QTest::qWait(50);
+        const QRectF chartBox = chart()->mapRectToScene(QRectF(0, 0, chart()->width(), chart()->height()));
+        QList<QPair<QString, QRectF>> boxes;
+        for (QQuickItem* item : chart()->findChildren<QQuickItem*>()) {
+            if (!item->isVisible() || !item->property("text").isValid() ||
+                !item->property("contentWidth").isValid() || item->property("text").toString().isEmpty())
+                continue;
+            const QRectF box = item->mapRectToScene(QRectF(
+                0, 0, std::min(item->width(), item->property("contentWidth").toReal() + 1), item->height()));
+            QVERIFY2(box.left() >= chartBox.left() - 0.5 && box.right() <= chartBox.right() + 0.5,
+                     qPrintable(QString("%1 at %2..%3 outside %4..%5")
+                                    .arg(item->property("text").toString())
+                                    .arg(box.left())
+                                    .arg(box.right())
+                                    .arg(chartBox.left())
+                                    .arg(chartBox.right())));
+            const QString name = item->objectName();
+            if (name == "statusLine" || name == "fDisplay" || name.startsWith("value") ||
+                name.startsWith("age"))
+                boxes << qMakePair(item->property("text").toString(), box);
+        }
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY2(!boxes[i].second.adjusted(0.5, 0.5, -0.5, -0.5).intersects(boxes[j].second),
+                         qPrintable(boxes[i].first + " overlaps " + boxes[j].first));
+        QVERIFY(textOf(inChart("statusLine")) == "Receive data for [1] failed.");
+        QVERIFY(inChart("statusLine")->property("truncated").toBool() == false);
+        QCOMPARE(textOf(inChart("readoutALetter")), QString("A"));
+        QVERIFY(inChart("readoutBLetter")->isVisible());
+
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineA")),
                  NumberFormatUtils::twoDecimals(b->lineAValue() - a->lineAValue()));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")),
@@ -426,6 +460,17 @@ private slots:
         for (const QVariant& band : overlay->property("bands").toList())
             tinted = tinted || band.toMap().value("tinted").toBool();
         QVERIFY(tinted);
+        // Its legend: each tint with its meaning, grey included, as the bands are coloured.
+        QQuickItem* legend = overlay->findChild<QQuickItem*>("channelLegend");
+        QVERIFY(legend && legend->isVisible());
+        const QVariantList entries = overlay->property("legend").toList();
+        QStringList labels;
+        for (const QVariant& e : entries)
+            labels << e.toMap().value("label").toString();
+        QCOMPARE(labels, (QStringList{"Alert", "Warning", "OK", "No level"}));
+        QCOMPARE(entries.last().toMap().value("color").value<QColor>(), QColor(0x99, 0x99, 0x99));
+        QVERIFY(
+            QAccessible::queryAccessibleInterface(legend)->text(QAccessible::Name).contains("worst level"));
         // The overlay lives through the chart's redraws.
         QTest::qWait(1500);
         QVERIFY(overlay->isVisible());
