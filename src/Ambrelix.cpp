@@ -1,9 +1,15 @@
 #include "Ambrelix.h"
 
 #include "business/SpectrumROService.h"
+#include "components/actionContent/ActionContentComp.h"
+#include "components/charts/FrequencyChartBase.h"
 #include "controller/SpectrumController.h"
+#include "utils/HeapTuning.h"
+#include "utils/TerminationSignals.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -14,7 +20,10 @@ void QQuick_initializeModule();
 Ambrelix::Ambrelix(QObject* parent)
     : QObject(parent), m_controller(std::make_unique<SpectrumController>()),
       m_remoteObjectService(std::make_unique<SpectrumROService>()) {
+    keepFreedTraceMemory();
     AlertPresenter::setCurrent(this);
+    // A run polls until its exit path says otherwise.
+    FrequencyChartBase::setApplicationLeaving(false);
 }
 
 Ambrelix::~Ambrelix() {
@@ -35,7 +44,35 @@ bool Ambrelix::start() {
     if (m_engine.rootObjects().isEmpty())
         return false;
     exposeToAssistiveTechnology();
+    m_engine.rootObjects().first()->installEventFilter(this);
+    m_terminationSignals = std::make_unique<TerminationSignals>();
+    connect(m_terminationSignals.get(), &TerminationSignals::requested, this, &Ambrelix::leave);
     return true;
+}
+
+ActionContentComp* Ambrelix::actionContent() const {
+    QObject* root = m_engine.rootObjects().value(0);
+    return root ? root->findChild<ActionContentComp*>(QStringLiteral("actionContent")) : nullptr;
+}
+
+void Ambrelix::leave() {
+    if (ActionContentComp* menu = actionContent())
+        menu->doExit();
+    else
+        QCoreApplication::quit();
+}
+
+bool Ambrelix::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == m_engine.rootObjects().value(0)) {
+        const ActionContentComp* menu = actionContent();
+        // Closed before the monitors were told to stop: the window stays until the exit path ends.
+        if (menu && !menu->exitDone()) {
+            event->ignore();
+            leave();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Ambrelix::exposeToAssistiveTechnology() {

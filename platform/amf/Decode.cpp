@@ -11,6 +11,7 @@ Result<Packet> decodePacket(QByteArrayView bytes, const Limits& limits) {
     if (!reader.readPacket(packet))
         return reader.error();
     packet.document = std::move(document);
+    packet.length = reader.position();
     return packet;
 }
 

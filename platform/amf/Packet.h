@@ -26,6 +26,8 @@ struct Packet {
     std::vector<PacketHeader> headers;
     std::vector<PacketBody> bodies;
     std::shared_ptr<const Document> document;
+    // How many bytes of the input the packet took; any after it belong to no body.
+    qint64 length = 0;
 
     // The first header of that name; undefined when absent.
     Value header(QAnyStringView name) const;

@@ -25,6 +25,8 @@ public:
     bool readAmf3Values(std::vector<Value>& values);
 
     const DecodeError& error() const { return error_; }
+    // Bytes read so far.
+    qint64 position() const { return qint64(p_ - begin_); }
 
     // An entry of the traits table, with what the object reader needs at hand.
     struct TraitsEntry {

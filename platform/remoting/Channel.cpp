@@ -71,16 +71,18 @@ QString Channel::endpointProblem() const {
     return {};
 }
 
-Fault Channel::connectFault(const QString& cause) const {
-    return Fault(QString::fromLatin1(FaultCode::MessageSend), QStringLiteral("Send failed"),
-                 QStringLiteral("%1 error %2: url: '%3'")
-                     .arg(QString::fromLatin1(FaultCode::ConnectFailed), cause, shownUrl()));
+Fault Channel::connectFault(const QString& cause, const FailureReason& reason) const {
+    Fault fault(QString::fromLatin1(FaultCode::MessageSend), QStringLiteral("Send failed"),
+                QStringLiteral("%1 error %2: url: '%3'")
+                    .arg(QString::fromLatin1(FaultCode::ConnectFailed), cause, shownUrl()));
+    fault.setReason(reason);
+    return fault;
 }
 
 void Channel::send(std::shared_ptr<AbstractMessage> message, std::shared_ptr<AsyncToken> token,
                    int timeoutMs) {
     if (const QString problem = endpointProblem(); !problem.isEmpty()) {
-        token->completeWithFault(connectFault(problem));
+        token->completeWithFault(connectFault(problem, {FailureReason::Kind::Endpoint, 0, problem}));
         return;
     }
     const auto* command = dynamic_cast<const CommandMessage*>(message.get());
@@ -159,7 +161,8 @@ void Channel::onOutcome(quint64 serial, const HttpOutcome& outcome) {
     if (!pending)
         return;
     if (!outcome.delivered()) {
-        fail(std::move(pending), isPing, outcome.cause, outcome.status == HttpOutcome::Status::Unreachable);
+        fail(std::move(pending), isPing, outcome.cause, outcome.reason,
+             outcome.status == HttpOutcome::Status::Unreachable);
         return;
     }
     handleReply(std::move(pending), isPing, outcome.body);
@@ -172,18 +175,24 @@ void Channel::handleReply(std::unique_ptr<Pending> pending, bool isPing, const Q
             return;
         }
     }
+    if (body.isEmpty()) {
+        fail(std::move(pending), isPing, QStringLiteral("AMF: the reply is empty"),
+             {FailureReason::Kind::EmptyReply, 0, {}}, false);
+        return;
+    }
     amf::Result<ReplyPacket> reply = ReplyPacket::decode(body);
     if (!reply.ok()) {
         fail(std::move(pending), isPing,
-             QStringLiteral("AMF: undecodable reply: %1").arg(reply.error().toString()), false);
+             QStringLiteral("AMF: undecodable reply: %1").arg(reply.error().toString()),
+             {FailureReason::Kind::BadAmf, reply.error().offset, reply.error().message}, false);
         return;
     }
     if (!reply->appendToGatewayUrl.isEmpty())
         m_appendToGatewayUrl = reply->appendToGatewayUrl;
     const ReplyPacket::Body* answer = reply->answerTo(pending->responseUri);
     if (!answer) {
-        fail(std::move(pending), isPing,
-             QStringLiteral("AMF: the reply answers no %1").arg(pending->responseUri), false);
+        const QString cause = QStringLiteral("AMF: the reply answers no %1").arg(pending->responseUri);
+        fail(std::move(pending), isPing, cause, {FailureReason::Kind::NotAnAnswer, 0, {}}, false);
         return;
     }
     if (std::optional<ErrorMessage> error = ErrorMessage::fromAmf(answer->message, reply->document)) {
@@ -197,7 +206,7 @@ void Channel::handleReply(std::unique_ptr<Pending> pending, bool isPing, const Q
     std::optional<AcknowledgeMessage> ack = AcknowledgeMessage::fromAmf(answer->message, reply->document);
     if (!ack || answer->isStatus()) {
         fail(std::move(pending), isPing, QStringLiteral("AMF: the reply is not an acknowledge message"),
-             false);
+             {FailureReason::Kind::NotAnAnswer, 0, {}}, false);
         return;
     }
     learnClientId(*ack);
@@ -217,9 +226,10 @@ void Channel::learnClientId(const AcknowledgeMessage& ack) {
         m_clientId = id;
 }
 
-void Channel::fail(std::unique_ptr<Pending> pending, bool isPing, const QString& cause, bool unreachable) {
+void Channel::fail(std::unique_ptr<Pending> pending, bool isPing, const QString& cause,
+                   const FailureReason& reason, bool unreachable) {
     if (isPing) {
-        const Fault fault = connectFault(cause);
+        const Fault fault = connectFault(cause, reason);
         if (pending->token)
             pending->token->completeWithFault(fault);
         connectFailed(fault, std::nullopt);
@@ -228,9 +238,10 @@ void Channel::fail(std::unique_ptr<Pending> pending, bool isPing, const QString&
     // A server that cannot be reached any more may come back as a new one: connect again next time.
     if (unreachable && m_state == State::Connected)
         m_state = State::Disconnected;
-    pending->token->completeWithFault(Fault(QString::fromLatin1(FaultCode::CallFailed),
-                                            QStringLiteral("Channel call failed"),
-                                            QStringLiteral("%1: url: '%2'").arg(cause, shownUrl())));
+    Fault fault(QString::fromLatin1(FaultCode::CallFailed), QStringLiteral("Channel call failed"),
+                QStringLiteral("%1: url: '%2'").arg(cause, shownUrl()));
+    fault.setReason(reason);
+    pending->token->completeWithFault(fault);
 }
 
 void Channel::connectFailed(const Fault& fault, const std::optional<ErrorMessage>& message) {
@@ -251,24 +262,27 @@ void Channel::onTimeout(quint64 serial) {
         return;
     if (pending->exchange)
         pending->exchange->abort();
+    const FailureReason timedOut{FailureReason::Kind::RequestTimeout, pending->timeoutMs, {}};
     if (queued) {
         pending->token->completeWithFault(connectFault(
-            QStringLiteral("no connection within the request time-out of %1 ms").arg(pending->timeoutMs)));
+            QStringLiteral("no connection within the request time-out of %1 ms").arg(pending->timeoutMs),
+            timedOut));
         return;
     }
     if (isPing) {
-        const Fault fault =
-            connectFault(QStringLiteral("no reply to the connect ping within %1 ms").arg(pending->timeoutMs));
+        const Fault fault = connectFault(
+            QStringLiteral("no reply to the connect ping within %1 ms").arg(pending->timeoutMs), timedOut);
         if (pending->token)
             pending->token->completeWithFault(fault);
         connectFailed(fault, std::nullopt);
         return;
     }
-    pending->token->completeWithFault(
-        Fault(QString::fromLatin1(FaultCode::RequestTimeout), QStringLiteral("Request timed out"),
-              QStringLiteral("no reply within the request time-out of %1 ms: url: '%2'")
-                  .arg(pending->timeoutMs)
-                  .arg(shownUrl())));
+    Fault fault(QString::fromLatin1(FaultCode::RequestTimeout), QStringLiteral("Request timed out"),
+                QStringLiteral("no reply within the request time-out of %1 ms: url: '%2'")
+                    .arg(pending->timeoutMs)
+                    .arg(shownUrl()));
+    fault.setReason(timedOut);
+    pending->token->completeWithFault(fault);
 }
 
 void Channel::resetSession() {

@@ -19,6 +19,7 @@ class ErrorMessage;
 class Fault;
 class HttpExchange;
 class HttpTransport;
+struct FailureReason;
 struct HttpOutcome;
 
 // One AMF channel: an id, an endpoint and an HTTP idle time-out. Before its first message it connects
@@ -84,13 +85,14 @@ private:
     void onOutcome(quint64 serial, const HttpOutcome& outcome);
     void onTimeout(quint64 serial);
     void handleReply(std::unique_ptr<Pending> pending, bool isPing, const QByteArray& body);
-    void fail(std::unique_ptr<Pending> pending, bool isPing, const QString& cause, bool unreachable);
+    void fail(std::unique_ptr<Pending> pending, bool isPing, const QString& cause,
+              const FailureReason& reason, bool unreachable);
     void connectFailed(const Fault& fault, const std::optional<ErrorMessage>& message);
     void learnClientId(const AcknowledgeMessage& ack);
     std::unique_ptr<Pending> take(quint64 serial);
     QString endpointProblem() const;
     QString shownUrl() const;
-    Fault connectFault(const QString& cause) const;
+    Fault connectFault(const QString& cause, const FailureReason& reason) const;
 
     QString m_id;
     QString m_endpoint;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remoting/FailureReason.h"
 #include "remoting/Payload.h"
 
 #include <QString>
@@ -21,6 +22,9 @@ public:
     // The server's exception behind the fault, when it sends one (null otherwise).
     const Payload& rootCause() const { return m_rootCause; }
     const Payload& extendedData() const { return m_extendedData; }
+    // For the client's own faults: why, in parts (kind None for a server's fault).
+    const FailureReason& reason() const { return m_reason; }
+    void setReason(FailureReason reason) { m_reason = std::move(reason); }
 
     // "[Fault] code: string (detail)", for logs and tools.
     QString toString() const;
@@ -31,6 +35,7 @@ private:
     QString m_faultDetail;
     Payload m_rootCause;
     Payload m_extendedData;
+    FailureReason m_reason;
 };
 
 } // namespace remoting

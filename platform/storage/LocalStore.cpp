@@ -1,8 +1,8 @@
 #include "storage/LocalStore.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 namespace storage {
@@ -19,6 +19,7 @@ void LocalStore::setFileName(const QString& path) {
     m_pending = false;
     m_fileName = path;
     m_settings.reset();
+    m_refused.clear();
 }
 
 QString LocalStore::fileName() const {
@@ -54,6 +55,21 @@ LocalStore::Batch::~Batch() {
         m_store.flush();
 }
 
+bool LocalStore::refuse(const QString& key, const QVariant& value) const {
+    bool nul = false;
+    if (value.typeId() == QMetaType::QString)
+        nul = value.toString().contains(QChar(0));
+    else if (value.typeId() == QMetaType::QStringList)
+        nul = value.toStringList().join(QString()).contains(QChar(0));
+    if (nul && !m_refused.contains(key))
+        m_refused.append(key);
+    return nul;
+}
+
+void LocalStore::forgetRefused(const QString& key) {
+    m_refused.removeIf([&key](const QString& k) { return k == key || k.startsWith(key + u'/'); });
+}
+
 bool LocalStore::contains(const QString& key) const {
     auto& s = settings();
     return s.contains(key) || s.childGroups().contains(key);
@@ -61,7 +77,7 @@ bool LocalStore::contains(const QString& key) const {
 
 std::optional<QString> LocalStore::text(const QString& key) const {
     const QVariant v = settings().value(key);
-    if (v.typeId() != QMetaType::QString)
+    if (v.typeId() != QMetaType::QString || refuse(key, v))
         return std::nullopt;
     return v.toString();
 }
@@ -70,7 +86,7 @@ std::optional<bool> LocalStore::boolean(const QString& key) const {
     const QVariant v = settings().value(key);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
-    if (v.typeId() != QMetaType::QString)
+    if (v.typeId() != QMetaType::QString || refuse(key, v))
         return std::nullopt;
     // INI files keep every plain value as text.
     const QString t = v.toString();
@@ -83,8 +99,9 @@ std::optional<bool> LocalStore::boolean(const QString& key) const {
 
 std::optional<double> LocalStore::number(const QString& key) const {
     const QVariant v = settings().value(key);
-    if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Int &&
-        v.typeId() != QMetaType::LongLong)
+    const bool numeric = v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Double ||
+                         v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+    if (!numeric || refuse(key, v))
         return std::nullopt;
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -99,8 +116,11 @@ std::optional<QVariantMap> LocalStore::record(const QString& key) const {
         return std::nullopt;
     QVariantMap out;
     s.beginGroup(key);
-    for (const QString& k : s.childKeys())
-        out.insert(k, s.value(k));
+    for (const QString& k : s.childKeys()) {
+        const QVariant v = s.value(k);
+        if (!refuse(key + u'/' + k, v))
+            out.insert(k, v);
+    }
     s.endGroup();
     return out;
 }
@@ -121,9 +141,13 @@ std::optional<QList<QVariantMap>> LocalStore::records(const QString& key, const 
     for (int i = 0; i < n; ++i) {
         s.setArrayIndex(i);
         QVariantMap rec;
-        for (const QString& f : fields)
-            if (s.contains(f))
-                rec.insert(f, s.value(f));
+        for (const QString& f : fields) {
+            if (!s.contains(f))
+                continue;
+            const QVariant v = s.value(f);
+            if (!refuse(QStringLiteral("%1/%2/%3").arg(key).arg(i + 1).arg(f), v))
+                rec.insert(f, v);
+        }
         out.append(rec);
     }
     s.endArray();
@@ -131,6 +155,7 @@ std::optional<QList<QVariantMap>> LocalStore::records(const QString& key, const 
 }
 
 void LocalStore::setValue(const QString& key, const QVariant& value) {
+    forgetRefused(key);
     auto& s = settings();
     s.remove(key);
     s.setValue(key, value);
@@ -138,6 +163,7 @@ void LocalStore::setValue(const QString& key, const QVariant& value) {
 }
 
 void LocalStore::setRecord(const QString& key, const QVariantMap& record) {
+    forgetRefused(key);
     auto& s = settings();
     s.remove(key);
     s.beginGroup(key);
@@ -148,6 +174,7 @@ void LocalStore::setRecord(const QString& key, const QVariantMap& record) {
 }
 
 void LocalStore::setRecords(const QString& key, const QList<QVariantMap>& records) {
+    forgetRefused(key);
     auto& s = settings();
     s.remove(key);
     s.beginWriteArray(key, int(records.size()));
@@ -161,6 +188,7 @@ void LocalStore::setRecords(const QString& key, const QList<QVariantMap>& record
 }
 
 void LocalStore::remove(const QString& key) {
+    forgetRefused(key);
     settings().remove(key);
     flush();
 }

@@ -13,7 +13,9 @@ namespace storage {
 // at once, unless a Batch is open: then the writes made during it reach the file together, in one
 // flush when the outermost batch ends. Records are groups, lists of records are arrays, so the file
 // stays readable.
-// Readers return nothing when a key is missing or holds a value of another type.
+// Readers return nothing when a key is missing or holds a value of another type. A text holding a NUL
+// character is refused whole (never cut short at it, as text handling elsewhere would): the reader
+// returns nothing for it and the key is listed in refusedKeys() until it is written again.
 class LocalStore {
 public:
     static LocalStore& instance();
@@ -50,6 +52,9 @@ public:
     void remove(const QString& key);
     // Status of the last flush; a store that cannot write says so instead of pretending.
     QSettings::Status status() const;
+    // Keys (a record's field as "record/field", a list entry's as "list/N/field") whose stored value
+    // was refused because it holds a NUL character.
+    QStringList refusedKeys() const { return m_refused; }
     // How many times the file has been written since the process started.
     quint64 flushCount() const { return m_flushes; }
 
@@ -57,12 +62,16 @@ private:
     LocalStore() = default;
     QSettings& settings() const;
     void flush();
+    // True (and the key noted) when `value` is text holding a NUL character.
+    bool refuse(const QString& key, const QVariant& value) const;
+    void forgetRefused(const QString& key);
 
     QString m_fileName;
     mutable std::unique_ptr<QSettings> m_settings;
     int m_openBatches = 0;
     bool m_pending = false;
     quint64 m_flushes = 0;
+    mutable QStringList m_refused;
 };
 
 } // namespace storage

@@ -1,5 +1,6 @@
 #include "business/AmfClientFactory.h"
 
+#include "business/CallFailureCause.h"
 #include "business/ExtraCertificateAuthorities.h"
 #include "remoting/AsyncToken.h"
 #include "remoting/Channel.h"
@@ -12,7 +13,7 @@
 namespace {
 
 Fault toFault(const remoting::Fault& f) {
-    return Fault{f.faultCode(), f.faultString(), f.faultDetail()};
+    return Fault{f.faultCode(), f.faultString(), f.faultDetail(), CallFailureCause::of(f.reason())};
 }
 
 // Hands the remoting layer's outcome to a responder, in the responder's terms.

@@ -13,6 +13,9 @@ struct Fault {
     QString faultCode;
     QString faultString;
     QString faultDetail;
+    // For a failure on the client's side (no answer, or not one that could be read): why, in a
+    // sentence for the user; empty for the server's own faults.
+    QString cause = {};
 };
 
 // What a responder receives when a remote call returns: `result` is the value the server returned,

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 namespace {
 
@@ -192,6 +193,18 @@ bool ServerStatusCheck::start(const QString& address) {
         if (*received > maxBody)
             stop();
     });
+    // The time-out bounds the whole answer, not only the silence between its bytes: a server that
+    // sends a byte now and then would otherwise hold the check for as long as it likes. Either way
+    // the check ends as a time-out does.
+    auto overTime = std::make_shared<bool>(false);
+    auto* wholeAnswer = new QTimer(reply);
+    wholeAnswer->setSingleShot(true);
+    connect(wholeAnswer, &QTimer::timeout, reply, [this, reply, overTime] {
+        *overTime = true;
+        if (reply == m_reply)
+            reply->abort();
+    });
+    wholeAnswer->start(m_timeoutMs);
     auto sslErrors = std::make_shared<QList<QSslError>>();
     auto peer = std::make_shared<QSslCertificate>();
     connect(reply, &QNetworkReply::sslErrors, this, [reply, sslErrors, peer](const QList<QSslError>& errors) {
@@ -199,31 +212,33 @@ bool ServerStatusCheck::start(const QString& address) {
         *peer = reply->sslConfiguration().peerCertificate();
     });
     const int timeoutMs = m_timeoutMs;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, sslErrors, peer, timeoutMs, overLimit,
-                                                     maxBody] {
-        reply->deleteLater();
-        if (reply != m_reply)
-            return;
-        m_reply = nullptr;
-        const QNetworkReply::NetworkError error =
-            *overLimit ? QNetworkReply::UnknownContentError : reply->error();
-        Failure failure{error,
-                        reply->errorString(),
-                        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                        *sslErrors,
-                        peer->isNull() ? reply->sslConfiguration().peerCertificate() : *peer,
-                        *overLimit ? maxBody : 0};
-        const QString cause = causeOf(failure, url, timeoutMs);
-        if (error == QNetworkReply::NoError)
-            emit finished(Outcome::Reachable, cause);
-        else if (error == QNetworkReply::OperationCanceledError)
-            emit finished(Outcome::Cancelled, cause);
-        else if (error == QNetworkReply::SslHandshakeFailedError || error == QNetworkReply::InsecureRedirectError)
-            emit finished(Outcome::SecurityError, cause);
-        else
-            emit finished(Outcome::Unreachable, cause);
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, url, sslErrors, peer, timeoutMs, overLimit, overTime, maxBody] {
+                reply->deleteLater();
+                if (reply != m_reply)
+                    return;
+                m_reply = nullptr;
+                const QNetworkReply::NetworkError error = *overLimit  ? QNetworkReply::UnknownContentError
+                                                          : *overTime ? QNetworkReply::OperationCanceledError
+                                                                      : reply->error();
+                Failure failure{error,
+                                reply->errorString(),
+                                reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                                *sslErrors,
+                                peer->isNull() ? reply->sslConfiguration().peerCertificate() : *peer,
+                                *overLimit ? maxBody : 0};
+                const QString cause = causeOf(failure, url, timeoutMs);
+                if (error == QNetworkReply::NoError)
+                    emit finished(Outcome::Reachable, cause);
+                else if (error == QNetworkReply::OperationCanceledError)
+                    emit finished(Outcome::Cancelled, cause);
+                else if (error == QNetworkReply::SslHandshakeFailedError ||
+                         error == QNetworkReply::InsecureRedirectError)
+                    emit finished(Outcome::SecurityError, cause);
+                else
+                    emit finished(Outcome::Unreachable, cause);
+            });
     return true;
 }
 

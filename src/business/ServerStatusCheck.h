@@ -22,7 +22,8 @@ public:
     enum class Outcome { Reachable, SecurityError, Unreachable, Cancelled };
     Q_ENUM(Outcome)
 
-    // How long the check may take before it counts as an input/output error.
+    // How long the whole check may take, from the request to the answer's last byte, before it counts
+    // as an input/output error.
     static constexpr int TIMEOUT_MS = 30000;
     // The body of the answer is not looked at: it is dropped as it arrives, so memory stays small
     // whatever its size. An answer longer than this (declared or sent) is no status answer and would

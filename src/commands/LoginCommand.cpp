@@ -1,5 +1,6 @@
 #include "commands/LoginCommand.h"
 
+#include "business/CallFailureCause.h"
 #include "business/SpectrumDelegate.h"
 #include "events/security/UserAuthenticateEvent.h"
 #include "utils/Truthy.h"
@@ -19,11 +20,13 @@ void LoginCommand::resultHandler(const RemoteResult& reply) {
     report(isTruthy(reply.result));
 }
 
-void LoginCommand::fault(const RemoteFault&) {
-    report(false);
+void LoginCommand::fault(const RemoteFault& info) {
+    report(false, CallFailureCause::forSignIn(info.fault));
 }
 
-void LoginCommand::report(bool success) {
-    cEventDispatcher().dispatchEvent(std::make_shared<UserAuthenticateEvent>(
-        success ? UserAuthenticateEvent::SUCCESS : UserAuthenticateEvent::FAILURE, QString(""), QString("")));
+void LoginCommand::report(bool success, const QString& cause) {
+    auto event = std::make_shared<UserAuthenticateEvent>(
+        success ? UserAuthenticateEvent::SUCCESS : UserAuthenticateEvent::FAILURE, QString(""), QString(""));
+    event->cause = cause;
+    cEventDispatcher().dispatchEvent(event);
 }

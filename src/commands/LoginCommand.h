@@ -2,6 +2,7 @@
 
 #include "commands/BaseCommand.h"
 
+#include <QString>
 #include <memory>
 
 class SpectrumDelegate;
@@ -16,6 +17,6 @@ public:
     void fault(const RemoteFault& info) override;
 
 private:
-    void report(bool success);
+    void report(bool success, const QString& cause = QString());
     std::unique_ptr<SpectrumDelegate> m_delegate;
 };

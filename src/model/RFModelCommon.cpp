@@ -161,6 +161,13 @@ void RFModelCommon::setPastModemIP(const QVariantList& v) {
     emit pastModemIPChanged();
 }
 
+void RFModelCommon::setStoredSettingsNotice(const QString& v) {
+    if (m_storedSettingsNotice == v)
+        return;
+    m_storedSettingsNotice = v;
+    emit storedSettingsNoticeChanged();
+}
+
 void RFModelCommon::setCredentialStoreNotice(const QString& v) {
     if (m_credentialStoreNotice == v)
         return;

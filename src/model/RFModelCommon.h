@@ -42,6 +42,9 @@ class RFModelCommon : public QObject {
     // Why the password cannot be remembered on this device; empty while the keychain works.
     Q_PROPERTY(
         QString credentialStoreNotice READ credentialStoreNotice NOTIFY credentialStoreNoticeChanged FINAL)
+    // Which remembered settings were not used because their stored value is damaged; empty otherwise.
+    Q_PROPERTY(
+        QString storedSettingsNotice READ storedSettingsNotice NOTIFY storedSettingsNoticeChanged FINAL)
 
 public:
     explicit RFModelCommon(QObject* parent = nullptr);
@@ -96,6 +99,8 @@ public:
     QVariantMap itemTitles() const { return m_itemTitles; }
     QString credentialStoreNotice() const { return m_credentialStoreNotice; }
     void setCredentialStoreNotice(const QString& v);
+    QString storedSettingsNotice() const { return m_storedSettingsNotice; }
+    void setStoredSettingsNotice(const QString& v);
 
 signals:
     void deviceTypeChanged();
@@ -119,6 +124,7 @@ signals:
     void lineDPListChanged(int lineIdx);
     void pastModemIPChanged();
     void credentialStoreNoticeChanged();
+    void storedSettingsNoticeChanged();
 
 protected:
     QString m_deviceType = QString();
@@ -143,6 +149,7 @@ protected:
     QVariantList m_pastModemIP;
     QVariantMap m_itemTitles;
     QString m_credentialStoreNotice;
+    QString m_storedSettingsNotice;
 
 private:
     void adoptOption(ModemOptionsVO* option);

@@ -69,6 +69,21 @@ void SpectrumModel::setLocalSOtoModel() {
     setLocalSOtoModel(this, {});
 }
 
+void SpectrumModel::noteRefusedSettings() {
+    const QStringList keys = storage::LocalStore::instance().refusedKeys();
+    if (keys.isEmpty()) {
+        setStoredSettingsNotice(QString());
+        return;
+    }
+    QStringList quoted;
+    for (const QString& key : keys)
+        quoted << QStringLiteral("\u201c") + key + QStringLiteral("\u201d");
+    setStoredSettingsNotice((keys.size() == 1
+                                 ? QStringLiteral("Not used: the stored value of %1 holds a NUL character.")
+                                 : QStringLiteral("Not used: the stored values of %1 hold a NUL character."))
+                                .arg(quoted.join(QStringLiteral(", "))));
+}
+
 void SpectrumModel::setLocalSOtoModel(QObject* context, std::function<void()> passwordLoaded) {
     auto& store = storage::LocalStore::instance();
     setHost(QString(""));
@@ -93,9 +108,16 @@ void SpectrumModel::setLocalSOtoModel(QObject* context, std::function<void()> pa
         const QVariant user = loginObject->value("userName");
         if (user.typeId() == QMetaType::QString)
             setUserName(user.toString());
+        noteRefusedSettings();
         loadPassword(*loginObject, context, std::move(passwordLoaded));
         return;
     }
+    noteRefusedSettings();
+    // Nothing to read from the keychain, but the form says now, not after the first sign-in, when
+    // there is no keychain to remember the password in.
+    secretStore().read(PASSWORD_KEY, this, [this](const storage::SecretStore::ReadResult& probe) {
+        noteKeychainAnswer(probe.outcome != storage::SecretStore::Outcome::Unavailable);
+    });
     if (passwordLoaded)
         passwordLoaded();
 }
@@ -111,6 +133,11 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setVCenter(*v);
     if (const auto v = store.number(Constants::VUNIT))
         setVUnit(*v);
+    loadSweepViewSettings();
+}
+
+void SpectrumModel::loadSweepViewSettings() {
+    auto& store = storage::LocalStore::instance();
     if (const auto v = store.number(Constants::AVERAGE_SWEEPS);
         v && averageChoices().contains(int(*v)) && *v == int(*v))
         setAverageSweeps(int(*v));
@@ -118,6 +145,10 @@ void SpectrumModel::setLocalSOtoModelWithChartSettings() {
         setShowWaterfall(*v);
     if (const auto v = store.number(Constants::WATERFALL_LINE); v && (*v == 0 || *v == 1))
         setWaterfallLine(int(*v));
+    // A stored unit that is none of the choices (an edited file) leaves the one in use.
+    if (const auto unit = store.text(Constants::AMPLITUDE_UNIT))
+        setAmplitudeUnitChoice(*unit);
+    noteRefusedSettings();
 }
 
 void SpectrumModel::rememberSetting(const QString& key, const QVariant& value) {
@@ -161,53 +192,85 @@ void SpectrumModel::chooseWaterfallLine(int line) {
     storage::LocalStore::instance().setValue(Constants::WATERFALL_LINE, line);
 }
 
+QStringList SpectrumModel::amplitudeUnitChoices() {
+    return {QStringLiteral("dBmV"), QStringLiteral("dB\u00B5V"), QStringLiteral("dBm"), QStringLiteral("dB"),
+            QStringLiteral("none")};
+}
+
+int SpectrumModel::amplitudeUnitIndex() const {
+    const QStringList choices = amplitudeUnitChoices();
+    return m_amplitudeUnit.isEmpty() ? int(choices.size()) - 1 : int(choices.indexOf(m_amplitudeUnit));
+}
+
+void SpectrumModel::setAmplitudeUnitChoice(const QString& choice) {
+    const QStringList choices = amplitudeUnitChoices();
+    if (!choices.contains(choice))
+        return;
+    const QString unit = choice == choices.last() ? QString() : choice;
+    if (unit == m_amplitudeUnit)
+        return;
+    m_amplitudeUnit = unit;
+    emit amplitudeUnitChanged();
+}
+
+void SpectrumModel::chooseAmplitudeUnit(int index) {
+    const QStringList choices = amplitudeUnitChoices();
+    if (index < 0 || index >= choices.size())
+        return;
+    setAmplitudeUnitChoice(choices[index]);
+    storage::LocalStore::instance().setValue(Constants::AMPLITUDE_UNIT, choices[index]);
+}
+
 void SpectrumModel::noteKeychainAnswer(bool ok, const QString& error) {
     if (ok)
         setCredentialStoreNotice(QString());
     else if (error.isEmpty())
         setCredentialStoreNotice(kKeychainUnavailable);
     else
-        setCredentialStoreNotice(QStringLiteral("The password cannot be remembered on this device: ") + error);
+        setCredentialStoreNotice(QStringLiteral("The password cannot be remembered on this device: ") +
+                                 error);
 }
 
-void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done) {
+void SpectrumModel::loadPassword(const QVariantMap& loginObject, QObject* context,
+                                 std::function<void()> done) {
     // The answer is applied while the model lives; the caller's context decides whether it hears of it.
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
     const quint64 ticket = ++m_passwordLoadTicket;
     const QString passwordWhenAsked = password();
-    secretStore().read(PASSWORD_KEY, this, [this, loginObject, guard, guarded, done, ticket,
-                                            passwordWhenAsked](const auto& stored) {
-        using Outcome = storage::SecretStore::Outcome;
-        // A newer load, or a password typed while the keychain was silent, wins over this answer.
-        const bool current = ticket == m_passwordLoadTicket && password() == passwordWhenAsked;
-        const QVariant legacy = loginObject.value("password");
-        const bool hasLegacy = legacy.typeId() == QMetaType::QString;
-        // An edited file may hold it as a list ("a,b" unquoted) or so: it goes all the same.
-        const bool anyLegacy = loginObject.contains("password");
-        if (stored.outcome == Outcome::Ok) {
-            noteKeychainAnswer(true);
-            if (current)
-                setPassword(stored.secret);
-        } else {
-            const bool keychainWorks = stored.outcome == Outcome::NotFound;
-            noteKeychainAnswer(keychainWorks);
-            // A password the user chose not to remember must not linger in the form.
-            if (current)
-                setPassword(hasLegacy ? legacy.toString() : QString(""));
-            // Older versions kept the password in the plain store: it moves to the keychain.
-            if (hasLegacy && keychainWorks)
-                secretStore().write(PASSWORD_KEY, legacy.toString(), this, [this](const auto& answer) {
-                    if (answer.outcome != Outcome::Ok)
-                        noteKeychainAnswer(false, answer.error);
-                });
-        }
-        // Whatever the keychain holds, no password stays in the plain store.
-        if (anyLegacy)
-            dropLegacyPassword();
-        if (done && (!guarded || guard))
-            done();
-    });
+    secretStore().read(
+        PASSWORD_KEY, this,
+        [this, loginObject, guard, guarded, done, ticket, passwordWhenAsked](const auto& stored) {
+            using Outcome = storage::SecretStore::Outcome;
+            // A newer load, or a password typed while the keychain was silent, wins over this answer.
+            const bool current = ticket == m_passwordLoadTicket && password() == passwordWhenAsked;
+            const QVariant legacy = loginObject.value("password");
+            const bool hasLegacy = legacy.typeId() == QMetaType::QString;
+            // An edited file may hold it as a list ("a,b" unquoted) or so: it goes all the same.
+            const bool anyLegacy = loginObject.contains("password");
+            if (stored.outcome == Outcome::Ok) {
+                noteKeychainAnswer(true);
+                if (current)
+                    setPassword(stored.secret);
+            } else {
+                const bool keychainWorks = stored.outcome == Outcome::NotFound;
+                noteKeychainAnswer(keychainWorks);
+                // A password the user chose not to remember must not linger in the form.
+                if (current)
+                    setPassword(hasLegacy ? legacy.toString() : QString(""));
+                // Older versions kept the password in the plain store: it moves to the keychain.
+                if (hasLegacy && keychainWorks)
+                    secretStore().write(PASSWORD_KEY, legacy.toString(), this, [this](const auto& answer) {
+                        if (answer.outcome != Outcome::Ok)
+                            noteKeychainAnswer(false, answer.error);
+                    });
+            }
+            // Whatever the keychain holds, no password stays in the plain store.
+            if (anyLegacy)
+                dropLegacyPassword();
+            if (done && (!guarded || guard))
+                done();
+        });
 }
 
 void SpectrumModel::dropLegacyPassword() {

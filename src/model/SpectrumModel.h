@@ -5,6 +5,7 @@
 
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,9 @@ class SpectrumModel : public RFModelCommon {
     // The stored reference traces and the channel-level limits, read from storage on first use.
     Q_PROPERTY(ReferenceStore* references READ references CONSTANT FINAL)
     Q_PROPERTY(LevelLimits* levelLimits READ levelLimits CONSTANT FINAL)
+    Q_PROPERTY(QString amplitudeUnit READ amplitudeUnit NOTIFY amplitudeUnitChanged FINAL)
+    Q_PROPERTY(int amplitudeUnitIndex READ amplitudeUnitIndex NOTIFY amplitudeUnitChanged FINAL)
+    Q_PROPERTY(QStringList amplitudeUnitChoices READ amplitudeUnitChoices CONSTANT FINAL)
 
 public:
     static inline const QString TABLET = QStringLiteral("tablet");
@@ -53,6 +57,8 @@ public:
     Q_INVOKABLE void chooseAverageSweeps(int sweeps);
     Q_INVOKABLE void chooseShowWaterfall(bool on);
     Q_INVOKABLE void chooseWaterfallLine(int line);
+    // Loads the three (part of the home screen's load).
+    void loadSweepViewSettings();
 
     // Remembered settings, for the screens and components: they go through the model, under the keys
     // of Constants. A write is flushed at once.
@@ -72,6 +78,15 @@ public:
 
     ReferenceStore* references();
     LevelLimits* levelLimits();
+    // The unit the amplitudes are labelled in: the axis caption, the setting captions and the CSV
+    // header. The server sends none, so it is the user's choice, remembered; nothing is converted.
+    // The choices are shown as listed; the last, "none", labels nothing (an empty unit).
+    static QStringList amplitudeUnitChoices();
+    static inline const QString DEFAULT_AMPLITUDE_UNIT = QStringLiteral("dBmV");
+    QString amplitudeUnit() const { return m_amplitudeUnit; }
+    int amplitudeUnitIndex() const;
+    // Chooses the unit at `index` of the choices and remembers it; any other index changes nothing.
+    Q_INVOKABLE void chooseAmplitudeUnit(int index);
 
     // Server settings given at launch (the desktop's command line), never a password. They go over
     // the stored ones once, when the first sign-in form has loaded those.
@@ -83,14 +98,22 @@ public:
     // Applies the launch settings if they are still pending; true when it did.
     bool applyStartupPrefill();
 
+signals:
+    void amplitudeUnitChanged();
+
 private:
     void loadPassword(const QVariantMap& loginObject, QObject* context, std::function<void()> done);
     void noteKeychainAnswer(bool ok, const QString& error = QString());
+    // The stored settings notice from the values the store refused.
+    void noteRefusedSettings();
     void dropLegacyPassword();
+
+    void setAmplitudeUnitChoice(const QString& choice);
 
     std::optional<StartupPrefill> m_prefill;
     ReferenceStore* m_references = nullptr;
     LevelLimits* m_levelLimits = nullptr;
+    QString m_amplitudeUnit = DEFAULT_AMPLITUDE_UNIT;
     // Which password load is the newest: an older one's late answer must not overwrite it.
     quint64 m_passwordLoadTicket = 0;
 

@@ -61,14 +61,9 @@ Item {
         elide: Text.ElideRight
     }
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -3
-        visible: skin.focusRingVisible
-        radius: skin.cornerRadius + 3
-        color: "transparent"
-        border.color: "#3d8bd9"
-        border.width: 2
+    FocusRing {
+        shown: skin.focusRingVisible
+        cornerRadius: skin.cornerRadius + 3
     }
 
     states: [

@@ -27,12 +27,19 @@ public:
     static constexpr int PAST_MODEM_IP_LIMIT = 10;
     // Whether the chart shows the channel grid (off unless the user switched it on).
     static inline const QString SHOW_CHANNELS = QStringLiteral("showChannels");
+    // The look ("design" or "daylight") and the text size in percent (100, 125 or 150).
+    static inline const QString THEME = QStringLiteral("theme");
+    static inline const QString TEXT_SIZE = QStringLiteral("textSize");
+    // The named chart presets: a list of records, one per preset.
+    static inline const QString PRESETS = QStringLiteral("presets");
     // The channel-level limits: a record with the optional numbers lower, upper and maxTilt.
     static inline const QString CHANNEL_LIMITS = QStringLiteral("channelLimits");
     // Sweeps averaged per line (0: off), whether the waterfall strip shows, and for which line.
     static inline const QString AVERAGE_SWEEPS = QStringLiteral("averageSweeps");
     static inline const QString SHOW_WATERFALL = QStringLiteral("showWaterfall");
     static inline const QString WATERFALL_LINE = QStringLiteral("waterfallLine");
+    // The unit the amplitudes are labelled in (a label only: nothing is converted).
+    static inline const QString AMPLITUDE_UNIT = QStringLiteral("amplitudeUnit");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;

@@ -67,6 +67,7 @@ QByteArray TraceCsvWriter::write(const Input& input) {
     out += row({QStringLiteral("segmentFrequencySpan"), QString::number(input.profile.segmentFrequencySpan)});
     out += row({QStringLiteral("binsPerSegment"), QString::number(input.profile.binsPerSegment)});
     out += row({QStringLiteral("displayMode"), textField(input.displayMode)});
+    out += row({QStringLiteral("amplitudeUnit"), textField(input.amplitudeUnit)});
     out += row({QStringLiteral("time"), isoTime(input.time)});
     out += kCrlf;
     out += row({QStringLiteral("index"), QStringLiteral("frequencyA"), QStringLiteral("amplitudeA"),

@@ -35,6 +35,8 @@ public:
         std::array<Line, 2> lines;
         SpectrumAnalysisProfile profile;
         QString displayMode;
+        // The label of the amplitudes ("dBmV"; empty for none); the values are written as received.
+        QString amplitudeUnit;
         QDateTime time;
     };
 

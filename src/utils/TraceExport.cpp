@@ -30,6 +30,7 @@ TraceCsvWriter::Input TraceExport::input() const {
     in.time = m_clock();
     const SpectrumModel* model = appModel();
     in.displayMode = model->displayMode();
+    in.amplitudeUnit = model->amplitudeUnit();
     const std::array<ModemOptionsVO*, 2> options{model->modemAOption(), model->modemBOption()};
     for (int i = 0; i < 2; ++i) {
         auto& line = in.lines[i];

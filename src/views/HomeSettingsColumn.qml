@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Ambrelix
 
 // The settings of a home screen, top to bottom: the two line inputs, optionally the display-mode
-// selector, the five chart settings and the channel-view switch. Scrolls when the screen is short.
+// selector, the five chart settings (each with its unit as a caption beside the value), the amplitude
+// unit and the channel-view switch. Scrolls when the screen is short.
 Flickable {
     id: column
 
@@ -19,6 +20,8 @@ Flickable {
     property alias vUnitInput: vUnitInputItem
     property alias vCenterInput: vCenterInputItem
     property alias refreshItem: refreshItemControl
+    // The label of the amplitudes: a caption only, nothing is converted.
+    readonly property string amplitudeUnit: SpectrumModel.amplitudeUnit
 
     contentWidth: width
     contentHeight: content.implicitHeight + 16
@@ -58,27 +61,36 @@ Flickable {
         }
         HunitItem {
             id: hUnitInputItem
+            labelText: "MHz/div"
             objectName: "hUnitInput"
             Layout.fillWidth: true
         }
         CenterFreqlItem {
             id: centerInputItem
+            labelText: "MHz"
             objectName: "centerInput"
             Layout.fillWidth: true
         }
         VUnitItem {
             id: vUnitInputItem
+            labelText: column.amplitudeUnit + "/div"
             objectName: "vUnitInput"
             Layout.fillWidth: true
         }
         VCenterItem {
             id: vCenterInputItem
+            labelText: column.amplitudeUnit
             objectName: "vCenterInput"
             Layout.fillWidth: true
         }
         RefreshItem {
             id: refreshItemControl
+            labelText: "ms"
             objectName: "refreshItem"
+            Layout.fillWidth: true
+        }
+        AmplitudeUnitRow {
+            objectName: "amplitudeUnitRow"
             Layout.fillWidth: true
         }
         Switch {
@@ -97,6 +109,7 @@ Flickable {
                 color: "#e8eef5"
                 verticalAlignment: Text.AlignVCenter
             }
+            FocusRing { shown: channelSwitch.visualFocus }
             checked: column.home ? column.home.showChannels : false
             onToggled: if (column.home) column.home.showChannels = checked
             Accessible.role: Accessible.CheckBox

@@ -17,6 +17,12 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: view ? view.switchLabel : ""
     Accessible.onPressAction: if (view) view.settingBtnHandler()
+    // In the Tab order: Enter or Space switches the page.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: if (view) view.settingBtnHandler()
+    Keys.onEnterPressed: if (view) view.settingBtnHandler()
+    Keys.onSpacePressed: if (view) view.settingBtnHandler()
+    FocusRing { shown: switchGroup.activeFocus }
 
     Rectangle {
         anchors.fill: parent

@@ -18,6 +18,8 @@ QPointer<HomeViewHelper> HomeViewHelper::s_current;
 
 HomeViewHelper::HomeViewHelper(QQuickItem* parent) : QQuickItem(parent) {
     s_current = this;
+    // The view stack focuses the screen it shows; the keyboard then starts inside it.
+    setFlag(ItemIsFocusScope);
     m_promptTimer.setSingleShot(true);
     m_promptTimer.setInterval(PROMPT_LIFE_MS);
     // A prompt gets its full time: a coarse timer may end it up to 5 % early.
@@ -80,6 +82,7 @@ void HomeViewHelper::setLocalSOtoModel() {
         if (stored && SettingValueLists::offers(QLatin1String(s.field), *stored))
             (m->*s.set)(*stored);
     }
+    m->loadSweepViewSettings();
     // Anything but a stored true keeps the grid off.
     const bool channels = m->rememberedBoolean(Constants::SHOW_CHANNELS).value_or(false);
     if (channels != m_showChannels) {
@@ -133,16 +136,35 @@ void HomeViewHelper::fillControls() {
         m_vCenterInput->setValue(m->vCenter());
     if (m_refreshItem)
         m_refreshItem->setValue(m->refreshTime());
+    followScaleGestures();
     m_controlsReady = true;
     emit controlsReadyChanged();
 }
 
-#define HOME_CONTROL_SETTER(Setter, member, Type)                                                             \
-    void HomeViewHelper::Setter(Type* v) {                                                                    \
-        if (member == v)                                                                                      \
-            return;                                                                                           \
-        member = v;                                                                                           \
-        emit controlsChanged();                                                                               \
+void HomeViewHelper::followScaleGestures() {
+    // A gesture on the chart changes the scale in the model while the fingers move; the controls show
+    // it (display only, as above). A choice from a list writes the same value back: nothing changes.
+    SpectrumModel* m = appModel();
+    const auto follow = [this, m](auto signal, QPointer<IconLabelCallout> HomeViewHelper::*control,
+                                  double (RFModelCommon::*read)() const) {
+        connect(m, signal, this, [this, m, control, read] {
+            if (IconLabelCallout* c = this->*control)
+                c->setValue((m->*read)());
+        });
+    };
+    follow(&RFModelCommon::hUnitChanged, &HomeViewHelper::m_hUnitInput, &RFModelCommon::hUnit);
+    follow(&RFModelCommon::centerFrequencyChanged, &HomeViewHelper::m_centerInput,
+           &RFModelCommon::centerFrequency);
+    follow(&RFModelCommon::vUnitChanged, &HomeViewHelper::m_vUnitInput, &RFModelCommon::vUnit);
+    follow(&RFModelCommon::vCenterChanged, &HomeViewHelper::m_vCenterInput, &RFModelCommon::vCenter);
+}
+
+#define HOME_CONTROL_SETTER(Setter, member, Type)                                                            \
+    void HomeViewHelper::Setter(Type* v) {                                                                   \
+        if (member == v)                                                                                     \
+            return;                                                                                          \
+        member = v;                                                                                          \
+        emit controlsChanged();                                                                              \
     }
 HOME_CONTROL_SETTER(setModemA, m_modemA, ModemItemInput)
 HOME_CONTROL_SETTER(setModemB, m_modemB, ModemItemInput)

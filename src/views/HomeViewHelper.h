@@ -115,6 +115,7 @@ protected:
 private:
     // The deferred part of init, once the layout's controls exist.
     void fillControls();
+    void followScaleGestures();
     void subscribe();
     void guardDeviceInput();
     void onPromptTimeout();

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <memory>
 
-LoginView::LoginView(QQuickItem* parent) : QQuickItem(parent) {}
+LoginView::LoginView(QQuickItem* parent) : QQuickItem(parent) {
+    // When the view stack gives this screen the focus, it goes on to the field that asked for it.
+    setFlag(ItemIsFocusScope);
+}
 
 QString LoginView::deviceTypeFor(QSizeF screenPixels, double dotsPerInch, double stageWidthPixels) {
     if (dotsPerInch <= 0)
@@ -44,7 +47,8 @@ void LoginView::decideDeviceType() {
     QScreen* screen = w ? w->screen() : nullptr;
     if (!screen)
         return;
-    const ScreenReport report{QSizeF(screen->size()), screen->physicalDotsPerInch(), screen->devicePixelRatio()};
+    const ScreenReport report{QSizeF(screen->size()), screen->physicalDotsPerInch(),
+                              screen->devicePixelRatio()};
     appModel()->setDeviceType(deviceTypeFor(report, w->width()));
 }
 

@@ -61,11 +61,9 @@ HomeViewHelperBase {
         }
     }
 
-    // Where the settings panel waits while it is out of the row.
-    Item {
-        id: parking
-        visible: false
-    }
+    // Where the settings panel waits while it is out of the row: outside the scene, so that neither
+    // the keyboard nor a screen reader meets its controls.
+    readonly property Item parking: Item { visible: false }
 
     PromptStrip {
         home: view
@@ -79,7 +77,7 @@ HomeViewHelperBase {
         State { name: "showSettings" },
         State {
             name: "hideSettings"
-            ParentChange { target: settingsPanel; parent: parking }
+            ParentChange { target: settingsPanel; parent: view.parking }
         }
     ]
 }

@@ -79,16 +79,22 @@ HomeViewHelperBase {
         anchors.margins: 12
     }
 
+    // Where the page not shown waits: outside the scene, so that neither the keyboard nor a screen
+    // reader meets its controls.
+    readonly property Item parking: Item { visible: false }
+
     states: [
         State {
             name: "showSettings"
             PropertyChanges { target: settings; visible: true }
             PropertyChanges { target: chartGroup; visible: false }
+            ParentChange { target: chartGroup; parent: view.parking }
         },
         State {
             name: "hideSettings"
             PropertyChanges { target: settings; visible: false }
             PropertyChanges { target: chartGroup; visible: true }
+            ParentChange { target: settings; parent: view.parking }
         }
     ]
 }

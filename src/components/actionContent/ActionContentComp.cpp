@@ -29,11 +29,19 @@ void ActionContentComp::serverConnectionClicked(QQuickItem* activeView) {
 }
 
 void ActionContentComp::doExit() {
+    if (m_exitStarted)
+        return;
+    m_exitStarted = true;
+    // No fetch may follow a line's stop: the server would answer it with a fault for a gone monitor.
+    FrequencyChartBase::setApplicationLeaving(true);
     // In the order A, B, even when both run the same modem; nobody waits for the answers.
     for (ModemOptionsVO* line : {appModel()->modemAOption(), appModel()->modemBOption()})
         if (line->isTurnOn())
             SpectrumDelegate::stopMonitorOnExit(line->ip());
-    QTimer::singleShot(EXIT_DELAY_MS, this, [] { endApplication()(); });
+    QTimer::singleShot(EXIT_DELAY_MS, this, [this] {
+        m_exitDone = true;
+        endApplication()();
+    });
 }
 
 bool ActionContentComp::exportOnThisPlatform() {
@@ -88,6 +96,27 @@ void ActionContentComp::exportPngClicked(QQuickItem* activeView, ChartImageExpor
         exporter->savePng(chart, chooseExportFile()(QStringLiteral("png")));
     else
         emit pngFileWanted();
+}
+
+bool ActionContentComp::canReport(QQuickItem* activeView) const {
+    return chartDriver(activeView) != nullptr;
+}
+
+QObject* ActionContentComp::driverOf(QQuickItem* activeView) const {
+    return chartDriver(activeView);
+}
+
+void ActionContentComp::reportClicked(QQuickItem* activeView, ReportExport* exporter) {
+    emit closeDropDown();
+    FrequencyChartBase* driver = chartDriver(activeView);
+    if (!driver || !exporter)
+        return;
+    if (chooseExportFile())
+        exporter->saveReport(driver, chooseExportFile()(QStringLiteral("pdf")));
+    else if (exportOnThisPlatform())
+        emit reportFileWanted();
+    else
+        exporter->saveReport(driver, exporter->documentsFile());
 }
 
 void ActionContentComp::reportExport(bool ok, const QString& path, const QString& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/charts/ChartImageExport.h"
+#include "components/charts/ReportExport.h"
 #include "model/SpectrumModel.h"
 #include "utils/TraceExport.h"
 
@@ -28,7 +29,13 @@ public:
 
     // `activeView` is the view on top of the stack; it goes with the request.
     Q_INVOKABLE void serverConnectionClicked(QQuickItem* activeView);
+    // Stops the poll timer, then asks the server to stop line A and then line B (those that are on),
+    // and ends the application 500 ms later. Every way out comes here (the menu, the window closed,
+    // the session ending); a second request while on the way is the same exit.
     Q_INVOKABLE void doExit();
+    bool exitStarted() const { return m_exitStarted; }
+    // The 500 ms are over and the application is ending: the window may close now.
+    bool exitDone() const { return m_exitDone; }
 
     // Exporting is a desktop matter (phones share files another way) and needs a chart on screen.
     static bool exportOnThisPlatform();
@@ -41,6 +48,12 @@ public:
     // (`csvFileWanted` / `pngFileWanted` open the dialog) unless a chooser is set.
     Q_INVOKABLE void exportCsvClicked(QQuickItem* activeView, TraceExport* exporter);
     Q_INVOKABLE void exportPngClicked(QQuickItem* activeView, ChartImageExport* exporter);
+    // The one-page report: on every layout while a chart is on screen. On the desktop the file is
+    // asked for (`reportFileWanted`) unless a chooser is set; elsewhere it goes to the documents folder.
+    Q_INVOKABLE bool canReport(QQuickItem* activeView) const;
+    // The chart's driver in `activeView` (what the report reads), or null.
+    Q_INVOKABLE QObject* driverOf(QQuickItem* activeView) const;
+    Q_INVOKABLE void reportClicked(QQuickItem* activeView, ReportExport* exporter);
     // An export's outcome, as the user sees it.
     Q_INVOKABLE void reportExport(bool ok, const QString& path, const QString& error);
 
@@ -55,4 +68,9 @@ signals:
     void closeDropDown();
     void csvFileWanted();
     void pngFileWanted();
+    void reportFileWanted();
+
+private:
+    bool m_exitStarted = false;
+    bool m_exitDone = false;
 };

@@ -15,10 +15,12 @@ ActionContentCompBase {
     onCloseDropDown: dropDown.close()
     onCsvFileWanted: exportDialogs.exportCsv()
     onPngFileWanted: exportDialogs.exportPng()
+    onReportFileWanted: exportDialogs.exportReport()
 
     ChartExportDialogs {
         id: exportDialogs
         chartItem: root.chartOf(root.activeView)
+        chartDriver: root.driverOf(root.activeView)
         onFinished: (ok, path, error) => root.reportExport(ok, path, error)
     }
 
@@ -90,6 +92,12 @@ ActionContentCompBase {
                 visible: root.exportShown
                 text: qsTr("Save chart (PNG)…")
                 onClicked: root.exportPngClicked(root.activeView, exportDialogs.imageExport)
+            }
+            DropDownEntry {
+                objectName: "reportBtn"
+                visible: root.canReport(root.activeView)
+                text: qsTr("Report (PDF)…")
+                onClicked: root.reportClicked(root.activeView, exportDialogs.reportExport)
             }
             DropDownEntry {
                 objectName: "exitBtn"

@@ -106,7 +106,12 @@ void ServerSettingCompV::whenShown() {
         bus.addEventListener(UserAuthenticateEvent::SUCCESS, this,
                              guarded(&ServerSettingCompV::onAuthenticationSuccess)),
         bus.addEventListener(UserAuthenticateEvent::FAILURE, this,
-                             guarded(&ServerSettingCompV::onAuthenticationFailure)),
+                             [this](const bus::EventPtr& e) {
+                                 if (!onStage())
+                                     return;
+                                 const auto* event = dynamic_cast<const UserAuthenticateEvent*>(e.get());
+                                 onAuthenticationFailure(event ? event->cause : QString());
+                             }),
         bus.addEventListener(LogoutEvent::SUCCESS, this, guarded(&ServerSettingCompV::onLogoutSuccess)),
         bus.addEventListener(LogoutEvent::FAILURE, this, guarded(&ServerSettingCompV::onLogoutFailed)),
     };
@@ -116,6 +121,20 @@ void ServerSettingCompV::takeSnapshot() {
     const SpectrumModel* m = appModel();
     m_old = {m->host(), m->port(), m->userName(), m->password(), m->isHttps()};
     setOkBtnEnabled(true);
+    emit readyForInput();
+}
+
+ServerSettingCompV::StartField ServerSettingCompV::startField() const {
+    const SpectrumModel* m = appModel();
+    if (m->host().isEmpty())
+        return StartField::Host;
+    if (m->port().isEmpty())
+        return StartField::Port;
+    if (m->userName().isEmpty())
+        return StartField::UserName;
+    if (m->password().isEmpty())
+        return StartField::Password;
+    return StartField::OkButton;
 }
 
 void ServerSettingCompV::ok() {
@@ -123,7 +142,8 @@ void ServerSettingCompV::ok() {
         return;
     SpectrumModel* m = appModel();
     if (m->isLogin()) {
-        const bool serverChanged = m->host() != m_old.host || m->port() != m_old.port || m->isHttps() != m_old.isHttps;
+        const bool serverChanged =
+            m->host() != m_old.host || m->port() != m_old.port || m->isHttps() != m_old.isHttps;
         const bool credentialsChanged = m->userName() != m_old.userName || m->password() != m_old.password;
         if (!serverChanged && !credentialsChanged) {
             close(false);
@@ -228,8 +248,8 @@ void ServerSettingCompV::onAuthenticationSuccess() {
     close(true);
 }
 
-void ServerSettingCompV::onAuthenticationFailure() {
-    setDisp(QStringLiteral("Login failed. Please check Username and Password."));
+void ServerSettingCompV::onAuthenticationFailure(const QString& cause) {
+    setDisp(QStringLiteral("Login failed. Please check Username and Password."), cause);
     appModel()->setIsLogin(false);
     setOkBtnEnabled(true);
     setState(FormState::Editing);

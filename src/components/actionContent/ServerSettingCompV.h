@@ -53,6 +53,12 @@ public:
     Q_INVOKABLE static qreal contentYShowing(qreal contentY, qreal viewHeight, qreal contentHeight, qreal top,
                                              qreal bottom, qreal margin);
 
+    // Which field the keyboard starts in once the stored settings are in: the first empty one of host,
+    // port, user name and password, or the OK button when all are filled.
+    enum class StartField { Host, Port, UserName, Password, OkButton };
+    Q_ENUM(StartField)
+    Q_INVOKABLE StartField startField() const;
+
     // The status check in use (tests shorten its time-out).
     ServerStatusCheck& statusCheck() { return m_statusCheck; }
 
@@ -67,6 +73,8 @@ signals:
     // while signed in.
     void signedIn();
     void closed();
+    // The stored settings are in the form: the look puts the keyboard focus on `startField()`.
+    void readyForInput();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
@@ -85,7 +93,8 @@ private:
     void onStatusFinished(ServerStatusCheck::Outcome outcome, const QString& cause);
     void signIn();
     void onAuthenticationSuccess();
-    void onAuthenticationFailure();
+    // `cause`: why, when it was not the credentials; shown under the headline.
+    void onAuthenticationFailure(const QString& cause);
     void onLogoutSuccess();
     void onLogoutFailed();
     void close(bool afterNewSignIn);

@@ -20,18 +20,6 @@ ServerSettingCompVBase {
         color: "#aab7c6"
         font.pixelSize: 14
     }
-    // Drawn around a control that has the keyboard focus.
-    component FocusRing: Rectangle {
-        property bool shown: false
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: 8
-        color: "transparent"
-        border.width: 2
-        border.color: "#4fc3f7"
-        visible: shown
-    }
     component Field: TextField {
         Layout.fillWidth: true
         Accessible.role: Accessible.EditableText
@@ -88,10 +76,23 @@ ServerSettingCompVBase {
         palette.windowText: "#e8eef5"
         Accessible.role: Accessible.CheckBox
         Accessible.name: text
-        Keys.onReturnPressed: { box.toggle(); box.toggled() }
-        Keys.onEnterPressed: { box.toggle(); box.toggled() }
+        // Space toggles it; Enter signs in, as from every field.
+        signal submitted()
+        Keys.onReturnPressed: box.submitted()
+        Keys.onEnterPressed: box.submitted()
         background: Item {
             FocusRing { shown: box.visualFocus }
+        }
+    }
+
+    // Once the stored settings are in, the keyboard starts in the first empty field.
+    onReadyForInput: {
+        switch (form.startField()) {
+        case ServerSettingCompVBase.Host: hostInput.forceActiveFocus(); break
+        case ServerSettingCompVBase.Port: portInput.forceActiveFocus(); break
+        case ServerSettingCompVBase.UserName: userName.forceActiveFocus(); break
+        case ServerSettingCompVBase.Password: pwd.forceActiveFocus(); break
+        default: okBtn.forceActiveFocus(); break
         }
     }
 
@@ -144,6 +145,7 @@ ServerSettingCompVBase {
                 enabled: !form.busy
                 checked: form.appModel.isHttps
                 onToggled: form.appModel.isHttps = checked
+                onSubmitted: form.ok()
             }
         }
         Label {
@@ -193,13 +195,27 @@ ServerSettingCompVBase {
             enabled: !form.busy
             checked: form.savePwd
             onToggled: form.savePwd = checked
+            onSubmitted: form.ok()
         }
 
+        // Outside words (the keychain's, the server's, the certificate's, stored settings) are shown
+        // as they are: never read as markup, so a tag neither vanishes nor loads anything.
         Label {
             objectName: "credentialNotice"
             Layout.fillWidth: true
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: form.appModel.credentialStoreNotice
+            color: "#ffb74d"
+            wrapMode: Text.WordWrap
+            font.pixelSize: 14
+        }
+        Label {
+            objectName: "storedSettingsNotice"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            textFormat: Text.PlainText
+            text: form.appModel.storedSettingsNotice
             color: "#ffb74d"
             wrapMode: Text.WordWrap
             font.pixelSize: 14
@@ -246,6 +262,7 @@ ServerSettingCompVBase {
                     objectName: "disp"
                     Layout.fillWidth: true
                     text: form.disp
+                    textFormat: Text.PlainText
                     color: "#e8eef5"
                     font.pixelSize: 16
                     wrapMode: Text.WordWrap
@@ -261,6 +278,7 @@ ServerSettingCompVBase {
                 visible: text.length > 0
                 // A fingerprint may break after any of its colons, never inside a byte.
                 text: form.causeLine.replace(/:(?=[0-9A-F]{2})/g, ":\u200B")
+                textFormat: Text.PlainText
                 color: "#ffb74d"
                 font.pixelSize: 14
                 wrapMode: Text.WordWrap

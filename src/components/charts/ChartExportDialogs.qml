@@ -13,6 +13,10 @@ Item {
     readonly property alias imageExport: pngWriter
     readonly property alias csvDialog: csvDialogItem
     readonly property alias pngDialog: pngDialogItem
+    readonly property alias reportExport: reportWriter
+    readonly property alias reportDialog: reportDialogItem
+    // The driver of the chart a report describes.
+    property QtObject chartDriver
 
     signal finished(bool ok, string path, string error)
 
@@ -27,6 +31,25 @@ Item {
         pngDialogItem.open()
     }
 
+    function exportReport() {
+        reportDialogItem.currentFolder = csvWriter.exportFolder
+        reportDialogItem.selectedFile = csvWriter.suggestedFile("pdf")
+        reportDialogItem.open()
+    }
+
+    ReportExport {
+        id: reportWriter
+        onFinished: (ok, path) => root.finished(ok, path, lastError)
+    }
+    FileDialog {
+        id: reportDialogItem
+        title: qsTr("Save the report as PDF")
+        parentWindow: root.Window.window
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF files (*.pdf)")]
+        onAccepted: reportWriter.saveReport(root.chartDriver, selectedFile)
+    }
     TraceExport {
         id: csvWriter
         onFinished: (ok, path) => root.finished(ok, path, lastError)

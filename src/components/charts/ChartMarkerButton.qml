@@ -12,4 +12,10 @@ BackgoundColorBtn {
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Marker %1").arg(button.label)
     Accessible.onPressAction: button.clicked()
+    // In the Tab order: Enter or Space drops the marker at the read-out cursor.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+    FocusRing { shown: button.activeFocus }
 }

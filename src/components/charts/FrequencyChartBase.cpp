@@ -225,7 +225,15 @@ void FrequencyChartBase::onModemLocked(const MonitoringResultEvent& e) {
 
 // ---- polling ---------------------------------------------------------------------------------------
 
+void FrequencyChartBase::setApplicationLeaving(bool leaving) {
+    s_leaving = leaving;
+    if (leaving && s_registered)
+        s_registered->stopTimer();
+}
+
 void FrequencyChartBase::setTimer() {
+    if (s_leaving)
+        return;
     const bool wasActive = m_timer.isActive();
     m_timer.stop();
     m_timer.setInterval(qMax(1, int(m_appModel->refreshTime())));
@@ -250,6 +258,11 @@ void FrequencyChartBase::timeUp() {
 }
 
 void FrequencyChartBase::fetchData(const QString& address, int line) {
+    // A tick of another driver, or a start success that answers late, after the exit's stops.
+    if (s_leaving) {
+        stopTimer();
+        return;
+    }
     if (m_inFetch[line])
         return;
     m_inFetch[line] = true;

@@ -94,6 +94,12 @@ public:
     // The poll timer's tick: fetches every line that is on, not held and started.
     void timeUp();
 
+    // The application is on its way out: every driver's poll timer stops now and no driver raises a
+    // fetch any more, so nothing asks the server for a sweep after the lines' stops (false again for
+    // an application started anew, as in tests).
+    static void setApplicationLeaving(bool leaving);
+    static bool applicationLeaving() { return s_leaving; }
+
 signals:
     void appModelChanged();
     void chartChanged();
@@ -131,6 +137,7 @@ private:
     bool m_waitingForHandover = false;
     // The driver whose handlers are on the bus.
     static QPointer<FrequencyChartBase> s_registered;
+    static inline bool s_leaving = false;
     int m_span = 0;
     int m_minFreq = 0;
     int m_maxFreq = 0;

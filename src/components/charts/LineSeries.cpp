@@ -68,7 +68,43 @@ QString LineSeries::pathText() const {
     return m_path->path();
 }
 
+SharedChartDotList LineSeries::dotPositionProvider() const {
+    if (!m_dotPositionProvider) {
+        const SharedPointList list = m_tracedList.lock();
+        TraceBuffers::Trace* kept = list && m_buffers ? m_buffers->trace(list, m_tracedScale) : nullptr;
+        if (kept) {
+            m_dotPositionProvider = m_buffers->positionsOf(*kept);
+        } else {
+            // The chart let the trace go: its positions from the points as they stand.
+            auto dots = std::make_shared<ChartDotList>();
+            if (list)
+                mapPositions(*list, m_tracedScale, *dots);
+            m_dotPositionProvider = std::move(dots);
+        }
+    }
+    return m_dotPositionProvider;
+}
+
+void LineSeries::drawTrace(const SharedPointList& points, TraceBuffers::Trace& trace, double plotWidth) {
+    if (!points || points->empty() || !m_buffers || m_showDot) {
+        // Without the chart's buffers, or with dots, the positions are needed anyway.
+        auto dots = std::make_shared<ChartDotList>();
+        if (points)
+            mapPositions(*points, trace.scale, *dots);
+        drawLine(dots, plotWidth);
+        return;
+    }
+    qDeleteAll(m_dotHolder->childItems());
+    m_tracedList = points;
+    m_tracedScale = trace.scale;
+    m_dotPositionProvider = nullptr;
+    if (!m_path->pathData().sharesPointsWith(trace.path))
+        m_path->setPathData(trace.path);
+    announcePath();
+}
+
 void LineSeries::drawLine(const SharedChartDotList& dots, double plotWidth) {
+    m_tracedList.reset();
     if (!dots || dots->empty())
         clear();
     qDeleteAll(m_dotHolder->childItems());
@@ -122,6 +158,7 @@ void LineSeries::announcePath() {
 void LineSeries::clear() {
     delete m_path;
     delete m_dotHolder;
+    m_tracedList.reset();
     m_dotPositionProvider = std::make_shared<const ChartDotList>();
     if (m_dataProvider)
         m_dataProvider->clear();

@@ -55,7 +55,8 @@ public:
     // positions the drawing surface draws from) and kept until the next; never by a frame.
     // pathChanged reaches listeners only: no signal is sent per refresh when nobody listens.
     QString pathText() const;
-    SharedChartDotList dotPositionProvider() const { return m_dotPositionProvider; }
+    // The positions last drawn; after a drawing straight from points, made on this request.
+    SharedChartDotList dotPositionProvider() const;
 
     // Buffers kept across refreshes, from the chart that accepted the series; without them the
     // series allocates its own at every drawing.
@@ -64,6 +65,9 @@ public:
     // Rebuilds the trace from positions, W being the plot area's width: points with 0 <= x <= W are
     // drawn, a NaN y breaks the trace, positions outside the width are left out without a break.
     void drawLine(const SharedChartDotList& dots, double plotWidth);
+    // The same drawing straight from the points, mapped by the chart into `trace` in one pass (the
+    // path drawLine would build from their positions); the positions are made only when asked for.
+    void drawTrace(const SharedPointList& points, TraceBuffers::Trace& trace, double plotWidth);
     // Empties the drawing, the last positions and the point list.
     Q_INVOKABLE void clear();
 
@@ -86,6 +90,9 @@ private:
     bool m_showDot = false;
     StrokePath* m_path = nullptr;
     QQuickItem* m_dotHolder = nullptr;
-    SharedChartDotList m_dotPositionProvider;
+    mutable SharedChartDotList m_dotPositionProvider;
+    // The list and scale of a drawing straight from points, whose positions are not made yet.
+    std::weak_ptr<PointList> m_tracedList;
+    TraceBuffers::Scale m_tracedScale{};
     std::shared_ptr<TraceBuffers> m_buffers;
 };

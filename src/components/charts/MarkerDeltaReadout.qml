@@ -34,12 +34,21 @@ Rectangle {
             color: "#6a1b9a"
         }
         Text {
+            id: deltaFrequencyText
             objectName: "deltaFrequency"
             leftPadding: 4
-            text: deltaValues.frequencyText.length > 0 ? deltaValues.frequencyText + " MHz" : ""
+            text: deltaValues.frequencyText
             font.pixelSize: readout.fontSize
             font.bold: true
             color: readout.textColor
+        }
+        Text {
+            objectName: "deltaFrequencyUnit"
+            anchors.baseline: deltaFrequencyText.baseline
+            visible: deltaValues.frequencyText.length > 0
+            text: "MHz"
+            font.pixelSize: readout.fontSize - 3
+            color: "#5a6570"
         }
         Text {
             leftPadding: 4

@@ -30,6 +30,8 @@ SpectrumLineChartHelper {
 
     property Item plotHost: root
     property Item plotTop: null
+    // The row of the marker buttons: "Fit" joins it.
+    property Item markerBar: null
 
     // Shared with the variant's read-outs.
     readonly property alias lineACue: cueLineA
@@ -43,6 +45,20 @@ SpectrumLineChartHelper {
     vLabelComponent: Component { ChartVLabel { styleFontSize: 13 } }
     lineA: markerLineA
     lineB: markerLineB
+
+    // Pinch, drag, wheel and double tap on the plot; Fit; the edge marks of traces off the plot.
+    ChartNavigator {
+        id: navigator
+        objectName: "chartNavigator"
+        chart: root
+    }
+    ChartFitButton {
+        objectName: "fitButton"
+        parent: root.markerBar
+        visible: root.markerBar !== null
+        size: root.markerBar ? root.markerBar.height : 50
+        navigator: navigator
+    }
 
     PlotDescription {
         id: plotDescription
@@ -86,6 +102,10 @@ SpectrumLineChartHelper {
             Accessible.role: Accessible.Chart
             Accessible.name: qsTr("Spectrum chart")
             Accessible.description: plotDescription.text
+            // In the Tab order: the arrow and Page keys move the read-out cursor, A and B drop the
+            // markers there.
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => { event.accepted = root.chartKey(event.key) }
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.leftMargin: root.leftMargin + root.labelBarWidth - 30
@@ -176,6 +196,12 @@ SpectrumLineChartHelper {
                 delta.lineAOn: root.appModel && root.appModel.modemAOption ? root.appModel.modemAOption.isTurnOn : false
                 delta.lineBOn: root.appModel && root.appModel.modemBOption ? root.appModel.modemBOption.isTurnOn : false
             }
+            FocusRing { shown: plotArea.activeFocus; cornerRadius: 2 }
+            OffScaleMarks {
+                anchors.fill: parent
+                navigator: navigator
+                fontSize: root.plotTextSize + 1
+            }
             Rectangle {
                 id: highlight
                 width: root.highlightWidth
@@ -184,6 +210,18 @@ SpectrumLineChartHelper {
                 opacity: 0.85
                 visible: false
             }
+        }
+
+        // The vertical axis's unit, under its value labels (a label only: nothing is converted).
+        Text {
+            objectName: "amplitudeAxisUnit"
+            anchors.right: labelBar.right
+            anchors.bottom: bottomBar.bottom
+            anchors.bottomMargin: 2
+            visible: text.length > 0
+            text: SpectrumModel.amplitudeUnit
+            font.pixelSize: root.plotTextSize - 1
+            color: "#5a6570"
         }
 
         Item {
@@ -200,13 +238,27 @@ SpectrumLineChartHelper {
                 font.pixelSize: root.plotTextSize
                 color: "#3b4046"
             }
-            Text {
+            Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.centerFrequencyText.length > 0 ? root.centerFrequencyText + " MHz" : ""
-                font.pixelSize: root.plotTextSize
-                font.bold: true
-                color: "#3b4046"
+                spacing: 4
+                Text {
+                    id: centerFrequencyLabel
+                    objectName: "centerFrequency"
+                    text: root.centerFrequencyText
+                    font.pixelSize: root.plotTextSize
+                    font.bold: true
+                    color: "#3b4046"
+                }
+                // The horizontal axis's unit.
+                Text {
+                    objectName: "frequencyAxisUnit"
+                    anchors.baseline: centerFrequencyLabel.baseline
+                    visible: centerFrequencyLabel.text.length > 0
+                    text: "MHz"
+                    font.pixelSize: root.plotTextSize - 1
+                    color: "#5a6570"
+                }
             }
             Text {
                 anchors.right: parent.right

@@ -12,6 +12,7 @@ SpectrumChartLayout {
 
     plotHost: canvas
     plotTop: markerRow
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -41,12 +42,15 @@ SpectrumChartLayout {
 
                 Text {
                     id: statusLine
+                    objectName: "statusLine"
                     anchors.left: parent.left
                     anchors.leftMargin: 10
                     anchors.right: mainReadout.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.chartTitle
+                    // Carries addresses and server words: shown as they are, never as markup.
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 15
                     color: "#2c333a"
@@ -61,8 +65,9 @@ SpectrumChartLayout {
                     width: 400
                     fontSize: 15
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -72,7 +77,6 @@ SpectrumChartLayout {
                     sourceSize.width: 40
                     sourceSize.height: 40
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 

@@ -20,6 +20,7 @@ SpectrumChartLayout {
 
     plotHost: wapper
     plotTop: canvas
+    markerBar: markerRow
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -44,18 +45,22 @@ SpectrumChartLayout {
 
                 Text {
                     id: statusLine
+                    objectName: "statusLine"
                     anchors.left: parent.left
                     anchors.leftMargin: 12
                     anchors.right: pullDownPicture.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.chartTitle
+                    // Carries addresses and server words: shown as they are, never as markup.
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 18
                     color: "#2c333a"
                 }
-                Image {
+                ChartPullDownButton {
                     id: pullDownPicture
+                    chart: root
                     anchors.right: parent.right
                     anchors.rightMargin: root.rightMargin
                     anchors.verticalCenter: parent.verticalCenter
@@ -65,7 +70,6 @@ SpectrumChartLayout {
                     sourceSize.width: 48
                     sourceSize.height: 48
                     visible: root.usePullBtn
-                    TapHandler { onTapped: root.onPulldown() }
                 }
             }
 

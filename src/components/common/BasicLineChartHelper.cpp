@@ -1,31 +1,12 @@
 #include "BasicLineChartHelper.h"
 
 #include "bus/EventBus.h"
-#include "utils/VectorState.h"
 
 #include <QInputDevice>
 #include <QTimer>
 #include <cmath>
 
 namespace {
-
-// Alert levels copied into every position: the known ones share static text, so a trace of 100,000
-// points copies no reference counts.
-const QString& internedLevel(const QString& level) {
-    static const QString ok = QStringLiteral("OK");
-    static const QString warning = QStringLiteral("WARNING");
-    static const QString alert = QStringLiteral("ALERT");
-    static const QString empty;
-    if (level.isEmpty())
-        return empty;
-    if (level == ok)
-        return ok;
-    if (level == warning)
-        return warning;
-    if (level == alert)
-        return alert;
-    return level;
-}
 
 bool hasTouchScreen() {
     for (const QInputDevice* device : QInputDevice::devices()) {
@@ -142,63 +123,29 @@ BasicLineChartHelper::Range BasicLineChartHelper::getMinMaxX() const {
 }
 
 SharedChartDotList BasicLineChartHelper::getDotsList(const PointList& points) {
+    m_lastTraced.reset();
     if (points.empty())
-        return std::make_shared<const ChartDotList>();
-    static const QString notAvailable = QStringLiteral("N_A");
-    const Range xr = getMinMaxX();
-    const Range yr = getMinMaxY();
-    const double w = plotWidth();
-    const double h = plotHeight();
-    const double xScale = w / (xr.max - xr.min);
-    const double ySpan = yr.max - yr.min;
+        return m_dotsPositionList = std::make_shared<const ChartDotList>();
     // A list lent by the pool is held by nobody else: the lists handed out before stay as they are.
-    vector_state::clearUpper();
     std::shared_ptr<ChartDotList> dots = m_buffers->positions.take(points.size());
     dots->clear();
-    dots->reserve(points.size());
-    // The points of a reply share a handful of alert texts: the last one met is looked up once.
-    const QChar* lastText = nullptr;
-    qsizetype lastSize = -1;
-    const QString* lastLevel = &notAvailable;
-    // The search's facts, from the same frequencies: the first 0 or NaN among all but the last point,
-    // and whether those before it ascend.
-    const std::size_t n = points.size();
-    FrequencyOrder order;
-    order.stop = n - 1;
-    bool searching = n > 1;
-    double previous = -qInf();
-    std::size_t i = 0;
-    for (const FrequencyLineChartPointVO& p : points) {
-        const double f = p.xValue();
-        if (searching) [[likely]] {
-            if (i + 1 == n) {
-                searching = false;
-            } else if (f == 0 || std::isnan(f)) [[unlikely]] {
-                order.stop = i;
-                order.stopIsBad = true;
-                searching = false;
-            } else {
-                order.ascending = order.ascending && !(f < previous);
-                previous = f;
-            }
-        }
-        ++i;
-        const double x = (f - xr.min) * xScale;
-        const double a = p.yValue();
-        if (std::isnan(a)) {
-            dots->emplace_back(x, qQNaN(), notAvailable);
-            continue;
-        }
-        if (p.alertLevel.constData() != lastText || p.alertLevel.size() != lastSize) {
-            lastText = p.alertLevel.constData();
-            lastSize = p.alertLevel.size();
-            lastLevel = &internedLevel(p.alertLevel);
-        }
-        dots->emplace_back(x, h - (a - yr.min) / ySpan * h, *lastLevel);
-    }
-    m_lastOrder = order;
+    m_lastOrder = mapPositions(points, currentScale(), *dots);
     m_dotsPositionList = std::move(dots);
     return m_dotsPositionList;
+}
+
+SharedChartDotList BasicLineChartHelper::dotsPositionList() const {
+    if (const SharedPointList traced = m_lastTraced.lock()) {
+        if (TraceBuffers::Trace* t = m_buffers->trace(traced, m_lastTracedScale))
+            return m_buffers->positionsOf(*t);
+    }
+    return m_dotsPositionList;
+}
+
+TraceBuffers::Scale BasicLineChartHelper::currentScale() const {
+    const Range xr = getMinMaxX();
+    const Range yr = getMinMaxY();
+    return TraceBuffers::Scale{xr.min, xr.max, yr.min, yr.max, plotWidth(), plotHeight()};
 }
 
 const BasicLineChartHelper::FrequencyOrder*
@@ -234,21 +181,46 @@ void BasicLineChartHelper::drawChart() {
     if (!drawable)
         return;
     for (const auto& s : std::as_const(m_series)) {
-        if (s && s->pointCount() > 1)
+        if (!s || s->pointCount() <= 1)
+            continue;
+        // Alert dots need the positions; a bare trace goes from points to path in one pass.
+        if (s->showDot()) {
             s->drawLine(mappedDots(s->dataProvider()), w);
+            continue;
+        }
+        const SharedPointList list = s->dataProvider();
+        TraceBuffers::Trace& trace = tracedList(list);
+        s->drawTrace(list, trace, w);
     }
 }
 
+TraceBuffers::Trace& BasicLineChartHelper::tracedList(const SharedPointList& points) {
+    const TraceBuffers::Scale scale = currentScale();
+    TraceBuffers::Trace* trace = m_buffers->trace(points, scale);
+    if (!trace) {
+        trace = &m_buffers->keepTrace(points, scale);
+        noteOrder(points, trace->order);
+    }
+    m_lastTraced = points;
+    m_lastTracedScale = scale;
+    m_dotsPositionList = nullptr;
+    return *trace;
+}
+
 SharedChartDotList BasicLineChartHelper::mappedDots(const SharedPointList& points) {
-    const Range xr = getMinMaxX();
-    const Range yr = getMinMaxY();
-    const TraceBuffers::Scale scale{xr.min, xr.max, yr.min, yr.max, plotWidth(), plotHeight()};
+    const TraceBuffers::Scale scale = currentScale();
     if (SharedChartDotList kept = m_buffers->mappedDots(points, scale)) {
+        m_lastTraced.reset();
         m_dotsPositionList = std::move(kept);
         return m_dotsPositionList;
     }
     SharedChartDotList dots = getDotsList(*points);
     m_buffers->keepDots(points, scale, dots);
+    noteOrder(points, m_lastOrder);
+    return dots;
+}
+
+void BasicLineChartHelper::noteOrder(const SharedPointList& points, const FrequencyOrder& order) {
     if (!points->empty() && !frequencyOrder(points)) {
         // A note of a list that is gone, else the oldest.
         OrderNote* slot = nullptr;
@@ -257,9 +229,8 @@ SharedChartDotList BasicLineChartHelper::mappedDots(const SharedPointList& point
                 slot = &note;
         if (!slot)
             slot = &m_orderNotes[m_nextOrderNote++ % m_orderNotes.size()];
-        *slot = OrderNote{points, points->data(), points->size(), m_lastOrder};
+        *slot = OrderNote{points, points->data(), points->size(), order};
     }
-    return dots;
 }
 
 void BasicLineChartHelper::onTouchBegin(QPointF) {}

@@ -65,7 +65,8 @@ public:
 
     // The reference list: the first non-empty point list of the series last accepted or drawn.
     SharedPointList dp() const { return m_dp; }
-    SharedChartDotList dotsPositionList() const { return m_dotsPositionList; }
+    // The positions last mapped or drawn (made on this request when the drawing needed none).
+    SharedChartDotList dotsPositionList() const;
 
     // Plot area size (0 without one).
     double plotWidth() const;
@@ -78,14 +79,9 @@ public:
     // Maps points into the plot area, in list order, unclamped; NaN amplitudes give NaN y and "N_A".
     SharedChartDotList getDotsList(const PointList& points);
 
-    // What the point search needs to know of a list's frequencies, found in the same pass that maps
-    // it: whether they ascend up to the first 0 or NaN among all points but the last, and where that
-    // is (n - 1 when there is none).
-    struct FrequencyOrder {
-        bool ascending = true;
-        std::size_t stop = 0;
-        bool stopIsBad = false;
-    };
+    // What the point search needs to know of a list's frequencies (TraceMapping.h), found in the
+    // same pass that maps it.
+    using FrequencyOrder = ::FrequencyOrder;
     // The order of a list this chart mapped, while the list holds the same storage and size (the
     // model never changes a list's frequencies in place: the hold rule writes a new list); else null.
     const FrequencyOrder* frequencyOrder(const SharedPointList& points) const;
@@ -122,6 +118,11 @@ private:
     // getDotsList for a held list, reusing the positions last mapped from it while neither it nor the
     // scales and size changed.
     SharedChartDotList mappedDots(const SharedPointList& points);
+    // The trace of a held list at the current scale and size, drawn in one pass from its points and
+    // kept while neither it nor the scales and size changed.
+    TraceBuffers::Trace& tracedList(const SharedPointList& points);
+    TraceBuffers::Scale currentScale() const;
+    void noteOrder(const SharedPointList& points, const FrequencyOrder& order);
     void watchPlotArea();
     void tryCreation();
 
@@ -134,6 +135,9 @@ private:
     // The order found by the last getDotsList, and the notes kept per mapped list.
     FrequencyOrder m_lastOrder;
     std::array<OrderNote, 4> m_orderNotes;
+    // The list last drawn straight from its points, at what scale (its positions are made on request).
+    std::weak_ptr<PointList> m_lastTraced;
+    TraceBuffers::Scale m_lastTracedScale{};
     std::size_t m_nextOrderNote = 0;
 
     SpectrumModel* m_appModel = nullptr;

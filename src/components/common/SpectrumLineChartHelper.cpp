@@ -7,6 +7,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <algorithm>
 #include <cmath>
 
 SpectrumLineChartHelper::SpectrumLineChartHelper(QQuickItem* parent)
@@ -413,6 +414,69 @@ void SpectrumLineChartHelper::clearMarkersDisplay() {
         if (d)
             d->clear();
     }
+}
+
+bool SpectrumLineChartHelper::chartKey(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        stepCursor(-1);
+        return true;
+    case Qt::Key_Right:
+        stepCursor(1);
+        return true;
+    case Qt::Key_PageDown:
+        stepCursorByDivisions(-1);
+        return true;
+    case Qt::Key_PageUp:
+        stepCursorByDivisions(1);
+        return true;
+    case Qt::Key_A:
+        setBtnAPosition();
+        return true;
+    case Qt::Key_B:
+        setBtnBPosition();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SpectrumLineChartHelper::placeCursor(double x) {
+    QQuickItem* box = highlightBox();
+    if (!box || !(plotWidth() > 0))
+        return;
+    box->setVisible(true);
+    box->setX(std::clamp(x, 0.0, plotWidth()));
+    showMeasureByX(box->x(), m_measureDisp);
+}
+
+void SpectrumLineChartHelper::stepCursor(int points) {
+    QQuickItem* box = highlightBox();
+    if (!box || !appModel() || !(plotWidth() > 0) || points == 0)
+        return;
+    const double unit = appModel()->hUnit();
+    const double low = appModel()->centerFrequency() - 5 * unit;
+    for (int line = 0; line < m_series.size(); ++line) {
+        const LineSeries* s = m_series[line].data();
+        if (!s || !s->dataProvider() || s->dataProvider()->empty())
+            continue;
+        const PointList& list = *s->dataProvider();
+        // A hair above the cursor's frequency, so a cursor standing on a point finds that point, not
+        // the one below it through rounding.
+        const double f = getPosXByLocationX(box->x()) + unit * 1e-9;
+        const int at = getIdxByPosX(f, line);
+        const int last = int(list.size()) - 1;
+        const int to = at < 0 ? (points > 0 ? 0 : -1) : std::clamp(at + points, 0, last);
+        if (to < 0)
+            return placeCursor(0);
+        return placeCursor((list[std::size_t(to)].frequency - low) / (10 * unit) * plotWidth());
+    }
+    placeCursor(box->x() + points);
+}
+
+void SpectrumLineChartHelper::stepCursorByDivisions(int divisions) {
+    if (QQuickItem* box = highlightBox())
+        placeCursor(box->x() + divisions * plotWidth() / 10);
 }
 
 void SpectrumLineChartHelper::onTouchBegin(QPointF position) {

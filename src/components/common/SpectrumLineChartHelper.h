@@ -106,6 +106,17 @@ public:
     // hides the plot area when the panel goes away, until the redraw that follows.
     Q_INVOKABLE void onPulldown();
 
+    // The chart's keys while it has the focus: Left and Right move the read-out cursor (the highlight
+    // box) to the previous or next point of the lines' sweep, Page Down and Page Up by one division
+    // (a tenth of the plot) to lower or higher frequencies, A and B drop the markers at the cursor.
+    // True when the key is one of these.
+    Q_INVOKABLE bool chartKey(int key);
+    // Moves the read-out cursor by `points` points of the first line that has any (by a pixel a point
+    // when none has), within the plot area, and shows the reading there.
+    Q_INVOKABLE void stepCursor(int points);
+    // Moves the read-out cursor by `divisions` tenths of the plot area, within it.
+    Q_INVOKABLE void stepCursorByDivisions(int divisions);
+
     void onTouchBegin(QPointF position) override;
     void onTouchMove(QPointF position) override;
     void onTouchEnd(QPointF position) override;
@@ -131,6 +142,7 @@ private:
     void applyPullDownRotation();
     void updateFrequencyTexts();
     void watchModel();
+    void placeCursor(double x);
 
     // What the point search knows of a line's list, noted once per arriving list: whether its
     // frequencies ascend up to the first 0 or NaN, and where that is. A list's frequencies are never

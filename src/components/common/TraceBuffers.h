@@ -4,6 +4,7 @@
 #include "ChartDotVO.h"
 #include "MLPath.h"
 #include "StrokeBuffers.h"
+#include "TraceMapping.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <QPointF>
@@ -28,10 +29,53 @@ public:
     // Used by the scene graph only (see StrokeBuffers).
     std::shared_ptr<StrokeBuffers> drawing = std::make_shared<StrokeBuffers>();
 
-    struct Scale {
-        double xMin, xMax, yMin, yMax, width, height;
-        bool operator==(const Scale&) const = default;
+    using Scale = TraceScale;
+
+    // A trace drawn straight from a list's points (no positions made): its path, the frequencies'
+    // order, and the positions once somebody asks for them.
+    struct Trace {
+        std::weak_ptr<PointList> list;
+        Scale scale{};
+        MLPath path;
+        FrequencyOrder order;
+        SharedChartDotList dots;
+        bool alive() const { return !list.expired(); }
     };
+    // The trace kept for `list` at `scale`, or null.
+    Trace* trace(const SharedPointList& list, const Scale& scale) {
+        for (Traced& t : m_traces) {
+            if (t.trace.alive() && t.trace.scale == scale && t.key == keyOf(*list) &&
+                t.trace.list.lock() == list)
+                return &t.trace;
+        }
+        return nullptr;
+    }
+    // Maps `list` in one pass into a path kept for the next drawing of the same list at the same scale.
+    Trace& keepTrace(const SharedPointList& list, const Scale& scale) {
+        Traced& slot = freeSlot(m_traces, m_nextTrace, [](const Traced& t) { return !t.trace.alive(); });
+        slot.key = keyOf(*list);
+        slot.trace.list = list;
+        slot.trace.scale = scale;
+        slot.trace.dots = nullptr;
+        MLPath path(pathPoints.take(list->size()));
+        slot.trace.order = mapPath(*list, scale, path);
+        slot.trace.path = std::move(path);
+        return slot.trace;
+    }
+    // The positions of a trace, mapped on the first request and kept with it.
+    SharedChartDotList positionsOf(Trace& t) {
+        if (!t.dots) {
+            if (const SharedPointList list = t.list.lock()) {
+                std::shared_ptr<ChartDotList> dots = this->positions.take(list->size());
+                dots->clear();
+                mapPositions(*list, t.scale, *dots);
+                t.dots = std::move(dots);
+            } else {
+                t.dots = std::make_shared<const ChartDotList>();
+            }
+        }
+        return t.dots;
+    }
 
     // The positions last mapped from `list` at `scale`, or null.
     SharedChartDotList mappedDots(const SharedPointList& list, const Scale& scale) const {
@@ -112,7 +156,14 @@ private:
         return ring[next++ % N];
     }
 
+    struct Traced {
+        ListKey key;
+        Trace trace;
+    };
+
     std::array<Mapping, 4> m_mappings;
+    std::array<Traced, 4> m_traces;
+    std::size_t m_nextTrace = 0;
     std::array<Drawn, 4> m_paths;
     std::size_t m_nextMapping = 0;
     std::size_t m_nextPath = 0;

@@ -25,6 +25,7 @@ CenterFreqlItemBase {
             Repeater {
                 model: control.jumpLabels // qmllint disable unqualified
                 delegate: Button {
+                    id: jump
                     required property string modelData
                     objectName: "jump" + modelData
                     width: 50
@@ -36,6 +37,22 @@ CenterFreqlItemBase {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Jump to %1").arg(modelData)
                     onClicked: control.jumpTo(modelData) // qmllint disable unqualified
+                    Keys.onReturnPressed: control.jumpTo(modelData) // qmllint disable unqualified
+                    Keys.onEnterPressed: control.jumpTo(modelData) // qmllint disable unqualified
+                    // The list's dark look.
+                    contentItem: Text {
+                        text: jump.text
+                        font: jump.font
+                        color: "#e8eef5"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        color: jump.down ? "#2c3a4d" : "#243041"
+                        border.width: 1
+                        border.color: "#34485e"
+                        FocusRing { shown: jump.visualFocus; anchors.margins: 1; cornerRadius: 2 }
+                    }
                 }
             }
         }

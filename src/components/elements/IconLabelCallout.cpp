@@ -2,6 +2,7 @@
 
 #include "SettingValueLists.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,30 @@ void IconLabelCallout::openCallout() {
 
 void IconLabelCallout::closeCallout() {
     setCalloutOpen(false);
+}
+
+void IconLabelCallout::moveSelection(int step) {
+    const int count = int(m_dataProvider.size());
+    if (!m_calloutOpen || count == 0 || step == 0)
+        return;
+    const int from = m_selectedIndex >= 0 ? m_selectedIndex : (step > 0 ? -1 : count);
+    const int row = std::clamp(from + step, 0, count - 1);
+    setSelectedIndex(row);
+    emit showRow(row);
+}
+
+void IconLabelCallout::chooseSelected() {
+    if (m_calloutOpen && m_selectedIndex >= 0)
+        chooseIndex(m_selectedIndex);
+}
+
+double IconLabelCallout::calloutY(double buttonTop, double buttonHeight, double calloutHeight,
+                                  double windowHeight) {
+    if (buttonTop + buttonHeight + calloutHeight <= windowHeight)
+        return buttonHeight;
+    if (buttonTop - calloutHeight >= 0)
+        return -calloutHeight;
+    return std::max(0.0, windowHeight - calloutHeight) - buttonTop;
 }
 
 void IconLabelCallout::chooseIndex(int row) {

@@ -54,6 +54,17 @@ public:
     Q_INVOKABLE void closeCallout();
     // Tap on a list row: the user's choice.
     Q_INVOKABLE void chooseIndex(int row);
+    // Up and Down in the open drop-down: moves the selected row by `step`, within the list (from no
+    // selection, Down selects the first row and Up the last). Moving is no choice.
+    Q_INVOKABLE void moveSelection(int step);
+    // Enter in the open drop-down: chooses the selected row, as a tap on it would; nothing without one.
+    Q_INVOKABLE void chooseSelected();
+
+    // Where the drop-down goes, relative to the top of the value button: below the button when it fits
+    // in the window, else above it when it fits there, else shifted up so that its bottom is the
+    // window's (its top never above the window's). Its height is never cut.
+    Q_INVOKABLE static double calloutY(double buttonTop, double buttonHeight, double calloutHeight,
+                                       double windowHeight);
 
 signals:
     void valueChanged();
@@ -64,6 +75,8 @@ signals:
     void selectedIndexChanged();
     // The list is asked to bring this row to its top (as far as the list's range allows).
     void scrollToRow(int row);
+    // The list is asked to bring this row whole into view, scrolling as little as it can.
+    void showRow(int row);
     // The announcements on the control: a value is being chosen, and the field's new value as text
     // (`type` is the data field followed by "Changed").
     void valueChangeEvent(IconLabelCallout* item);

@@ -59,6 +59,9 @@ Item {
             Accessible.name: look.host.titleTxt
             Accessible.description: look.host.valueText
             onClicked: look.host.openCallout()
+            // Space opens it as a click does; so does Enter.
+            Keys.onReturnPressed: look.host.openCallout()
+            Keys.onEnterPressed: look.host.openCallout()
             contentItem: RowLayout {
                 spacing: 4
                 Text {
@@ -81,18 +84,33 @@ Item {
                 color: valueButton.down ? "#2c3a4d" : "#243041"
                 border.width: 1
                 border.color: look.host.calloutOpen ? "#4fc3f7" : "#3a4a5e"
+                FocusRing { shown: valueButton.visualFocus }
             }
 
             Popup {
                 id: popup
                 objectName: "callout"
-                y: valueButton.height
                 x: valueButton.width - width
                 width: look.host.calloutWidth
                 height: look.host.calloutHeight
                 padding: 1
                 margins: 0
+                // The keys work in the list; Escape is the list's too, so it can give the focus back.
+                focus: true
+                closePolicy: Popup.CloseOnPressOutside
                 visible: look.host.calloutOpen
+                // Placed whole in the window (below the button, else above it, else shifted), never
+                // made shorter than its designed height.
+                onAboutToShow: {
+                    y = look.host.calloutY(valueButton.mapToItem(null, 0, 0).y, valueButton.height, height,
+                                           valueButton.Window.height)
+                }
+                onOpened: {
+                    list.forceActiveFocus()
+                    // Once the list has its size: the chosen row whole at the top.
+                    if (look.host.selectedIndex >= 0)
+                        list.positionViewAtIndex(look.host.selectedIndex, ListView.Beginning)
+                }
                 onClosed: look.host.closeCallout()
                 background: Rectangle {
                     color: "#1f2a37"
@@ -106,6 +124,11 @@ Item {
                     objectName: "calloutGroup"
                     anchors.fill: parent
                     spacing: 1
+                    // Escape closes without a choice, from the list or the buttons beside it.
+                    Keys.onEscapePressed: {
+                        look.host.closeCallout()
+                        valueButton.forceActiveFocus()
+                    }
 
                     ListView {
                         id: list
@@ -115,6 +138,15 @@ Item {
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: look.host.labels
+                        // Rows out of view are not made: screen readers see only the rows on screen.
+                        cacheBuffer: 0
+                        keyNavigationEnabled: false
+                        // The selected row is the list's current one, the row a screen reader reads.
+                        currentIndex: look.host.selectedIndex
+                        Keys.onUpPressed: look.host.moveSelection(-1)
+                        Keys.onDownPressed: look.host.moveSelection(1)
+                        Keys.onReturnPressed: { look.host.chooseSelected(); valueButton.forceActiveFocus() }
+                        Keys.onEnterPressed: { look.host.chooseSelected(); valueButton.forceActiveFocus() }
                         ScrollIndicator.vertical: ScrollIndicator {}
                         Accessible.role: Accessible.List
                         Accessible.name: look.host.titleTxt
@@ -132,6 +164,7 @@ Item {
                             Accessible.role: Accessible.ListItem
                             Accessible.name: modelData
                             Accessible.selected: highlighted
+                            focusPolicy: Qt.NoFocus
                             onClicked: look.host.chooseIndex(index) // qmllint disable unqualified
                             contentItem: Text {
                                 text: row.text
@@ -148,6 +181,7 @@ Item {
                             target: look.host
                             // The list's own row height and range decide where a row can come to the top.
                             function onScrollToRow(row) { list.positionViewAtIndex(row, ListView.Beginning) }
+                            function onShowRow(row) { list.positionViewAtIndex(row, ListView.Contain) }
                         }
                     }
                     Loader {

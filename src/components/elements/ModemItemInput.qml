@@ -53,6 +53,24 @@ ModemItemInputBase {
             Accessible.name: input.addressName
             Accessible.description: input.ip
             Accessible.onPressAction: input.getInput()
+            // In the Tab order; Enter or Space opens the address pop-up, and the focus comes back here
+            // when it closes.
+            activeFocusOnTab: true
+            property bool refocus: false
+            function openByKey() { refocus = true; input.getInput() }
+            Keys.onReturnPressed: openByKey()
+            Keys.onEnterPressed: openByKey()
+            Keys.onSpacePressed: openByKey()
+            Connections {
+                target: input
+                function onEditingChanged() {
+                    if (!input.editing && inputGroup.refocus) {
+                        inputGroup.refocus = false
+                        inputGroup.forceActiveFocus()
+                    }
+                }
+            }
+            FocusRing { shown: inputGroup.activeFocus }
 
             Label {
                 id: ipInput
@@ -80,6 +98,7 @@ ModemItemInputBase {
             Layout.preferredWidth: 64
             Layout.preferredHeight: 48
             checked: input.isTurnOn
+            FocusRing { shown: checkBox.visualFocus }
             Accessible.role: Accessible.CheckBox
             Accessible.name: input.switchName
             // Only the user's toggle reaches the input; the switch then shows the line again.
@@ -99,6 +118,10 @@ ModemItemInputBase {
             icon.height: 28
             icon.color: "transparent"
             checkable: false
+            focusPolicy: Qt.StrongFocus
+            Keys.onReturnPressed: input.onHold()
+            Keys.onEnterPressed: input.onHold()
+            FocusRing { shown: holdBtn.visualFocus }
             Accessible.role: Accessible.Button
             Accessible.name: input.holdName
             Accessible.checkable: true

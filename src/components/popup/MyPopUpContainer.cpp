@@ -2,6 +2,7 @@
 
 #include "utils/ResourceUtils.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -65,6 +66,13 @@ QList<MyPopUpContainer*> MyPopUpContainer::openPopUps() {
 void MyPopUpContainer::announceActive() {
     for (MyPopUpContainer* p : std::as_const(s_open))
         emit p->activeChanged();
+}
+
+void MyPopUpContainer::announce(QQuickItem* alertItem) {
+    if (!alertItem || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(alertItem, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MyPopUpContainer::show(QQuickItem* owner, const QString& message, const QString& title,

@@ -22,7 +22,8 @@ class MyPopUpContainer : public QQuickItem {
     Q_PROPERTY(bool active READ active NOTIFY activeChanged FINAL)
 
 public:
-    static inline const QString LOOK_URL = QStringLiteral("qrc:/Ambrelix/components/popup/MyPopUpContainer.qml");
+    static inline const QString LOOK_URL =
+        QStringLiteral("qrc:/Ambrelix/components/popup/MyPopUpContainer.qml");
     static inline const QString MESSAGE_BUNDLE = QStringLiteral("SystemMessages");
 
     explicit MyPopUpContainer(QQuickItem* parent = nullptr);
@@ -51,6 +52,8 @@ public:
     Q_INVOKABLE bool showAlert(QQuickItem* owner, const QString& message, const QString& title);
     // Closes the pop-up (its button). It is dropped afterwards.
     Q_INVOKABLE void onClose();
+    // Tells assistive technology that an alert has appeared: `alertItem` is the window it reads.
+    Q_INVOKABLE void announce(QQuickItem* alertItem);
 
     // The pop-ups open now, the lowest first.
     static QList<MyPopUpContainer*> openPopUps();

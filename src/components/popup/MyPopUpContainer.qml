@@ -32,10 +32,16 @@ MyPopUpContainerBase {
         closePolicy: Popup.NoAutoClose
         visible: root.isOpen
         background: null
+        // The alert takes the keyboard focus: Enter or Space is OK, Escape closes it too.
+        onOpened: {
+            okButton.forceActiveFocus()
+            root.announce(alertWindow)
+        }
         Overlay.modal: Rectangle { color: "#80000000" }
 
         // A child rather than the contentItem: the window's parts have ids.
         MyTitleWindowSkin {
+            id: alertWindow
             objectName: "alertWindow"
             anchors.fill: parent
             title: root.titleText
@@ -83,6 +89,10 @@ MyPopUpContainerBase {
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: root.onClose()
+                Keys.onReturnPressed: root.onClose()
+                Keys.onEnterPressed: root.onClose()
+                Keys.onEscapePressed: root.onClose()
+                FocusRing { shown: okButton.activeFocus }
             }
         }
     }

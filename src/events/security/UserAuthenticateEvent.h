@@ -17,4 +17,7 @@ public:
     QString username;
     QString password;
     QString eventType;
+    // With "authenticationFailure": why the sign-in failed, when it was not the credentials (a line
+    // under the form's headline); empty otherwise.
+    QString cause;
 };

@@ -28,25 +28,83 @@ double ChannelLevels::pointStep(const PointList& sweep) {
     return steps[count / 2];
 }
 
-double ChannelLevels::linearPower(double amplitude) {
-    // 10^(a/10) = 2^x: 2^round(x) from the exponent bits, 2^f for |f| <= 1/2 from its series (the
-    // eighth term is below 1e-9 of the result). Branch-free, so a sweep's loop stays cheap.
-    double x = amplitude * 0.33219280948873623479; // log2(10) / 10
-    x = std::clamp(x, -1000.0, 1000.0);
-    constexpr double kShifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
-    const double t = x + kShifter;
-    const double r = t - kShifter;
-    const double f = (x - r) * 0.69314718055994530942; // ln 2
-    const double p =
-        1 +
-        f * (1 + f * (1.0 / 2 +
-                      f * (1.0 / 6 + f * (1.0 / 24 + f * (1.0 / 120 + f * (1.0 / 720 + f * (1.0 / 5040)))))));
-    const std::int64_t n = std::bit_cast<std::int64_t>(t) - std::bit_cast<std::int64_t>(kShifter);
-    return p * std::bit_cast<double>(std::uint64_t(n + 1023) << 52);
+namespace {
+
+// The first point at or above `frequency` in a sweep of ascending frequency.
+std::size_t firstAtOrAbove(const PointList& sweep, std::size_t from, double frequency) {
+    return std::size_t(
+        std::lower_bound(sweep.begin() + std::ptrdiff_t(from), sweep.end(), frequency,
+                         [](const FrequencyLineChartPointVO& p, double f) { return p.frequency < f; }) -
+        sweep.begin());
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+// Two amplitudes at a time in the compiler's portable vectors (an SSE2 or NEON register):
+// linearPower's steps, lane by lane.
+typedef double V2d __attribute__((vector_size(16)));
+typedef long long V2i __attribute__((vector_size(16)));
+
+inline V2d linearPower2(V2d amplitude) {
+    V2d x = amplitude * 0.33219280948873623479;
+    x = x < -1000.0 ? V2d{} - 1000.0 : x;
+    x = x > 1000.0 ? V2d{} + 1000.0 : x;
+    constexpr double kShifter = 6755399441055744.0;
+    const V2d t = x + kShifter;
+    const V2d r = t - kShifter;
+    const V2d f = (x - r) * 0.69314718055994530942;
+    const V2d f2 = f * f;
+    const V2d p = (1 + f) + f2 * ((1.0 / 2 + f * (1.0 / 6)) + f2 * (1.0 / 24 + f * (1.0 / 120)));
+    const V2i n = (V2i)t - std::bit_cast<long long>(kShifter);
+    return p * (V2d)((n + 1023) << 52);
+}
+#endif
+
+// The points [begin, end) of one channel, without a branch on the data: a sweep's 100,000 points go
+// through here at every poll.
+} // namespace
+
+void ChannelLevels::addPowers(const PointList& sweep, std::size_t begin, std::size_t end, double& total,
+                              int& counted) {
+    double sum = 0;
+    int count = 0;
+    std::size_t i = begin;
+#if defined(__GNUC__) && !defined(__clang__)
+    V2d sums[2] = {};
+    V2i counts{};
+    for (; i + 4 <= end; i += 4) {
+        for (int h = 0; h < 2; ++h) {
+            const V2d a{sweep[i + 2 * h].amplitude, sweep[i + 2 * h + 1].amplitude};
+            const V2i present = a == a; // all ones where there is an amplitude
+            const V2d p = linearPower2(present ? a : V2d{});
+            sums[h] += present ? p : V2d{};
+            counts -= present;
+        }
+    }
+    const V2d both = sums[0] + sums[1];
+    sum = both[0] + both[1];
+    count = int(counts[0] + counts[1]);
+#endif
+    for (; i < end; ++i) {
+        const double a = sweep[i].amplitude;
+        const bool present = a == a;
+        const double p = ChannelLevels::linearPower(present ? a : 0);
+        sum += present ? p : 0;
+        count += present;
+    }
+    total += sum;
+    counted += count;
 }
 
 std::vector<ChannelLevels::Level> ChannelLevels::levelsInView(const PointList& sweep, double minX,
                                                               double maxX) {
+    return levelsInView(sweep, minX, maxX, [&](std::size_t begin, std::size_t end, double& sum, int& count) {
+        addPowers(sweep, begin, end, sum, count);
+    });
+}
+
+std::vector<ChannelLevels::Level>
+ChannelLevels::levelsInView(const PointList& sweep, double minX, double maxX,
+                            const std::function<void(std::size_t, std::size_t, double&, int&)>& sum) {
     std::vector<Level> out;
     if (!(maxX > minX) || !std::isfinite(minX) || !std::isfinite(maxX))
         return out;
@@ -58,38 +116,25 @@ std::vector<ChannelLevels::Level> ChannelLevels::levelsInView(const PointList& s
     int last = int(std::min(lastK, first + 10000.0));
     if (kFirstEdge + kWidth * last >= maxX && last > first)
         --last;
-    const int channels = last - first + 1;
-
-    std::vector<double> sums(std::size_t(channels), 0.0);
-    std::vector<int> counts(std::size_t(channels), 0);
-    const double lowEdge = kFirstEdge + kWidth * first;
-    const double inverseWidth = 1 / kWidth;
-    for (const auto& p : sweep) {
-        const double offset = (p.frequency - lowEdge) * inverseWidth;
-        // NaN and points below the first channel fail here; truncation is the floor from here on.
-        if (!(offset >= 0) || !(offset < channels))
-            continue;
-        const int c = int(offset);
-        const double a = p.amplitude;
-        if (a != a)
-            continue;
-        sums[std::size_t(c)] += linearPower(a);
-        ++counts[std::size_t(c)];
-    }
 
     const double step = pointStep(sweep);
     const int expected = std::isfinite(step) ? std::max(1, int(std::lround(kWidth / step))) : 0;
-    out.reserve(std::size_t(channels));
-    for (int c = 0; c < channels; ++c) {
+    out.reserve(std::size_t(last - first + 1));
+    // Points ascend in frequency (as the chart's point search assumes): each channel is one stretch.
+    std::size_t begin = firstAtOrAbove(sweep, 0, kFirstEdge + kWidth * first);
+    for (int k = first; k <= last; ++k) {
         Level l;
-        l.channel = first + c;
-        l.lowEdge = kFirstEdge + kWidth * l.channel;
+        l.channel = k;
+        l.lowEdge = kFirstEdge + kWidth * k;
         l.highEdge = l.lowEdge + kWidth;
-        l.present = counts[std::size_t(c)];
+        const std::size_t end = firstAtOrAbove(sweep, begin, l.highEdge);
+        double power = 0;
+        sum(begin, end, power, l.present);
+        begin = end;
         l.expected = expected;
         l.wholeInView = l.lowEdge >= minX && l.highEdge <= maxX;
         const bool enough = expected > 0 && l.present > 0 && 2 * l.present >= expected;
-        l.level = enough ? 10 * std::log10(sums[std::size_t(c)] / l.present) : std::nan("");
+        l.level = enough ? 10 * std::log10(power / l.present) : std::nan("");
         out.push_back(l);
     }
     return out;

@@ -4,8 +4,10 @@
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <QString>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,12 +47,33 @@ public:
     // 255 evenly spread ones, so it costs nothing on long sweeps); NaN under two points.
     static double pointStep(const PointList& sweep);
 
-    // 10^(a/10), accurate to a few parts in 10^9 (amplitudes are clamped to ±3000).
-    static double linearPower(double amplitude);
+    // 10^(a/10) within 5e-6 of it (amplitudes are clamped to ±3000).
+    static double linearPower(double amplitude) {
+        // 2^round(x) from the exponent bits, 2^f = e^(f ln 2) for |f| <= 1/2 from its series to the
+        // fifth power (in Estrin's order: short chains, so a loop of these overlaps well). Inline: a
+        // sweep's every point goes through here at every poll.
+        double x = amplitude * 0.33219280948873623479; // log2(10) / 10
+        x = x < -1000 ? -1000 : (x > 1000 ? 1000 : x);
+        constexpr double kShifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+        const double t = x + kShifter;
+        const double r = t - kShifter;
+        const double f = (x - r) * 0.69314718055994530942; // ln 2
+        const double f2 = f * f;
+        const double p = (1 + f) + f2 * ((1.0 / 2 + f * (1.0 / 6)) + f2 * (1.0 / 24 + f * (1.0 / 120)));
+        const std::int64_t n = std::bit_cast<std::int64_t>(t) - std::bit_cast<std::int64_t>(kShifter);
+        return p * std::bit_cast<double>(std::uint64_t(n + 1023) << 52);
+    }
 
     // Every channel overlapping the view [minX, maxX], ascending, with its level from the sweep's
     // points (all of a channel's points count, also those outside the view).
     static std::vector<Level> levelsInView(const PointList& sweep, double minX, double maxX);
+    // The same, each channel's points [begin, end) summed by `sum(begin, end, powerSum, count)`.
+    static std::vector<Level>
+    levelsInView(const PointList& sweep, double minX, double maxX,
+                 const std::function<void(std::size_t, std::size_t, double&, int&)>& sum);
+    // Adds the linear powers of the points [begin, end) that have an amplitude, and counts them.
+    static void addPowers(const PointList& sweep, std::size_t begin, std::size_t end, double& sum,
+                          int& count);
 
     // The lowest and highest channel wholly in view that have a level; invalid with fewer than two.
     static Tilt tilt(const std::vector<Level>& levels);

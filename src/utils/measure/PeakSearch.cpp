@@ -1,16 +1,11 @@
 #include "PeakSearch.h"
 
+#include "MaximaScan.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Higher first; equal ones lower frequency first.
-bool ranksBefore(const PeakSearch::Peak& a, const PeakSearch::Peak& b) {
-    if (a.amplitude != b.amplitude)
-        return a.amplitude > b.amplitude;
-    return a.frequency < b.frequency;
-}
 
 bool farFromAll(double frequency, const std::vector<double>& visited, double spacing) {
     for (double v : visited) {
@@ -20,72 +15,71 @@ bool farFromAll(double frequency, const std::vector<double>& visited, double spa
     return true;
 }
 
+// Takes peaks from `ranked` (best first) while far enough from those taken; false when the list ran
+// out before `count` were taken.
+bool takeInOrder(const std::vector<PeakSearch::Peak>& ranked, std::vector<double>& taken, int count,
+                 double spacing, std::vector<PeakSearch::Peak>& picked) {
+    for (const auto& p : ranked) {
+        if (int(picked.size()) >= count)
+            return true;
+        if (farFromAll(p.frequency, taken, spacing)) {
+            picked.push_back(p);
+            taken.push_back(p.frequency);
+        }
+    }
+    return int(picked.size()) >= count;
+}
+
 } // namespace
 
 std::vector<PeakSearch::Peak> PeakSearch::localMaxima(const PointList& sweep, double minX, double maxX) {
+    using namespace maximascan;
     std::vector<Peak> out;
-    const int n = int(sweep.size());
-    // The run of equal amplitudes being read: its first point, its size, and the amplitude before it.
-    int runFirst = -1, runSize = 0;
-    double before = -INFINITY;
-    const auto counts = [&](const FrequencyLineChartPointVO& p) {
-        return p.frequency >= minX && p.frequency <= maxX && !std::isnan(p.amplitude);
-    };
-    const auto closeRun = [&](double after) {
-        if (runFirst < 0)
-            return;
-        const double a = sweep[std::size_t(runFirst)].amplitude;
-        if (a > before && a > after) {
-            // The run's middle member; points left out (no amplitude) do not count.
-            int mid = runFirst;
-            for (int seen = 0, i = runFirst; seen <= (runSize - 1) / 2; ++i) {
-                if (counts(sweep[std::size_t(i)])) {
-                    mid = i;
-                    ++seen;
-                }
-            }
-            out.push_back({mid, sweep[std::size_t(mid)].frequency, a});
-        }
-        before = a;
-    };
-    for (int i = 0; i < n; ++i) {
-        const auto& p = sweep[std::size_t(i)];
-        if (!counts(p))
-            continue;
-        if (runFirst >= 0 && p.amplitude == sweep[std::size_t(runFirst)].amplitude) {
-            ++runSize;
-            continue;
-        }
-        closeRun(p.amplitude);
-        runFirst = i;
-        runSize = 1;
-    }
-    closeRun(-INFINITY);
+    const double everyOne = -INFINITY;
+    auto all = [&](std::size_t run, std::size_t last) { out.push_back(middleOf(sweep, run, last)); };
+    const auto [begin, end] = pointsInView(sweep, minX, maxX);
+    Scan<decltype(all)> scan{all, everyOne};
+    scan.steps(sweep, begin, end);
+    scan.finish();
     return out;
 }
 
-std::vector<PeakSearch::Peak> PeakSearch::ranked(std::vector<Peak> maxima, const std::vector<double>& visited,
-                                                 int count, double spacing) {
+std::vector<PeakSearch::Peak> PeakSearch::ranked(const PointList& sweep, double minX, double maxX,
+                                                 const std::vector<double>& visited, int count,
+                                                 double spacing) {
+    std::vector<Peak> picked;
+    if (count <= 0)
+        return picked;
+    // The highest few maxima nearly always hold the answer (those near a peak taken drop out); only
+    // when they do not is every maximum ranked.
+    using namespace maximascan;
+    HighestMaxima highest{sweep, keptFor(count, visited.size()), {}};
+    const auto [begin, end] = pointsInView(sweep, minX, maxX);
+    Scan<HighestMaxima> scan{highest, highest.threshold};
+    scan.steps(sweep, begin, end);
+    scan.finish();
+    return rank(sweep, minX, maxX, highest.best, scan.complete && !highest.dropped, visited, count, spacing);
+}
+
+std::vector<PeakSearch::Peak> PeakSearch::rank(const PointList& sweep, double minX, double maxX,
+                                               const std::vector<Peak>& highest, bool allMaxima,
+                                               const std::vector<double>& visited, int count,
+                                               double spacing) {
     std::vector<Peak> picked;
     std::vector<double> taken = visited;
-    // A heap, not a sort: a noisy sweep has tens of thousands of maxima and only a few are taken.
-    const auto after = [](const Peak& a, const Peak& b) { return ranksBefore(b, a); };
-    std::make_heap(maxima.begin(), maxima.end(), after);
-    auto end = maxima.end();
-    while (int(picked.size()) < count && end != maxima.begin()) {
-        std::pop_heap(maxima.begin(), end, after);
-        --end;
-        if (farFromAll(end->frequency, taken, spacing)) {
-            picked.push_back(*end);
-            taken.push_back(end->frequency);
-        }
-    }
+    if (takeInOrder(highest, taken, count, spacing, picked) || allMaxima)
+        return picked;
+    std::vector<Peak> all = localMaxima(sweep, minX, maxX);
+    std::stable_sort(all.begin(), all.end(), maximascan::ranksBefore);
+    picked.clear();
+    taken = visited;
+    takeInOrder(all, taken, count, spacing, picked);
     return picked;
 }
 
 std::optional<PeakSearch::Peak> PeakSearch::next(const PointList& sweep, double minX, double maxX,
                                                  const std::vector<double>& visited, double spacing) {
-    const auto found = ranked(localMaxima(sweep, minX, maxX), visited, 1, spacing);
+    const auto found = ranked(sweep, minX, maxX, visited, 1, spacing);
     if (found.empty())
         return std::nullopt;
     return found.front();
@@ -93,5 +87,5 @@ std::optional<PeakSearch::Peak> PeakSearch::next(const PointList& sweep, double 
 
 std::vector<PeakSearch::Peak> PeakSearch::table(const PointList& sweep, double minX, double maxX, int count,
                                                 double spacing) {
-    return ranked(localMaxima(sweep, minX, maxX), {}, count, spacing);
+    return ranked(sweep, minX, maxX, {}, count, spacing);
 }

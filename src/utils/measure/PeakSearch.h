@@ -7,7 +7,8 @@
 
 // Peaks of a shown sweep: the highest point, then each next lower local maximum at least a spacing
 // (6 MHz) away from every peak found before, as a field meter's "Peak" and "Next peak" keys do.
-// Utility class: pure functions over a sweep in ascending frequency.
+// Utility class: pure functions over a sweep in ascending frequency (as the chart's point search
+// assumes).
 //
 // Only points inside the view [minX, maxX] with an amplitude take part. A local maximum is a point
 // (or a run of equal amplitudes, a plateau) higher than its neighbours on both sides; the ends of the
@@ -39,7 +40,14 @@ public:
     static std::vector<Peak> table(const PointList& sweep, double minX, double maxX, int count = kTableRows,
                                    double spacing = kSpacing);
 
+    // The peaks from the highest maxima of a scan (best first; `allMaxima`: there were no others),
+    // ranking every maximum afresh only when those do not suffice. For SweepMeasures, which scans in
+    // its own pass.
+    static std::vector<Peak> rank(const PointList& sweep, double minX, double maxX,
+                                  const std::vector<Peak>& highest, bool allMaxima,
+                                  const std::vector<double>& visited, int count, double spacing);
+
 private:
-    static std::vector<Peak> ranked(std::vector<Peak> maxima, const std::vector<double>& visited, int count,
-                                    double spacing);
+    static std::vector<Peak> ranked(const PointList& sweep, double minX, double maxX,
+                                    const std::vector<double>& visited, int count, double spacing);
 };

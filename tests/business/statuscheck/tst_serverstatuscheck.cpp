@@ -1,9 +1,11 @@
 // The status check against real servers on loopback: what it concludes and the cause it gives.
 #include "SimServer.h"
 #include "TestCertificates.h"
+#include "TrickleServer.h"
 #include "business/ExtraCertificateAuthorities.h"
 #include "business/ServerStatusCheck.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -293,7 +295,8 @@ private slots:
             << Outcome::Unreachable << "The server's answer at /ambrelix/status is longer than 1048576 bytes";
         QTest::newRow("10 GiB declared")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n") << 4 * MiB
-            << ServerStatusCheck::DEFAULT_MAX_BODY_BYTES << Outcome::Unreachable << "longer than 67108864 bytes";
+            << ServerStatusCheck::DEFAULT_MAX_BODY_BYTES << Outcome::Unreachable
+            << "longer than 67108864 bytes";
     }
     void bigAnswers() {
         QFETCH(QByteArray, headers);
@@ -310,8 +313,8 @@ private slots:
         statusCheck.setMaxBodyBytes(limit);
         const qint64 before = residentBytes();
         QVERIFY(before > 0);
-        const std::optional<Answer> answer =
-            check(statusCheck, QStringLiteral("http://127.0.0.1:%1/ambrelix/status").arg(big.server.serverPort()));
+        const std::optional<Answer> answer = check(
+            statusCheck, QStringLiteral("http://127.0.0.1:%1/ambrelix/status").arg(big.server.serverPort()));
         QVERIFY(answer);
         QCOMPARE(answer->outcome, outcome);
         if (cause.isEmpty())
@@ -320,12 +323,31 @@ private slots:
             QVERIFY2(answer->cause.contains(cause), qPrintable(answer->cause));
         // A completed answer was read to its end; a refused one was stopped soon after the limit.
         if (outcome == Outcome::Unreachable && !cause.startsWith(QLatin1String("The server answered")))
-            QVERIFY2(big.sent < std::min(limit, bodyBytes) + 8 * 1024 * 1024, qPrintable(QString::number(big.sent)));
+            QVERIFY2(big.sent < std::min(limit, bodyBytes) + 8 * 1024 * 1024,
+                     qPrintable(QString::number(big.sent)));
         else
             QCOMPARE(big.sent, bodyBytes);
         // Far less than the body: what is in flight, never the whole answer.
         const qint64 growth = big.peakResident - before;
         QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 bytes").arg(growth)));
+    }
+
+    // A server that is never quite silent is cut off when the time for the whole answer is up.
+    void dribblingServerIsCutOffInTime() {
+        testsupport::TrickleServer dribbler("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", 100);
+        QVERIFY(dribbler.listen());
+        ServerStatusCheck statusCheck;
+        statusCheck.setTimeout(1500);
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<Answer> answer = check(
+            statusCheck, QStringLiteral("http://127.0.0.1:%1/ambrelix/status").arg(dribbler.serverPort()));
+        QVERIFY(answer);
+        QCOMPARE(answer->outcome, Outcome::Cancelled);
+        QCOMPARE(answer->cause, QStringLiteral("No answer within 2 s."));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(dribbler.bytesSent() > 5);
+        QTRY_VERIFY(dribbler.clientClosed());
     }
 
     void aNewCheckEndsTheOneBeforeWithoutAnAnswer() {

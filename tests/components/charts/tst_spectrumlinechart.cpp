@@ -6,6 +6,7 @@
 #include "bus/EventBus.h"
 #include "model/SpectrumModel.h"
 
+#include <QFontMetricsF>
 #include <QPointingDevice>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -85,6 +86,14 @@ bool white(const QColor& c) {
     return c.red() > 245 && c.green() > 245 && c.blue() > 245;
 }
 
+// A text item draws `text` as it stands: as wide as the font draws every character of it, tags
+// included (read as markup, the tags would vanish and the rest be bold or an image).
+bool drawnAsItStands(const QQuickItem* item) {
+    const QString text = item->property("text").toString();
+    const qreal asItStands = QFontMetricsF(item->property("font").value<QFont>()).horizontalAdvance(text);
+    return std::abs(item->implicitWidth() - asItStands) < 2;
+}
+
 } // namespace
 
 class TestSpectrumLineChart : public QObject {
@@ -105,6 +114,8 @@ private slots:
     void pullDown_data();
     void pullDown();
     void colourButtonHandsColourToSkin();
+    void statusLineShowsMarkupAsItIs_data();
+    void statusLineShowsMarkupAsItIs();
 
 private:
     QPointingDevice* m_touch = nullptr;
@@ -123,6 +134,27 @@ void TestSpectrumLineChart::init() {
     m->setVUnit(0.5);
     m->modemAOption()->setIsTurnOn(true);
     m->modemBOption()->setIsTurnOn(true);
+}
+
+void TestSpectrumLineChart::statusLineShowsMarkupAsItIs_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("tablet") << "SpectrumLineChart.qml";
+    QTest::newRow("phone") << "SpectrumLineChartV.qml";
+}
+
+// The status line carries addresses and words of the server: markup in them is shown, not obeyed.
+void TestSpectrumLineChart::statusLineShowsMarkupAsItIs() {
+    QFETCH(QString, file);
+    LoadedChart c(file, 0, 0);
+    QVERIFY(c.ready);
+    auto* line = c.chart->findChild<QQuickItem*>(QStringLiteral("statusLine"));
+    QVERIFY(line);
+    const QString marked =
+        QStringLiteral("StartMonitor: <b>10.0.0.1</b><img src=\"http://127.0.0.1:9/x.png\">");
+    c.chart->setChartTitle(marked);
+    QCOMPARE(line->property("text").toString(), marked);
+    QVERIFY2(drawnAsItStands(line), qPrintable(QString::number(line->implicitWidth())));
+    QVERIFY2(c.warnings.isEmpty(), qPrintable(c.warnings.join('\n')));
 }
 
 void TestSpectrumLineChart::creation_data() {
@@ -316,7 +348,11 @@ void TestSpectrumLineChart::markerButtonPlacesMarker() {
     QVERIFY(c.ready);
     c.chart->setSeries({makeSeries(0, flat(3)), makeSeries(1, flat(1))});
     c.chart->highlightBox()->setX(200);
-    const QList<BackgoundColorBtn*> buttons = c.chart->findChildren<BackgoundColorBtn*>();
+    // The marker buttons (beside them stands "Fit").
+    QList<BackgoundColorBtn*> buttons;
+    for (BackgoundColorBtn* b : c.chart->findChildren<BackgoundColorBtn*>())
+        if (b->label() != "Fit")
+            buttons << b;
     QCOMPARE(buttons.size(), 2);
     BackgoundColorBtn* a = buttons[0]->label() == "A" ? buttons[0] : buttons[1];
     const QPoint centre = a->mapToScene(QPointF(a->width() / 2, a->height() / 2)).toPoint();

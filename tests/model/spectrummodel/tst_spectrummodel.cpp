@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +253,34 @@ private slots:
         QCOMPARE(m->pastModemIP().size(), 1);
     }
 
+    // The amplitude unit: dBmV at first, each choice remembered and loaded by the next home screen,
+    // "none" an empty label; an index outside the choices changes nothing.
+    void amplitudeUnitIsRemembered() {
+        QCOMPARE(m->amplitudeUnit(), QString("dBmV"));
+        QCOMPARE(m->amplitudeUnitIndex(), 0);
+        QCOMPARE(SpectrumModel::amplitudeUnitChoices(),
+                 (QStringList{"dBmV", QString::fromUtf8("dB\xC2\xB5V"), "dBm", "dB", "none"}));
+        QSignalSpy changed(m, &SpectrumModel::amplitudeUnitChanged);
+        m->chooseAmplitudeUnit(1);
+        QCOMPARE(m->amplitudeUnit(), QString::fromUtf8("dB\xC2\xB5V"));
+        QCOMPARE(changed.count(), 1);
+        m->chooseAmplitudeUnit(4);
+        QCOMPARE(m->amplitudeUnit(), QString());
+        QCOMPARE(m->amplitudeUnitIndex(), 4);
+        QCOMPARE(LocalStore::instance().text("amplitudeUnit"), std::optional<QString>("none"));
+        m->chooseAmplitudeUnit(5);
+        m->chooseAmplitudeUnit(-1);
+        QCOMPARE(m->amplitudeUnitIndex(), 4);
+        m->chooseAmplitudeUnit(2);
+        QCOMPARE(m->amplitudeUnit(), QString("dBm"));
+        QCOMPARE(changed.count(), 3);
+        // What a later run loads.
+        LocalStore::instance().setValue("amplitudeUnit", QString("dB"));
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->amplitudeUnit(), QString("dB"));
+        m->chooseAmplitudeUnit(0);
+    }
+
     // A hand-edited or damaged file: each value that is not of its key's kind keeps what the model
     // holds, and the rest of the file still loads.
     void wrongKindOfValueKeepsTheModelsValue_data() {
@@ -259,19 +288,28 @@ private slots:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("kept");
         QTest::newRow("secure as a number") << QByteArray("isHttps=1\n") << "isHttps" << QVariant(true);
-        QTest::newRow("secure as a list") << QByteArray("isHttps=true, false\n") << "isHttps" << QVariant(true);
+        QTest::newRow("secure as a list")
+            << QByteArray("isHttps=true, false\n") << "isHttps" << QVariant(true);
         QTest::newRow("port as a list") << QByteArray("port=80, 81\n") << "port" << QVariant("8080");
         QTest::newRow("port as a group") << QByteArray("[port]\nx=1\n") << "port" << QVariant("8080");
-        QTest::newRow("sign-in record as a text") << QByteArray("loginObject=tech\n") << "userName" << QVariant("kept");
+        QTest::newRow("sign-in record as a text")
+            << QByteArray("loginObject=tech\n") << "userName" << QVariant("kept");
         QTest::newRow("user name as a list")
             << QByteArray("[loginObject]\nuserName=a, b\n") << "userName" << QVariant("kept");
         QTest::newRow("user name as a point")
             << QByteArray("[loginObject]\nuserName=@Point(1 2)\n") << "userName" << QVariant("kept");
-        QTest::newRow("centre as a text") << QByteArray("hCenter=middle\n") << "centerFrequency" << QVariant(603.0);
-        QTest::newRow("centre not a number") << QByteArray("hCenter=nan\n") << "centerFrequency" << QVariant(603.0);
-        QTest::newRow("centre infinite") << QByteArray("hCenter=inf\n") << "centerFrequency" << QVariant(603.0);
+        QTest::newRow("centre as a text")
+            << QByteArray("hCenter=middle\n") << "centerFrequency" << QVariant(603.0);
+        QTest::newRow("centre not a number")
+            << QByteArray("hCenter=nan\n") << "centerFrequency" << QVariant(603.0);
+        QTest::newRow("centre infinite")
+            << QByteArray("hCenter=inf\n") << "centerFrequency" << QVariant(603.0);
         QTest::newRow("vertical unit as a list") << QByteArray("vUnit=1, 2\n") << "vUnit" << QVariant(0.5);
         QTest::newRow("vertical centre empty") << QByteArray("vCenter=\n") << "vCenter" << QVariant(2.0);
+        QTest::newRow("amplitude unit not offered")
+            << QByteArray("amplitudeUnit=volts\n") << "amplitudeUnit" << QVariant("dBmV");
+        QTest::newRow("amplitude unit as a list")
+            << QByteArray("amplitudeUnit=dBm, dB\n") << "amplitudeUnit" << QVariant("dBmV");
         QTest::newRow("address list as a group without size")
             << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.9\n") << "pastModemIP"
             << QVariant(QVariantList{QVariantMap{{"modemIP", "1.1.1.1"}}});
@@ -297,6 +335,59 @@ private slots:
         m->setLocalSOtoModelWithChartSettings();
         QCOMPARE(m->host(), QString("analyzer.example"));
         QCOMPARE(m->property(property.toLatin1()), kept);
+    }
+
+    // A NUL character inside a stored text would cut it short wherever it is handled as a C string
+    // (an address "10.0.0.1\0.evil" read as "10.0.0.1"): the value is refused whole, and the form's
+    // notice names its key.
+    void nulInAStoredValueIsRefusedWhole_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("kept");
+        QTest::addColumn<QString>("notice");
+        const QString one =
+            QStringLiteral("Not used: the stored value of \u201c%1\u201d holds a NUL character.");
+        QTest::newRow("port, raw byte") << QByteArray("port=80") + '\0' + "80\n"
+                                        << "port" << QVariant("8080") << one.arg("port");
+        QTest::newRow("port, escaped")
+            << QByteArray("port=80\\0 1\n") << "port" << QVariant("8080") << one.arg("port");
+        QTest::newRow("user name") << QByteArray("[loginObject]\nuserName=tech\\0root\n") << "userName"
+                                   << QVariant("kept") << one.arg("loginObject/userName");
+        QTest::newRow("a recent address")
+            << QByteArray("[pastModemIP]\n1\\modemIP=10.0.0.9\n2\\modemIP=10.0.0.1\\0.7\nsize=2\n")
+            << "pastModemIP" << QVariant(QVariantList{QVariantMap{{"modemIP", "10.0.0.9"}}})
+            << one.arg("pastModemIP/2/modemIP");
+        QTest::newRow("two of them")
+            << QByteArray("port=1\\0\n[General]\nvUnit=1\\0\n") << "vUnit" << QVariant(0.5)
+            << QStringLiteral("Not used: the stored values of \u201cport\u201d, \u201cvUnit\u201d hold a NUL "
+                              "character.");
+    }
+    void nulInAStoredValueIsRefusedWhole() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, property);
+        QFETCH(QVariant, kept);
+        QFETCH(QString, notice);
+        {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("host=analyzer.example\n" + ini);
+        }
+        LocalStore::instance().setFileName(iniPath());
+        m->setPort("8080");
+        m->setUserName("kept");
+        m->setVUnit(0.5);
+        m->setPastModemIP({QVariantMap{{"modemIP", "1.1.1.1"}}});
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->host(), QString("analyzer.example"));
+        QCOMPARE(m->property(property.toLatin1()), kept);
+        QCOMPARE(m->storedSettingsNotice(), notice);
+        // Written again, the value is sound: the notice goes with the next load.
+        LocalStore::instance().remove("port");
+        LocalStore::instance().remove("vUnit");
+        LocalStore::instance().remove("loginObject");
+        LocalStore::instance().remove("pastModemIP");
+        m->setLocalSOtoModelWithChartSettings();
+        QCOMPARE(m->storedSettingsNotice(), QString());
     }
 
     // The keys of one sign-in reach the file in one write, remembered or blanked; the password is

@@ -1,6 +1,7 @@
 #include "RecordedReplyServer.h"
 #include "TestCertificates.h"
 #include "TestFixtures.h"
+#include "TrickleServer.h"
 #include "remoting/AMFChannel.h"
 #include "remoting/AsyncToken.h"
 #include "remoting/ChannelSet.h"
@@ -13,6 +14,7 @@
 #include "remoting/ResultEvent.h"
 #include "remoting/SecureAMFChannel.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -126,6 +128,7 @@ private slots:
     void replyReader_data();
     void replyReader();
     void requestTimeout();
+    void dribblingReplyEndsAtTheRequestTimeout();
     void queuedBehindATimedOutPing_data();
     void queuedBehindATimedOutPing();
     void loginAgainUsesTheSessionsCredentials();
@@ -346,8 +349,9 @@ void tst_RemoteObject::serverFaults() {
 void tst_RemoteObject::callTransportFaults_data() {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("garbage") << ScriptedReply::amf("\x00\x03\x00\x05garbage") << "AMF: undecodable reply";
-    QTest::newRow("empty") << ScriptedReply::amf(QByteArray()) << "AMF: undecodable reply";
+    QTest::newRow("garbage") << ScriptedReply::amf(QByteArray("\x00\x03\x00\x05garbage", 11))
+                             << "AMF: undecodable reply";
+    QTest::newRow("empty") << ScriptedReply::amf(QByteArray()) << "AMF: the reply is empty";
     QTest::newRow("no bodies") << ScriptedReply::amf(QByteArray("\x00\x03\x00\x00\x00\x00", 6))
                                << "AMF: the reply answers no /2";
     QTest::newRow("not a message") << ScriptedReply::amf(
@@ -580,6 +584,30 @@ void tst_RemoteObject::requestTimeout() {
     server.release(1);
     QTest::qWait(100);
     QCOMPARE(capture->calls, 1);
+}
+
+// A server that sends a byte now and then is never idle long enough for the idle time-out: the
+// bound on the whole request ends it (120 s in the application; shortened here).
+void tst_RemoteObject::dribblingReplyEndsAtTheRequestTimeout() {
+    testsupport::TrickleServer dribbler("HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\n\r\n", 100);
+    QVERIFY(dribbler.listen());
+    const QString endpoint = QStringLiteral("http://127.0.0.1:%1%2").arg(dribbler.serverPort()).arg(amfPath);
+    auto channelSet = ChannelSet::create(std::make_unique<AMFChannel>(QStringLiteral("my-amf"), endpoint));
+    channelSet->channel().setHttpIdleTimeout(500);
+    channelSet->channel().setConnectTimeout(1500);
+    QElapsedTimer clock;
+    clock.start();
+    auto capture = attach(spectrum(channelSet).call(QStringLiteral("fetchAnalysisData")));
+    QVERIFY(waitFor(*capture));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(capture->gotFault);
+    const Fault& fault = capture->gotFault->fault();
+    QCOMPARE(fault.reason().kind, remoting::FailureReason::Kind::RequestTimeout);
+    QCOMPARE(fault.reason().number, qint64(1500));
+    QVERIFY2(fault.faultDetail().contains(QStringLiteral("within 1500 ms")), qPrintable(fault.faultDetail()));
+    QVERIFY2(elapsed >= 1400 && elapsed < 4000, qPrintable(QString::number(elapsed)));
+    QVERIFY(dribbler.bytesSent() > 5);
+    QTRY_VERIFY(dribbler.clientClosed());
 }
 
 void tst_RemoteObject::queuedBehindATimedOutPing_data() {

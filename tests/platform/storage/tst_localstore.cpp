@@ -65,6 +65,36 @@ private slots:
         QVERIFY(!after.contains("old.example"));
     }
 
+    // A text with a NUL character inside is refused whole, in plain keys, records and lists alike,
+    // and its key listed until it is written again.
+    void nulCharactersAreRefusedWhole() {
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // A raw NUL byte in the first value, the INI escape \\0 in the others.
+            f.write(QByteArray("host=10.0.0.1") + '\0' +
+                    ".evil\nport=8080\n[loginObject]\nuserName=te\\0ch\nkeep=x\n"
+                    "[pastModemIP]\n1\\modemIP=1.2.3.4\\0\n2\\modemIP=1.2.3.5\nsize=2\n");
+        }
+        auto& s = LocalStore::instance();
+        s.setFileName(path());
+        QCOMPARE(s.text("host"), std::nullopt);
+        QCOMPARE(s.text("port"), std::optional<QString>("8080"));
+        const std::optional<QVariantMap> login = s.record("loginObject");
+        QVERIFY(login);
+        QVERIFY(!login->contains("userName"));
+        QCOMPARE(login->value("keep").toString(), QString("x"));
+        const auto list = s.records("pastModemIP", {"modemIP"});
+        QVERIFY(list);
+        QCOMPARE(list->size(), 2);
+        QVERIFY(!list->at(0).contains("modemIP"));
+        QCOMPARE(list->at(1).value("modemIP").toString(), QString("1.2.3.5"));
+        QCOMPARE(s.refusedKeys(), (QStringList{"host", "loginObject/userName", "pastModemIP/1/modemIP"}));
+        s.setValue("host", "10.0.0.1");
+        s.setRecord("loginObject", {{"userName", "tech"}});
+        QCOMPARE(s.refusedKeys(), QStringList{"pastModemIP/1/modemIP"});
+    }
+
     void aBatchWithoutWritesWritesNothing() {
         auto& s = LocalStore::instance();
         const quint64 before = s.flushCount();

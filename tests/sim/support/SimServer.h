@@ -46,6 +46,11 @@ public:
     // What it wrote on stdout before it was ready.
     const QString& banner() const { return m_banner; }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // All it wrote on stderr so far: with --verbose, one line per message it handled.
+    QString log() {
+        m_log += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_log;
+    }
 
     static QString executable();
 
@@ -57,6 +62,7 @@ private:
     QTemporaryDir m_files;
     QString m_password;
     QString m_banner;
+    QString m_log;
     QString m_error;
     quint16 m_port = 0;
     bool m_secure = false;

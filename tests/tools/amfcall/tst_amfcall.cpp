@@ -29,7 +29,9 @@ struct Run {
 };
 
 // Runs amfcall without a terminal (so it can never prompt) while the event loop serves the test server.
-Run amfcall(const QStringList& arguments, const QByteArray& password = QByteArray()) {
+// `input`, when given, is what it reads on standard input.
+Run amfcall(const QStringList& arguments, const QByteArray& password = QByteArray(),
+            const QByteArray& input = QByteArray()) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("AMFCALL_PASSWORD"));
@@ -41,6 +43,7 @@ Run amfcall(const QStringList& arguments, const QByteArray& password = QByteArra
     Run run;
     if (!process.waitForStarted(10000))
         return run;
+    process.write(input);
     process.closeWriteChannel();
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000)) {
         process.kill();
@@ -78,6 +81,8 @@ private slots:
     void decodeBareAmf3();
     void decodeRefusesBadInput_data();
     void decodeRefusesBadInput();
+    void decodeReadsStandardInput_data();
+    void decodeReadsStandardInput();
     void decodePrintsSharedValuesOnce();
     void callRefusesDeclaredReplyAboveLimit();
     void callPrintsResultAndMapsArguments();
@@ -159,16 +164,21 @@ void tst_amfcall::decodeRefusesBadInput_data() {
     QTest::newRow("AMF3 bytes without --amf3")
         << QByteArray("\x0A\x07\x07XYZ\x01", 7) << QStringList() << QByteArray("not an AMF0 packet");
     // A cut packet header would read as AMF3 undefined, true, ... if it were tried as values.
-    QTest::newRow("cut packet header") << QByteArray("\x00\x03\x00\x01", 4) << QStringList()
-                                       << QByteArray("not an AMF0 packet");
+    QTest::newRow("cut packet header")
+        << QByteArray("\x00\x03\x00\x01", 4) << QStringList() << QByteArray("not an AMF0 packet");
     QTest::newRow("empty file") << QByteArray() << QStringList() << QByteArray("is empty");
     QTest::newRow("empty file, --amf3")
         << QByteArray() << QStringList{QStringLiteral("--amf3")} << QByteArray("is empty");
     QTest::newRow("not AMF3 values") << QByteArray("\x0A\x07\x07XYZ\x01", 7)
-                                     << QStringList{QStringLiteral("--amf3")} << QByteArray("not AMF3 values");
+                                     << QStringList{QStringLiteral("--amf3")}
+                                     << QByteArray("not AMF3 values");
     QTest::newRow("above --max-bytes")
         << QByteArray("\x00\x03\x00\x00\x00\x00", 6) << QStringList{QStringLiteral("--max-bytes=5")}
         << QByteArray("limit of 5 bytes");
+    // A whole packet (no headers, no bodies) and then two bytes that belong to none of it.
+    QTest::newRow("bytes after the packet")
+        << QByteArray("\x00\x03\x00\x00\x00\x00\x05\x05", 8) << QStringList()
+        << QByteArray("2 bytes after the end of the packet, from byte 6 on");
 }
 
 void tst_amfcall::decodeRefusesBadInput() {
@@ -185,12 +195,50 @@ void tst_amfcall::decodeRefusesBadInput() {
     QVERIFY2(run.err.contains(message), run.err.constData());
 }
 
+void tst_amfcall::decodeReadsStandardInput_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray fetch = TestFixtures::javaServerReply(QStringLiteral("fetch-100-points.amf"));
+    QTest::newRow("-") << "-" << fetch << QStringList() << 0 << QByteArray();
+    QTest::newRow("a pipe by its name") << "/dev/stdin" << fetch << QStringList() << 0 << QByteArray();
+    QTest::newRow("nothing piped in")
+        << "-" << QByteArray() << QStringList() << 2 << QByteArray("standard input is empty");
+    QTest::newRow("more than --max-bytes piped in")
+        << "-" << fetch << QStringList{QStringLiteral("--max-bytes=100")} << 2
+        << QByteArray("standard input is larger than the limit of 100 bytes");
+    QTest::newRow("trailing bytes piped in")
+        << "-" << fetch + "xy" << QStringList() << 2 << QByteArray("2 bytes after the end of the packet");
+}
+
+void tst_amfcall::decodeReadsStandardInput() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    const Run run = amfcall(QStringList{QStringLiteral("decode"), name} + options, QByteArray(), input);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        return;
+    }
+    // The same as the file gives.
+    const Run fromFile = amfcall(
+        {QStringLiteral("decode"), TestFixtures::javaServerPath(QStringLiteral("fetch-100-points.amf"))});
+    QCOMPARE(fromFile.exitCode, 0);
+    QCOMPARE(run.out, fromFile.out);
+}
+
 void tst_amfcall::decodePrintsSharedValuesOnce() {
     // Forty objects, each holding the next one twice (a: inline, b: by reference): 2^39 paths when
     // expanded, forty objects and 39 references when each is printed once.
     const int depth = 40;
-    QByteArray values = QByteArray::fromHex("0A0B010361") + QByteArray::fromHex("0A0100").repeated(depth - 1) +
-                        QByteArray::fromHex("0103620101");
+    QByteArray values = QByteArray::fromHex("0A0B010361") +
+                        QByteArray::fromHex("0A0100").repeated(depth - 1) + QByteArray::fromHex("0103620101");
     for (int i = depth - 2; i >= 0; --i)
         values += QByteArray::fromHex("020A") + char((i + 1) << 1) + QByteArray::fromHex("01");
     QTemporaryFile file;
@@ -216,16 +264,17 @@ void tst_amfcall::callRefusesDeclaredReplyAboveLimit() {
     server.enqueue(ScriptedReply::fixture(QStringLiteral("ping-ack-small.amf")));
     server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf"))
                        .withHeader("Content-Length", "10737418240"));
-    const Run run = amfcall({QStringLiteral("call"), QStringLiteral("spectrum"),
-                             QStringLiteral("fetchAnalysisData"), QStringLiteral(R"(["10.20.30.40", 57])"),
-                             QStringLiteral("--endpoint"), server.url(amfPath).toString(),
-                             QStringLiteral("--max-bytes=2000000")});
+    const Run run =
+        amfcall({QStringLiteral("call"), QStringLiteral("spectrum"), QStringLiteral("fetchAnalysisData"),
+                 QStringLiteral(R"(["10.20.30.40", 57])"), QStringLiteral("--endpoint"),
+                 server.url(amfPath).toString(), QStringLiteral("--max-bytes=2000000")});
     QCOMPARE(run.exitCode, 1);
     const QJsonObject fault = run.json().value(QStringLiteral("fault")).toObject();
     QCOMPARE(fault.value(QStringLiteral("faultCode")).toString(), QStringLiteral("Channel.Call.Failed"));
     const QString detail = fault.value(QStringLiteral("faultDetail")).toString();
-    QVERIFY2(detail.contains(QStringLiteral("declares 10737418240 bytes, more than the limit of 2000000 bytes")),
-             qPrintable(detail));
+    QVERIFY2(
+        detail.contains(QStringLiteral("declares 10737418240 bytes, more than the limit of 2000000 bytes")),
+        qPrintable(detail));
 }
 
 void tst_amfcall::callPrintsResultAndMapsArguments() {

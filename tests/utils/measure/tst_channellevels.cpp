@@ -58,7 +58,7 @@ void TestChannelLevels::linearPowerMatchesPow() {
         const double exact = std::pow(10.0, a / 10);
         worst = std::max(worst, std::fabs(ChannelLevels::linearPower(a) - exact) / exact);
     }
-    QVERIFY2(worst < 1e-8, qPrintable(QString::number(worst)));
+    QVERIFY2(worst < 5e-6, qPrintable(QString::number(worst)));
     // Far beyond any real amplitude it stays finite instead of overflowing.
     QVERIFY(std::isfinite(ChannelLevels::linearPower(1e6)));
     QVERIFY(ChannelLevels::linearPower(-1e6) >= 0);

@@ -31,6 +31,7 @@ void TstTraceCsvWriter::wholeFile() {
                    {{573.25, 3, QStringLiteral("ALERT")}}};
     in.profile = SpectrumAnalysisProfile(54, 990, 6, 256);
     in.displayMode = QStringLiteral("max");
+    in.amplitudeUnit = QStringLiteral("dB\u00B5V");
     // 01:15:30 at UTC+1 is 00:15:30 UTC.
     in.time = QDateTime(QDate(2026, 12, 24), QTime(1, 15, 30), QTimeZone(3600));
 
@@ -42,6 +43,7 @@ void TstTraceCsvWriter::wholeFile() {
         "segmentFrequencySpan,6\r\n"
         "binsPerSegment,256\r\n"
         "displayMode,max\r\n"
+        "amplitudeUnit,dB\xC2\xB5V\r\n"
         "time,2026-12-24T00:15:30Z\r\n"
         "\r\n"
         "index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"

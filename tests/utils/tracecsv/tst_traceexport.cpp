@@ -48,11 +48,19 @@ void TstTraceExport::gathersTheModel() {
         "segmentFrequencySpan,6\r\n"
         "binsPerSegment,256\r\n"
         "displayMode,min\r\n"
+        "amplitudeUnit,dBmV\r\n"
         "time,2026-12-24T00:30:00Z\r\n"
         "\r\n"
         "index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"
         "0,600,-2.25,OK,,,\r\n";
     QCOMPARE(m_export.csv(), expected);
+    // The unit is the model's label, written as chosen; none leaves the field empty.
+    SpectrumModel* model = SpectrumModel::getInstance();
+    model->chooseAmplitudeUnit(int(SpectrumModel::amplitudeUnitChoices().indexOf("dBm")));
+    QVERIFY(m_export.csv().contains("\r\namplitudeUnit,dBm\r\n"));
+    model->chooseAmplitudeUnit(int(SpectrumModel::amplitudeUnitChoices().size()) - 1);
+    QVERIFY(m_export.csv().contains("\r\namplitudeUnit,\r\n"));
+    model->chooseAmplitudeUnit(0);
 }
 
 void TstTraceExport::savesWholeOrReportsWhy() {

@@ -11,19 +11,20 @@
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "components/charts/MeasureDisplay.h"
-#include "utils/NumberFormatUtils.h"
 #include "components/elements/InputPopBox.h"
 #include "components/elements/ModemItemInput.h"
 #include "components/popup/MyPopUpContainer.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
 #include "utils/Constants.h"
+#include "utils/NumberFormatUtils.h"
 #include "views/HomeViewHelper.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -161,7 +162,7 @@ class TstHomeExtras : public QObject {
     }
     bool menuLaidOut() const {
         qreal bottom = -1;
-        for (const char* name : {"connectionBtn", "exportCsvBtn", "exportPngBtn", "exitBtn"}) {
+        for (const char* name : {"connectionBtn", "exportCsvBtn", "exportPngBtn", "reportBtn", "exitBtn"}) {
             QQuickItem* entry = menuEntry(name);
             if (!entry)
                 return false;
@@ -234,6 +235,7 @@ private slots:
         QVERIFY(menuEntry("exportCsvBtn") && menuEntry("exitBtn"));
         QVERIFY(!menuEntry("exportCsvBtn")->isVisible());
         QVERIFY(!menuEntry("exportPngBtn")->isVisible());
+        QVERIFY(!menuEntry("reportBtn")->isVisible());
         closeMenu();
 
         signIn(sim);
@@ -248,6 +250,33 @@ private slots:
         QVERIFY(!LocalStore::instance().contains(Constants::SHOW_CHANNELS));
         QVERIFY(!part(chart(), "grid")->isAncestorOf(overlay));
         QVERIFY(part(chart(), "chart")->isAncestorOf(overlay));
+
+        // Units are captions beside the values; the amplitude unit is the user's label, remembered.
+        auto captions = [this] {
+            QStringList out;
+            for (const char* name :
+                 {"hUnitInput", "centerInput", "vUnitInput", "vCenterInput", "refreshItem"})
+                out << part(home(), name)->property("labelText").toString();
+            return out;
+        };
+        QQuickItem* axisUnit = inChart("amplitudeAxisUnit");
+        QVERIFY(axisUnit);
+        QCOMPARE(captions(), (QStringList{"MHz/div", "MHz", "dBmV/div", "dBmV", "ms"}));
+        QCOMPARE(textOf(inChart("frequencyAxisUnit")), QString("MHz"));
+        QCOMPARE(textOf(inChart("centerFrequency")), QString("603.00"));
+        QCOMPARE(textOf(axisUnit), QString("dBmV"));
+        QQuickItem* unitBox = home()->findChild<QQuickItem*>("amplitudeUnit");
+        QVERIFY(unitBox);
+        m->chooseAmplitudeUnit(2);
+        QCOMPARE(unitBox->property("displayText").toString(), QString("dBm"));
+        QCOMPARE(captions(), (QStringList{"MHz/div", "MHz", "dBm/div", "dBm", "ms"}));
+        QCOMPARE(textOf(axisUnit), QString("dBm"));
+        QCOMPARE(LocalStore::instance().text("amplitudeUnit"), std::optional<QString>("dBm"));
+        m->chooseAmplitudeUnit(4);
+        QCOMPARE(unitBox->property("displayText").toString(), QString("none"));
+        QCOMPARE(captions()[3], QString());
+        QVERIFY(!axisUnit->isVisible());
+        m->chooseAmplitudeUnit(0);
 
         ModemItemInput* lineA = home()->modemA();
         ModemItemInput* lineB = home()->modemB();
@@ -306,7 +335,8 @@ private slots:
         QVERIFY2(b->frequency() > a->frequency(),
                  qPrintable(QString("A %1, B %2").arg(a->frequency()).arg(b->frequency())));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequency")),
-                 NumberFormatUtils::twoDecimals(b->frequency() - a->frequency()) + " MHz");
+                 NumberFormatUtils::twoDecimals(b->frequency() - a->frequency()));
+        QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaFrequencyUnit")), QString("MHz"));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineA")),
                  NumberFormatUtils::twoDecimals(b->lineAValue() - a->lineAValue()));
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")),
@@ -375,6 +405,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pngPath), 5000);
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pngPath));
         QCOMPARE(QImage(pngPath).size(), ChartImageExport::targetSize(chart()));
+
+        // The one-page report, offered on every layout: what it says of this session, read back.
+        const QString pdfPath = m_exports.filePath(QString("report-%1.pdf").arg(phone ? "phone" : "tablet"));
+        ActionContentComp::chooseExportFile() = [&](const QString& suffix) {
+            return QUrl::fromLocalFile(suffix == "pdf" ? pdfPath : QString());
+        };
+        openMenu();
+        QVERIFY(menuEntry("reportBtn")->isVisible());
+        tap(menuEntry("reportBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdfPath), 5000);
+        QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pdfPath));
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {pdfPath, "-"});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString report =
+            QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        for (const QString& s :
+             {QString("Spectrum report"), QString("127.0.0.1"), QString("modem 10.1.2.3, live"),
+              QString("modem 10.1.2.4, live"), QString("573–633 MHz"), QString("Channel levels")})
+            QVERIFY2(report.contains(s), qPrintable(s + " missing in:\n" + report));
+        // The server by its host alone.
+        QVERIFY(!report.contains(sim.password()));
+        QVERIFY(!report.contains(simtest::SimServer::User));
 
         // A file that cannot be written: an alert, nothing claimed saved.
         const QString missing = m_exports.filePath("missing/traces.csv");

@@ -5,6 +5,10 @@
 #include "commands/BaseCommand.h"
 #include "components/actionContent/ActionContentComp.h"
 #include "components/actionContent/ServerSettingCompV.h"
+#include "components/charts/LineSeries.h"
+#include "components/elements/IconLabelCallout.h"
+#include "components/elements/ModemItemInput.h"
+#include "components/elements/SettingValueLists.h"
 #include "components/popup/MyPopUpContainer.h"
 #include "events/ShowAlertEvent.h"
 #include "events/ShowHideSettingsEvent.h"
@@ -12,10 +16,6 @@
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
 #include "utils/Constants.h"
-#include "components/charts/LineSeries.h"
-#include "components/elements/IconLabelCallout.h"
-#include "components/elements/ModemItemInput.h"
-#include "components/elements/SettingValueLists.h"
 #include "views/HomeViewHelper.h"
 
 #include <QAccessible>
@@ -273,8 +273,9 @@ private slots:
         QPointer<MyPopUpContainer> upper = open[1];
         QCOMPARE(home()->popup(), upper.data());
         QCOMPARE(lower->titleText(), QString("Error for Line2"));
-        QCOMPARE(lower->containText(),
-                 QString("The analyser lost its lock on this modem. Switch the line on again to restart it."));
+        QCOMPARE(
+            lower->containText(),
+            QString("The analyser lost its lock on this modem. Switch the line on again to restart it."));
         QTRY_VERIFY(windowOf(upper) && windowOf(upper)->isVisible());
         tap(windowOf(upper)->findChild<QQuickItem*>("okButton"));
         QTRY_VERIFY(!upper);
@@ -407,13 +408,16 @@ private slots:
         oldA->setIp("10.9.9.9");
         oldA->setIsHold(true);
         QStringList raised;
-        for (const QString& type : {QString("hUnitChangedWeb"), QString("frequencyChanged"), QString("vUnitChanged"),
-                                    QString("vCenterChanged"), QString("refreshTimeChanged")})
-            bus::EventBus::instance().addEventListener(type, [&raised](const bus::EventPtr& e) { raised << e->type(); });
+        for (const QString& type :
+             {QString("hUnitChangedWeb"), QString("frequencyChanged"), QString("vUnitChanged"),
+              QString("vCenterChanged"), QString("refreshTimeChanged")})
+            bus::EventBus::instance().addEventListener(
+                type, [&raised](const bus::EventPtr& e) { raised << e->type(); });
         openHome(url, size);
         QTRY_VERIFY(home()->controlsReady());
-        const QList<IconLabelCallout*> controls{home()->hUnitInput(), home()->centerInput(), home()->vUnitInput(),
-                                                home()->vCenterInput(), home()->refreshItem()};
+        const QList<IconLabelCallout*> controls{home()->hUnitInput(), home()->centerInput(),
+                                                home()->vUnitInput(), home()->vCenterInput(),
+                                                home()->refreshItem()};
         const QStringList shown{"6", "603", "0.5", "2", "1000"};
         const QStringList fields{"hUnit", "centerFrequency", "vUnit", "vCenter", "refreshTime"};
         for (int i = 0; i < controls.size(); ++i) {
@@ -457,10 +461,10 @@ private slots:
         QVERIFY2(!h->controlsReady(), "the lists must wait until the controls exist");
         QStringList order;
         const QList<QPair<IconLabelCallout*, QString>> controls{{h->hUnitInput(), "hUnit"},
-                                                               {h->centerInput(), "centerFrequency"},
-                                                               {h->vUnitInput(), "vUnit"},
-                                                               {h->vCenterInput(), "vCenter"},
-                                                               {h->refreshItem(), "refreshTime"}};
+                                                                {h->centerInput(), "centerFrequency"},
+                                                                {h->vUnitInput(), "vUnit"},
+                                                                {h->vCenterInput(), "vCenter"},
+                                                                {h->refreshItem(), "refreshTime"}};
         for (const auto& [control, field] : controls) {
             QVERIFY(control);
             const QString name = field;
@@ -538,15 +542,29 @@ private slots:
         QTRY_VERIFY(home()->controlsReady());
         QHash<QString, QString> names;
         collectAccessible(m_window->contentItem(), names);
-        for (const char* name : {"Line 1 address", "Line 1 on", "Line 1 hold", "Line 2 address", "Line 2 on",
-                                 "Line 2 hold", "H. Unit", "H. Center", "V. Unit", "V. Center", "Refresh Time",
-                                 "Live", "Max hold", "Min hold", "Marker A", "Marker B", "Spectrum chart"})
-            QVERIFY2(names.contains(name), name);
+        const QStringList settings{"Line 1 address", "Line 1 on",   "Line 1 hold", "Line 2 address",
+                                   "Line 2 on",      "Line 2 hold", "H. Unit",     "H. Center",
+                                   "V. Unit",        "V. Center",   "Refresh Time"};
+        const QStringList chart{"Live", "Max hold", "Min hold", "Marker A", "Marker B", "Spectrum chart"};
+        for (const QString& name : settings)
+            QVERIFY2(names.contains(name), qPrintable(name));
         QCOMPARE(names.value("H. Unit"), QString("6"));
         QCOMPARE(names.value("Refresh Time"), QString("1000"));
-        QCOMPARE(names.value("Spectrum chart"), QString("Line 1: off. Line 2: off."));
-        if (url == kPhone)
+        if (url == kPhone) {
+            // The phone shows one page at a time; the other page's controls are not in the tree.
             QVERIFY(names.contains("Chart"));
+            for (const char* name : {"Marker A", "Spectrum chart"})
+                QVERIFY2(!names.contains(name), name);
+            home()->settingBtnHandler();
+            QTRY_COMPARE(home()->state(), QString("hideSettings"));
+            names.clear();
+            collectAccessible(m_window->contentItem(), names);
+            for (const QString& name : settings)
+                QVERIFY2(!names.contains(name), qPrintable(name));
+        }
+        for (const QString& name : chart)
+            QVERIFY2(names.contains(name), qPrintable(name));
+        QCOMPARE(names.value("Spectrum chart"), QString("Line 1: off. Line 2: off."));
     }
 
     // The plot's description follows the lines: address, point count and frequency range.
@@ -561,7 +579,8 @@ private slots:
         m->setLineDP(0, points);
         QHash<QString, QString> names;
         collectAccessible(m_window->contentItem(), names);
-        QCOMPARE(names.value("Spectrum chart"), QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
+        QCOMPARE(names.value("Spectrum chart"),
+                 QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
         // Each line's result re-describes it; the other line's sentence follows its own state.
         m->modemBOption()->setIp("10.1.2.4");
         m->modemBOption()->setIsTurnOn(true);
@@ -572,13 +591,15 @@ private slots:
         m->setLineDP(0, std::make_shared<PointList>(points->begin(), points->begin() + 2));
         names.clear();
         collectAccessible(m_window->contentItem(), names);
-        QCOMPARE(names.value("Spectrum chart"),
-                 QString("Line 1 10.1.2.3: 2 points, 573 to 603 MHz. Line 2 10.1.2.4: 2 points, 580 to 590 MHz."));
+        QCOMPARE(
+            names.value("Spectrum chart"),
+            QString("Line 1 10.1.2.3: 2 points, 573 to 603 MHz. Line 2 10.1.2.4: 2 points, 580 to 590 MHz."));
         m->modemBOption()->setIsTurnOn(false);
         m->setLineDP(0, points);
         names.clear();
         collectAccessible(m_window->contentItem(), names);
-        QCOMPARE(names.value("Spectrum chart"), QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
+        QCOMPARE(names.value("Spectrum chart"),
+                 QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
         m->setLineDP(1, nullptr);
         m->modemAOption()->setIsTurnOn(false);
         m->setLineDP(0, nullptr);

@@ -1,17 +1,22 @@
 // The application window: its size, the phone-or-tablet decision on the real window, the action bar
-// on the sign-in screen, the window's alert function and the logout fault as a user meets it.
+// on the sign-in screen, the window's alert function, the logout fault as a user meets it, and every way
+// out stopping the monitors first.
 #include "Ambrelix.h"
 #include "SimServer.h"
 #include "bus/EventBus.h"
 #include "commands/BaseCommand.h"
 #include "components/actionContent/ActionContentComp.h"
 #include "components/actionContent/ServerSettingCompV.h"
+#include "components/charts/FrequencyChartBase.h"
+#include "components/elements/ModemItemInput.h"
 #include "components/popup/MyPopUpContainer.h"
+#include "events/RefreshTimeChangedEvent.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -22,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <csignal>
 
 using storage::LocalStore;
 
@@ -99,6 +105,7 @@ private slots:
     }
 
     void cleanup() {
+        ActionContentComp::endApplication() = [] { QCoreApplication::quit(); };
         m_app.reset();
         m_window = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -188,6 +195,63 @@ private slots:
         QTRY_VERIFY(windowOf(p) && windowOf(p)->isVisible());
         tap(windowOf(p)->findChild<QQuickItem*>("okButton"));
         QVERIFY(MyPopUpContainer::openPopUps().isEmpty());
+    }
+
+    // However the application is left (the window closed, the session's SIGTERM, the menu), it takes
+    // the exit path: the poll timer stops first, then line A's and line B's stops go out, and the end
+    // comes 500 ms later. At 300 ms a tick would fall within those 500 ms: the server's log shows
+    // no fetch after the first stop.
+    void everyWayOutStopsTheMonitorsFirst_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("SIGTERM") << "SIGTERM";
+        QTest::newRow("menu") << "menu";
+    }
+    void everyWayOutStopsTheMonitorsFirst() {
+        QFETCH(QString, way);
+        simtest::SimServer sim;
+        QVERIFY2(sim.start({"--verbose"}), qPrintable(sim.errorString()));
+        start(QSize(1280, 800));
+        type("hostInput", "127.0.0.1");
+        type("portInput", QString::number(sim.port()));
+        type("userName", simtest::SimServer::User);
+        type("pwd", sim.password());
+        tap(control("okBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeViewHelper*>(stackTop()), 15000);
+        auto* home = qobject_cast<HomeViewHelper*>(stackTop());
+        QTRY_VERIFY(home->controlsReady());
+        m->setRefreshTime(300);
+        bus::EventBus::instance().dispatchEvent(std::make_shared<RefreshTimeChangedEvent>(300));
+        home->modemA()->setIp("10.1.2.3");
+        home->modemA()->onChecked(true);
+        home->modemB()->setIp("10.1.2.4");
+        home->modemB()->onChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.log().count("fetchAnalysisData: result") >= 6, 15000);
+
+        QElapsedTimer sinceExit;
+        qint64 endedAfter = -1;
+        ActionContentComp::endApplication() = [&] { endedAfter = sinceExit.elapsed(); };
+        sinceExit.start();
+        if (way == "close")
+            QVERIFY(!m_window->close()); // refused until the exit path is done
+        else if (way == "SIGTERM")
+            QCOMPARE(::raise(SIGTERM), 0);
+        else
+            m_window->findChild<ActionContentComp*>("actionContent")->doExit();
+        QTRY_VERIFY(FrequencyChartBase::applicationLeaving());
+        QVERIFY(m_window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(endedAfter >= 0, 5000);
+        QVERIFY2(endedAfter >= ActionContentComp::EXIT_DELAY_MS - 50,
+                 qPrintable(QString::number(endedAfter)));
+        // Both stops reach the server (in the order A, B); wait a few periods for a stray fetch.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.log().count("stopMonitoring: result"), 2, 10000);
+        QTest::qWait(1000);
+        const QString log = sim.log();
+        const QString afterStop = log.mid(log.indexOf("stopMonitoring"));
+        QVERIFY2(!afterStop.contains("fetchAnalysisData"), qPrintable(afterStop));
+        QVERIFY(!home->findChild<FrequencyChartBase*>()->timerActive());
+        // The exit path is done: now the window closes.
+        QVERIFY(m_window->close());
     }
 
     // A sign-out that fails is shown to the user; the form is no longer busy, and OK stays

@@ -1,6 +1,7 @@
 // The sign-in screen driven as a user drives it: real QML, real keychain, the simulated server.
 #include "Ambrelix.h"
 #include "KeychainWaits.h"
+#include "RecordedReplyServer.h"
 #include "SimServer.h"
 #include "TestCertificates.h"
 #include "bus/EventBus.h"
@@ -20,8 +21,10 @@
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -41,7 +44,6 @@ using testsupport::readSecret;
 using testsupport::removeSecret;
 
 namespace {
-
 
 // Records what went over the bus, in order.
 struct BusLog {
@@ -105,6 +107,31 @@ struct SilentServer {
         return true;
     }
     QString port() const { return QString::number(server.serverPort()); }
+};
+
+// A text item draws `text` as it stands: as wide as the font draws every character of it, tags
+// included (read as markup, the tags would vanish and the rest be bold or an image).
+bool drawnAsItStands(const QQuickItem* item) {
+    const QString text = item->property("text").toString();
+    const qreal asItStands = QFontMetricsF(item->property("font").value<QFont>()).horizontalAdvance(text);
+    return std::abs(item->implicitWidth() - asItStands) < 2;
+}
+
+// Answers the status request with a reason phrase of its own choosing.
+struct ReasonPhraseServer {
+    QTcpServer server;
+    QByteArray statusLine;
+    bool listen() {
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    s->readAll();
+                    s->write(statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
 };
 
 } // namespace
@@ -309,7 +336,8 @@ private slots:
                  "SHA-256 fingerprint: " +
                      fingerprint);
         // Shown as it stands, only with break chances after the fingerprint's colons.
-        QCOMPARE(control("causeLine")->property("text").toString().remove(QChar(0x200B)), form()->causeLine());
+        QCOMPARE(control("causeLine")->property("text").toString().remove(QChar(0x200B)),
+                 form()->causeLine());
 
         // Trusted for the run (what --ca-file does), the status check and the sign-in both pass.
         ExtraCertificateAuthorities::add({certificates.caCertificate()});
@@ -329,9 +357,101 @@ private slots:
         QVERIFY(form()->okBtnEnabled());
         QVERIFY(!m->isLogin());
         QCOMPARE(LocalStore::instance().text("host").value_or("?"), QString("127.0.0.1"));
-        QCOMPARE(readSecret().secret,
-                 QString("not-the-password"));
+        QCOMPARE(readSecret().secret, QString("not-the-password"));
         QVERIFY(qobject_cast<LoginView*>(stackTop()));
+    }
+
+    // Every failed sign-in keeps the headline; under it the cause, unless it was the credentials.
+    // The server answers the status check and then, for the connect ping or for the login itself,
+    // what the row gives.
+    void signInFailureSaysWhy_data() {
+        using testsupport::ScriptedReply;
+        QTest::addColumn<bool>("atLogin");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("cause");
+        const QByteArray page = "<html><body><h1>Welcome</h1></body></html>";
+        QTest::newRow("wrong password")
+            << true << ScriptedReply::fixture("fault-invalid-login.amf") << QString();
+        QTest::newRow("HTML page") << false
+                                   << ScriptedReply::amf(page).withContentType("text/html; charset=utf-8")
+                                   << "The server answered with an HTML page, not AMF.";
+        QTest::newRow("plain text") << true
+                                    << ScriptedReply::amf("Service Unavailable").withContentType("text/plain")
+                                    << "The server answered with plain text, not AMF.";
+        QTest::newRow("HTTP 500") << false << ScriptedReply::httpStatus(500, page)
+                                  << "The server answered HTTP 500 Internal Server Error.";
+        QTest::newRow("garbage") << true << ScriptedReply::amf(QByteArray("\x00\x07garbage", 9))
+                                 << "The reply is not valid AMF (unsupported packet version 7 at byte 2).";
+        QTest::newRow("truncated AMF")
+            << true << ScriptedReply::amf(ScriptedReply::fixture("login-ack-small.amf").body.left(27))
+            << "The reply is not valid AMF (truncated at byte 27).";
+        QTest::newRow("empty reply, late")
+            << false << ScriptedReply::amf(QByteArray()).withDelay(1500) << "The server's reply is empty.";
+        QTest::newRow("oversized") << true
+                                   << ScriptedReply::amf("x").withHeader("Content-Length", "10737418240")
+                                   << "The reply is larger than the limit of 64 MiB.";
+        QTest::newRow("another server fault")
+            << false << ScriptedReply::fixture("fault-duplicate-session.amf")
+            << "The server answered with the fault Server.Processing.DuplicateSessionDetected: Duplicate "
+               "HTTP-based FlexSession error: A request for FlexClient "
+               "'D65DAFB2-309E-A3CE-21B3-BFC467E6A65F' "
+               "arrived over a new FlexSession 'node088uqvde6jy2p1nywza1l108it12', but FlexClient is already "
+               "associated with  FlexSession 'node017wy5p50s9phqbchm2h5iq26011', therefore it cannot be "
+               "associated with the new session.";
+    }
+    void signInFailureSaysWhy() {
+        QFETCH(bool, atLogin);
+        QFETCH(testsupport::ScriptedReply, reply);
+        QFETCH(QString, cause);
+        testsupport::RecordedReplyServer server;
+        QVERIFY(server.listenPlain());
+        int posts = 0;
+        server.setChooser([&](const testsupport::RecordedRequest& request,
+                              int) -> std::optional<testsupport::ScriptedReply> {
+            if (request.method == "GET")
+                return testsupport::ScriptedReply::amf("up").withContentType("text/plain");
+            if (atLogin && posts++ == 0)
+                return testsupport::ScriptedReply::fixture("ping-ack-small.amf");
+            return reply;
+        });
+        type("hostInput", "127.0.0.1");
+        type("portInput", QString::number(server.serverPort()));
+        type("userName", "tech");
+        type("pwd", "secret");
+        tap("okBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(disp(), QString("Login failed. Please check Username and Password."),
+                                  15000);
+        QCOMPARE(form()->causeLine(), cause);
+        QCOMPARE(control("causeLine")->isVisible(), !cause.isEmpty());
+        QVERIFY(form()->okBtnEnabled());
+        QVERIFY(!m->isLogin());
+    }
+
+    // Words from outside (a reason phrase, the keychain's or the store's notice) may hold markup:
+    // each line of the form shows it as it stands, neither bold nor an image.
+    void outsideWordsAreShownAsTheyAre() {
+        const QByteArray marked = "<b>Bad</b> <img src=\"http://127.0.0.1:9/x.png\">";
+        ReasonPhraseServer status;
+        status.statusLine = "HTTP/1.1 400 " + marked;
+        QVERIFY(status.listen());
+        type("hostInput", "127.0.0.1");
+        type("portInput", QString::number(status.server.serverPort()));
+        tap("okBtn");
+        QTRY_VERIFY_WITH_TIMEOUT(form()->causeLine().contains(QString::fromLatin1(marked)), 10000);
+        QVERIFY2(drawnAsItStands(control("causeLine")), qPrintable(form()->causeLine()));
+        QVERIFY(drawnAsItStands(control("disp")));
+
+        for (const char* name : {"credentialNotice", "storedSettingsNotice"}) {
+            if (QByteArray(name) == "credentialNotice")
+                m->setCredentialStoreNotice("The password cannot be remembered on this device: " + marked);
+            else
+                m->setStoredSettingsNotice("Not used: the stored value of \u201c" + marked +
+                                           "\u201d holds a NUL character.");
+            QVERIFY(control(name)->isVisible());
+            QVERIFY2(drawnAsItStands(control(name)), name);
+        }
+        m->setCredentialStoreNotice(QString());
+        m->setStoredSettingsNotice(QString());
     }
 
     void successGoesHomeAndRemembersWithoutPlainPassword() {
@@ -366,8 +486,7 @@ private slots:
         QCOMPARE(store.text("port").value_or("?"), QString(""));
         QCOMPARE(store.boolean("isHttps").value_or(true), false);
         QCOMPARE(store.record("loginObject")->value("userName").toString(), QString(""));
-        QCOMPARE(int(readSecret().outcome),
-                 int(SecretStore::Outcome::NotFound));
+        QCOMPARE(int(readSecret().outcome), int(SecretStore::Outcome::NotFound));
     }
 
     void onlyPasswordChangedSignsOutThenInWithoutStatusCheck() {
@@ -490,15 +609,18 @@ private slots:
         QVERIFY(form()->okBtnEnabled());
     }
 
-    // A focused button is pressed by Enter, Return and Space alike; a focused check box toggles.
+    // A focused button is pressed by Enter, Return and Space alike; on a focused check box Space
+    // toggles it and Enter signs in, as from every field.
     void keysPressAFocusedControl_data() {
         QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Space") << int(Qt::Key_Space) << true;
     }
     void keysPressAFocusedControl() {
         QFETCH(int, key);
+        QFETCH(bool, toggles);
         type("hostInput", "");
         control("okBtn")->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_window, Qt::Key(key));
@@ -506,11 +628,16 @@ private slots:
         control("cancelBtn")->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_window, Qt::Key(key));
         QCOMPARE(disp(), QString());
-        const bool https = m->isHttps();
-        control("httpsBox")->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(m_window, Qt::Key(key));
-        QCOMPARE(m->isHttps(), !https);
-        QCOMPARE(control("httpsBox")->property("checked").toBool(), !https);
+        for (const char* box : {"httpsBox", "savePwd"}) {
+            const bool was = control(box)->property("checked").toBool();
+            control(box)->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window, Qt::Key(key));
+            QCOMPARE(control(box)->property("checked").toBool(), toggles ? !was : was);
+            QCOMPARE(disp(), toggles ? QString() : QString("Please enter Host."));
+            control("cancelBtn")->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window, Qt::Key_Space);
+        }
+        QCOMPARE(m->isHttps(), toggles);
         m->setIsHttps(false);
     }
 
@@ -749,12 +876,30 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::newRow("all the same") << "stored.example" << "1111" << "stored-user" << "stored-secret";
-        QTest::newRow("only the port given, the same") << "" << "1111" << "" << "stored-secret";
-        QTest::newRow("another port") << "stored.example" << "2222" << "stored-user" << "";
-        QTest::newRow("only another port given") << "" << "2222" << "" << "";
-        QTest::newRow("another user") << "stored.example" << "1111" << "other-user" << "";
-        QTest::newRow("another host") << "other.example" << "1111" << "stored-user" << "";
+        QTest::newRow("all the same") << "stored.example"
+                                      << "1111"
+                                      << "stored-user"
+                                      << "stored-secret";
+        QTest::newRow("only the port given, the same") << ""
+                                                       << "1111"
+                                                       << ""
+                                                       << "stored-secret";
+        QTest::newRow("another port") << "stored.example"
+                                      << "2222"
+                                      << "stored-user"
+                                      << "";
+        QTest::newRow("only another port given") << ""
+                                                 << "2222"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("another user") << "stored.example"
+                                      << "1111"
+                                      << "other-user"
+                                      << "";
+        QTest::newRow("another host") << "other.example"
+                                      << "1111"
+                                      << "stored-user"
+                                      << "";
     }
     void launchSettingsKeepThePasswordOnlyForTheRememberedLogin() {
         QFETCH(QString, host);
@@ -782,6 +927,71 @@ private slots:
         startApp();
         QCOMPARE(control("portInput")->property("text").toString(), port.isEmpty() ? QString("1111") : port);
         QCOMPARE(control("pwd")->property("text").toString(), password);
+    }
+
+    // The keyboard starts in the first empty field once the stored settings are in.
+    void keyboardStartsInTheFirstEmptyField_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << ""
+                                        << "hostInput";
+        QTest::newRow("host stored") << "stored.example"
+                                     << ""
+                                     << ""
+                                     << "portInput";
+        QTest::newRow("host and port") << "stored.example"
+                                       << "1111"
+                                       << ""
+                                       << "userName";
+        QTest::newRow("all but the password") << "stored.example"
+                                              << "1111"
+                                              << "u"
+                                              << "pwd";
+    }
+    void keyboardStartsInTheFirstEmptyField() {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, user);
+        QFETCH(QString, focused);
+        m_app.reset();
+        auto& store = LocalStore::instance();
+        store.setValue("host", host);
+        store.setValue("port", port);
+        store.setRecord("loginObject", {{"userName", user}});
+        startApp();
+        QTRY_VERIFY(control(qPrintable(focused))->hasActiveFocus());
+    }
+
+    // Keys only: the password typed where the keyboard starts, Tab to "Remember", Space ticks it, Enter
+    // signs in from there. The password field is named for screen readers.
+    void keyboardOnlySignIn() {
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        m_app.reset();
+        auto& store = LocalStore::instance();
+        store.setValue("host", "127.0.0.1");
+        store.setValue("port", QString::number(sim.port()));
+        store.setRecord("loginObject", {{"userName", simtest::SimServer::User}});
+        startApp();
+        QAccessibleInterface* pwdAccessible = QAccessible::queryAccessibleInterface(control("pwd"));
+        QVERIFY(pwdAccessible);
+        QCOMPARE(pwdAccessible->text(QAccessible::Name), QString("Password"));
+        QTRY_VERIFY(control("pwd")->hasActiveFocus());
+        for (const QChar c : sim.password())
+            QTest::keyClick(m_window, c.toLatin1());
+        QCOMPARE(m->password(), sim.password());
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QVERIFY(control("savePwd")->hasActiveFocus());
+        const bool remember = form()->savePwd();
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QCOMPARE(form()->savePwd(), !remember);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(stackTop()->objectName(), expectedHome(), 15000);
+        QVERIFY(m->isLogin());
     }
 
     void exitStopsRunningLinesAndEndsHalfASecondLater() {

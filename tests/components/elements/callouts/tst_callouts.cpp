@@ -412,6 +412,98 @@ private slots:
         QCOMPARE(valueButton(c)->property("text").toString(), text);
     }
 
+    // Keys only: Space opens the H. Center list on 603, Up and Down move the selection without
+    // choosing, Enter chooses, Escape closes without a change; the focus returns to the value button.
+    void dropDownByKeys_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("busEvents");
+        QTest::newRow("Down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Return} << 609.0 << 1;
+        QTest::newRow("Down twice, Up, Enter")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter} << 609.0 << 1;
+        QTest::newRow("Up, Escape") << QList<int>{Qt::Key_Up, Qt::Key_Escape} << 603.0 << 0;
+        QTest::newRow("Enter on the shown value") << QList<int>{Qt::Key_Return} << 603.0 << 1;
+    }
+    void dropDownByKeys() {
+        QFETCH(QList<int>, keys);
+        QFETCH(double, value);
+        QFETCH(int, busEvents);
+        QVERIFY(show(
+            "CenterFreqlItem { objectName: \"c\"; Layout.fillWidth: true; controlId: \"centerInput\" }"));
+        auto* c = control<IconLabelCallout>("c");
+        c->setDataProvider(SettingValueLists::forField(c->dataField()));
+        c->setValue(603);
+        valueButton(c)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(c->calloutOpen() && list(c)->hasActiveFocus());
+        QCOMPARE(c->selectedIndex(), 91);
+        for (int i = 0; i < keys.size() - 1; ++i) {
+            QTest::keyClick(m_window.get(), Qt::Key(keys[i]));
+            QCOMPARE(modelField("centerFrequency"), 603.0);
+            // The selected row stays in view.
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(list(c), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                                      Q_ARG(int, c->selectedIndex()));
+            QVERIFY(row);
+        }
+        QCOMPARE(int(m_heard.size()), 0);
+        QTest::keyClick(m_window.get(), Qt::Key(keys.last()));
+        QTRY_VERIFY(!c->calloutOpen());
+        QCOMPARE(int(m_heard.size()), busEvents);
+        QCOMPARE(modelField("centerFrequency"), value);
+        QCOMPARE(c->value(), value);
+        QTRY_VERIFY(valueButton(c)->hasActiveFocus());
+    }
+
+    // The drop-down keeps its height and stays in the window: below the button, else above it, else
+    // shifted so that its bottom is the window's.
+    void dropDownPlacement_data() {
+        QTest::addColumn<double>("buttonTop");
+        QTest::addColumn<double>("calloutHeight");
+        QTest::addColumn<double>("windowHeight");
+        QTest::addColumn<double>("y");
+        QTest::newRow("fits below") << 100.0 << 420.0 << 800.0 << 52.0;
+        QTest::newRow("just fits below") << 328.0 << 420.0 << 800.0 << 52.0;
+        QTest::newRow("opens upward") << 600.0 << 420.0 << 800.0 << -420.0;
+        QTest::newRow("just fits above") << 420.0 << 420.0 << 800.0 << -420.0;
+        QTest::newRow("neither: shifted up") << 373.0 << 420.0 << 800.0 << 7.0;
+        QTest::newRow("taller than the window: from its top") << 200.0 << 420.0 << 400.0 << -200.0;
+    }
+    void dropDownPlacement() {
+        QFETCH(double, buttonTop);
+        QFETCH(double, calloutHeight);
+        QFETCH(double, windowHeight);
+        QFETCH(double, y);
+        QCOMPARE(IconLabelCallout::calloutY(buttonTop, 52, calloutHeight, windowHeight), y);
+    }
+
+    // In a window of 800 the H. Center drop-down of the lowest control opens whole, its designed 420
+    // high, with the chosen row whole at its top.
+    void dropDownFitsTheWindow() {
+        QVERIFY(show("Item { Layout.preferredHeight: 560 }\n"
+                     "CenterFreqlItem { objectName: \"c\"; Layout.fillWidth: true }"));
+        m_window->resize(420, 800);
+        auto* c = control<CenterFreqlItem>("c");
+        QTRY_VERIFY(c->hasJumpColumn());
+        c->setDataProvider(SettingValueLists::forField(c->dataField()));
+        c->setValue(651);
+        openByTap(c);
+        auto* popup = look(c)->property("callout").value<QObject*>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QCOMPARE(popup->property("height").toDouble(), 420.0);
+        QQuickItem* content = popup->property("contentItem").value<QQuickItem*>();
+        QVERIFY(content);
+        const QRectF box = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+        QVERIFY2(box.top() >= 0 && box.bottom() <= 800,
+                 qPrintable(QString("%1 %2").arg(box.top()).arg(box.bottom())));
+        QCOMPARE(topRow(list(c)), c->selectedIndex());
+        QCOMPARE(list(c)->property("contentY").toReal(), c->selectedIndex() * 48.0);
+        QQuickItem* jump900 = nullptr;
+        QTRY_VERIFY((jump900 = child(m_root.get(), "jump900")) && jump900->height() > 0);
+        QVERIFY(jump900->mapRectToScene(QRectF(0, 0, jump900->width(), jump900->height())).bottom() <= 800);
+    }
+
     void choosingTheShownValueStillCounts() {
         QVERIFY(show("VUnitItem { objectName: \"c\"; Layout.fillWidth: true; controlId: \"vUnitInput\" }"));
         auto* c = control<IconLabelCallout>("c");

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SpectrumReport.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSharedPointer>
+#include <QUrl>
+#include <functional>
+#include <qqmlregistration.h>
+
+class FrequencyChartBase;
+class QQuickItemGrabResult;
+
+// The one-page report of what the home screen shows now: the model's lines, profile, settings and
+// limits, the chart as drawn (grabbed at the next frame) and its markers. On the desktop the file
+// comes from the save dialog; on a phone or tablet it goes into the application's documents folder.
+// `finished` reports the outcome. One report at a time.
+class ReportExport : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY finished FINAL)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit ReportExport(QObject* parent = nullptr);
+
+    bool busy() const { return !m_pending.isNull(); }
+    QString lastError() const { return m_lastError; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // What the report says for the driver's chart now, without the chart's picture.
+    SpectrumReport::Input input(FrequencyChartBase* driver) const;
+    // Where a phone or tablet puts it: "spectrum-report-20261231T004012Z.pdf" in the documents folder.
+    QUrl documentsFile() const;
+    // Grabs the chart and writes the report to the local `file`; false (and `finished(false, ...)`)
+    // when it cannot start.
+    Q_INVOKABLE bool saveReport(FrequencyChartBase* driver, const QUrl& file);
+
+signals:
+    void busyChanged();
+    void finished(bool ok, const QString& path);
+
+private:
+    void fail(const QString& error, const QString& path);
+
+    Clock m_clock;
+    QSharedPointer<QQuickItemGrabResult> m_pending;
+    QString m_lastError;
+};

@@ -1,0 +1,181 @@
+#include "ThemePalette.h"
+
+#include "ColourMetrics.h"
+
+namespace {
+
+using Kind = ThemePalette::Kind;
+
+// Where each text role is drawn, the same in both looks.
+QList<ThemePalette::Check> textChecks() {
+    const Kind t = Kind::Text;
+    return {
+        {"text", "window", t},
+        {"text", "panel", t},
+        {"text", "field", t},
+        {"text", "callout", t},
+        {"textMuted", "window", t},
+        {"textMuted", "panel", t},
+        {"placeholder", "field", t},
+        {"warningText", "window", t},
+        {"warningText", "panel", t},
+        {"promptText", "prompt", t},
+        {"primaryButtonText", "primaryButton", t},
+        {"calloutSelectedText", "calloutHighlight", t},
+        {"chartText", "chartPanel", t},
+        {"readoutText", "chartPanel", t},
+        {"readoutText", "plot", t},
+        {"lineAText", "chartPanel", t},
+        {"lineAText", "plot", t},
+        {"lineBText", "chartPanel", t},
+        {"lineBText", "plot", t},
+        {"markerText", "plot", t},
+        {"staleText", "chartPanel", t},
+        {"alertText", "chartPanel", t},
+        {"toggleText", "toggleBg", t},
+        {"toggleSelectedText", "toggleBg", t},
+    };
+}
+
+QList<ThemePalette::Check> graphicChecks() {
+    const Kind g = Kind::Graphic;
+    return {{"lineA", "plot", g},
+            {"lineB", "plot", g},
+            {"reference", "plot", g},
+            {"markerA", "plot", g},
+            {"markerB", "plot", g}};
+}
+
+ThemePalette makeDesign() {
+    ThemePalette p;
+    p.id = QStringLiteral("design");
+    p.title = QStringLiteral("Standard");
+    p.roles = {
+        {"window", {QColor("#1b2430")}},
+        {"panel", {QColor("#243041")}},
+        {"field", {QColor("#243041")}},
+        {"callout", {QColor("#1f2a37")}},
+        {"calloutHighlight", {QColor("#2f3f54")}},
+        {"border", {QColor("#3a4a5e")}},
+        {"focus", {QColor("#4fc3f7")}},
+        {"chartPanel", {QColor("#eef0f3")}},
+        {"plot", {QColor("#ffffff")}},
+        {"plotBorder", {QColor("#b9c0c8")}},
+        {"prompt", {QColor("#e6323c48")}},
+        {"primaryButton", {QColor("#2f6fae")}},
+        {"toggleBg", {QColor("#f4f2f5")}},
+        {"text", {QColor("#e8eef5")}},
+        {"textMuted", {QColor("#aab7c6")}},
+        // Lighter than the grey it replaces (#6b7a8c, 3.3:1 on the field).
+        {"placeholder", {QColor("#8d9bad")}},
+        {"warningText", {QColor("#ffb74d")}},
+        {"promptText", {QColor("#ffffff")}},
+        {"primaryButtonText", {QColor("#ffffff")}},
+        {"calloutSelectedText", {QColor("#ff9900")}},
+        {"chartText", {QColor("#3b4046")}},
+        {"readoutText", {QColor("#1d2125")}},
+        {"lineAText", {QColor("#0000ff")}},
+        // Line B's values as text: its trace's teal is 3.2:1 on the chart's panel, too light for text.
+        {"lineBText", {QColor("#00736f")}},
+        {"markerText", {QColor("#c2185b"), 0.9}},
+        {"staleText", {QColor("#8f5a00")}},
+        {"alertText", {QColor("#c40000")}},
+        {"toggleText", {QColor("#2a3440")}},
+        {"toggleSelectedText", {QColor("#a85400")}},
+        // The design's traces as they are drawn.
+        {"lineA", {QColor("#0000ff"), 1}},
+        {"lineB", {QColor("#009592"), 0.64}},
+        {"reference", {QColor("#424242")}},
+        {"markerA", {QColor("#c2185b"), 0.9}},
+        {"markerB", {QColor("#6a1b9a"), 0.9}},
+        {"highlight", {QColor("#ff8c00"), 0.85}},
+    };
+    p.checks = textChecks();
+    p.reported = graphicChecks();
+    return p;
+}
+
+ThemePalette makeDaylight() {
+    ThemePalette p;
+    p.id = QStringLiteral("daylight");
+    p.title = QStringLiteral("Daylight");
+    p.roles = {
+        {"window", {QColor("#ffffff")}},
+        {"panel", {QColor("#f2f4f7")}},
+        {"field", {QColor("#ffffff")}},
+        {"callout", {QColor("#ffffff")}},
+        {"calloutHighlight", {QColor("#dde6f0")}},
+        {"border", {QColor("#1a1a1a")}},
+        {"focus", {QColor("#0044cc")}},
+        {"chartPanel", {QColor("#ffffff")}},
+        {"plot", {QColor("#ffffff")}},
+        {"plotBorder", {QColor("#1a1a1a")}},
+        {"prompt", {QColor("#1a1a1a")}},
+        {"primaryButton", {QColor("#0044cc")}},
+        {"toggleBg", {QColor("#ffffff")}},
+        {"text", {QColor("#000000")}},
+        {"textMuted", {QColor("#3d3d3d")}},
+        {"placeholder", {QColor("#595959")}},
+        {"warningText", {QColor("#8a4b00")}},
+        {"promptText", {QColor("#ffffff")}},
+        {"primaryButtonText", {QColor("#ffffff")}},
+        {"calloutSelectedText", {QColor("#8a4b00")}},
+        {"chartText", {QColor("#000000")}},
+        {"readoutText", {QColor("#000000")}},
+        {"lineAText", {QColor("#0044cc")}},
+        {"lineBText", {QColor("#a34f00")}},
+        {"markerText", {QColor("#00695f")}},
+        {"staleText", {QColor("#8a4b00")}},
+        {"alertText", {QColor("#b00000")}},
+        {"toggleText", {QColor("#000000")}},
+        {"toggleSelectedText", {QColor("#8a4b00")}},
+        // Blue, orange, near-black and teal: apart in lightness as well as hue, so they stay apart
+        // when red and green cannot be told apart. Both markers share the teal; their letters tell them.
+        {"lineA", {QColor("#0044cc")}},
+        {"lineB", {QColor("#b35900")}},
+        {"reference", {QColor("#1a1a1a")}},
+        {"markerA", {QColor("#009988")}},
+        {"markerB", {QColor("#009988")}},
+        {"highlight", {QColor("#cc3300"), 0.85}},
+    };
+    p.checks = textChecks() + graphicChecks();
+    p.apart = {"lineA", "lineB", "reference", "markerA"};
+    return p;
+}
+
+} // namespace
+
+QColor ThemePalette::shownBackground(const QString& role) const {
+    const Role r = roles.value(role);
+    if (r.colour.alpha() == 255 && r.opacity >= 1)
+        return r.colour;
+    return ColourMetrics::over(r.colour, r.opacity, colour(QStringLiteral("window")));
+}
+
+QColor ThemePalette::shown(const QString& foreground, const QString& background) const {
+    const Role r = roles.value(foreground);
+    return ColourMetrics::over(r.colour, r.opacity, shownBackground(background));
+}
+
+double ThemePalette::contrast(const Check& check) const {
+    return ColourMetrics::contrastRatio(shown(check.foreground, check.background),
+                                        shownBackground(check.background));
+}
+
+const ThemePalette& ThemePalette::design() {
+    static const ThemePalette p = makeDesign();
+    return p;
+}
+
+const ThemePalette& ThemePalette::daylight() {
+    static const ThemePalette p = makeDaylight();
+    return p;
+}
+
+QList<const ThemePalette*> ThemePalette::all() {
+    return {&design(), &daylight()};
+}
+
+const ThemePalette& ThemePalette::byId(const QString& id) {
+    return id == daylight().id ? daylight() : design();
+}

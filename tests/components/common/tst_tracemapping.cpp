@@ -1,0 +1,136 @@
+// A trace drawn by the chart straight from its points (one pass, no positions made) is the trace
+// drawLine builds from the points' positions: the same path points and pieces, with gaps at missing
+// amplitudes and points outside the plot's width left out; its positions, made when asked for, are
+// the ones getDotsList gives; and an unchanged list at unchanged scales is drawn from the kept path.
+#include "BasicLineChartHelper.h"
+#include "ChartPlotArea.h"
+#include "LineSeries.h"
+#include "StrokePath.h"
+#include "TraceMapping.h"
+#include "model/SpectrumModel.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+const double NaN = qQNaN();
+
+struct Chart {
+    QQuickWindow window;
+    BasicLineChartHelper* chart = nullptr;
+    Chart() {
+        window.resize(800, 600);
+        chart = new BasicLineChartHelper(window.contentItem());
+        auto* plot = new ChartPlotArea(chart);
+        plot->setSize(QSizeF(600, 400));
+        chart->setChart(plot);
+        chart->setSeriesHolder(new QQuickItem(plot));
+        SpectrumModel* m = SpectrumModel::getInstance();
+        m->setCenterFrequency(603);
+        m->setHUnit(6);
+        m->setVCenter(0);
+        m->setVUnit(10);
+    }
+};
+
+LineSeries* series(int line, PointList points) {
+    auto* s = new LineSeries(line, 1, 1);
+    s->setDataProvider(std::make_shared<PointList>(std::move(points)));
+    return s;
+}
+
+bool samePositions(const ChartDotList& a, const ChartDotList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool ySame = (std::isnan(a[i].y) && std::isnan(b[i].y)) || a[i].y == b[i].y;
+        if (a[i].x != b[i].x || !ySame || a[i].alertLevel != b[i].alertLevel)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TstTraceMapping : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawnFromPointsAsFromPositions_data() {
+        QTest::addColumn<QList<double>>("frequencies");
+        QTest::addColumn<QList<double>>("amplitudes");
+        // 573 and 633 are the plot's edges (x = 0 and x = W).
+        QTest::newRow("inside") << QList<double>{580, 590, 600, 610} << QList<double>{1, -2, 3, 4};
+        QTest::newRow("gaps") << QList<double>{580, 590, 600, 610, 620} << QList<double>{1, NaN, 3, NaN, 5};
+        QTest::newRow("edges and beyond")
+            << QList<double>{560, 573, 600, 633, 640, 650} << QList<double>{1, 2, 3, 4, NaN, 6};
+        QTest::newRow("gap outside the width keeps the piece")
+            << QList<double>{580, 590, 640, 645} << QList<double>{1, 2, NaN, 3};
+        QTest::newRow("all outside") << QList<double>{500, 510, 700} << QList<double>{1, 2, 3};
+    }
+    void drawnFromPointsAsFromPositions() {
+        QFETCH(QList<double>, frequencies);
+        QFETCH(QList<double>, amplitudes);
+        PointList points;
+        for (qsizetype i = 0; i < frequencies.size(); ++i)
+            points.emplace_back(frequencies[i], amplitudes[i],
+                                i % 2 ? QStringLiteral("ALERT") : QStringLiteral("OK"));
+        Chart c;
+        LineSeries* traced = series(0, points);
+        c.chart->setSeries({traced, series(1, {})});
+
+        // The same positions drawn the design's way.
+        const SharedChartDotList positions = c.chart->getDotsList(points);
+        LineSeries byPositions(0, 1, 1);
+        byPositions.drawLine(positions, c.chart->plotWidth());
+
+        const MLPath& got = traced->path()->pathData();
+        const MLPath& want = byPositions.path()->pathData();
+        QCOMPARE(got.points(), want.points());
+        QCOMPARE(got.pieceStarts(), want.pieceStarts());
+        QCOMPARE(traced->pathText(), byPositions.pathText());
+        QVERIFY(samePositions(*traced->dotPositionProvider(), *positions));
+    }
+
+    void anUnchangedListKeepsItsPath() {
+        Chart c;
+        PointList points;
+        for (int i = 0; i < 50; ++i)
+            points.emplace_back(575 + i, std::sin(i), QStringLiteral("OK"));
+        LineSeries* a = series(0, points);
+        LineSeries* b = series(1, points);
+        c.chart->setSeries({a, b});
+        const MLPath before = a->path()->pathData();
+        const SharedChartDotList positions = a->dotPositionProvider();
+        // The other line's result: line A's series is kept and its list unchanged.
+        c.chart->setSeries({a, series(1, points)});
+        QVERIFY(a->path()->pathData().sharesPointsWith(before));
+        QCOMPARE(a->dotPositionProvider(), positions);
+        // A new scale maps again.
+        SpectrumModel::getInstance()->setVCenter(1);
+        c.chart->drawChart();
+        QVERIFY(!a->path()->pathData().sharesPointsWith(before));
+        QVERIFY(a->dotPositionProvider() != positions);
+        QCOMPARE(a->dotPositionProvider()->size(), points.size());
+        SpectrumModel::getInstance()->setVCenter(0);
+    }
+
+    void positionsSurviveTheChartLettingGo() {
+        // Positions asked for after the chart's kept traces moved on are mapped from the points then.
+        Chart c;
+        PointList points{{580, 1, "OK"}, {590, NaN, "OK"}, {600, 3, "WARNING"}};
+        QPointer<LineSeries> a = series(0, points);
+        c.chart->setSeries({a, series(1, {})});
+        // Left out of the chart, the series is deleted only when the event loop runs again.
+        for (int i = 0; i < 6; ++i)
+            c.chart->setSeries({series(0, {{575, double(i), "OK"}, {576, 1, "OK"}}), series(1, {})});
+        QVERIFY(a);
+        QVERIFY(samePositions(*a->dotPositionProvider(), *c.chart->getDotsList(points)));
+    }
+};
+
+QTEST_MAIN(TstTraceMapping)
+#include "tst_tracemapping.moc"
