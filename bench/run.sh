@@ -30,6 +30,9 @@ run() { # name executable args...
 pin=(taskset -c "$core")
 run amf_decode "${pin[@]}" "$build/bench/amf_decode/bench_amf_decode"
 run hold_rule "${pin[@]}" "$build/bench/hold_rule/bench_hold_rule"
+# Not pinned: its hostile server runs on a thread of its own.
+[ -x "$build/bench/oversized_reply/bench_oversized_reply" ] &&
+  run oversized_reply "$build/bench/oversized_reply/bench_oversized_reply"
 for bench in chart_refresh poll_cycle chart_render idle_poll; do
   exe="$build/bench/$bench/bench_$bench"
   [ -x "$exe" ] || continue

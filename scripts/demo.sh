@@ -24,9 +24,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   cat >&2 <<'TEXT'
 demo: the application needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).
   On a machine without one, run it in a virtual display:
-    Xvfb :99 -screen 0 1280x800x24 &
-    DISPLAY=:99 bash scripts/run.sh
-  and look at it with a VNC viewer (x11vnc -display :99 -localhost) or take pictures with
+    Xvfb -displayfd 1 -screen 0 1280x800x24 > /tmp/xvfb-display &
+    sleep 1; export DISPLAY=":$(cat /tmp/xvfb-display)"
+    bash scripts/run.sh &
+  and look at it with a VNC viewer (x11vnc -display "$DISPLAY" -localhost) or take pictures with
   scripts/screenshot.sh.
 TEXT
   exit 1

@@ -21,13 +21,22 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-display=":$((90 + RANDOM % 9))"
-Xvfb "$display" -screen 0 "${size}x24" -dpi 96 >/dev/null 2>&1 &
-xvfb=$!
+# Xvfb picks a display number nobody uses and writes it once it is ready to serve.
 scratch="$(mktemp -d)"
-sim=""
-trap 'kill ${app:-} ${sim:-} "$xvfb" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-sleep 1
+sim="" xvfb=""
+trap 'kill ${app:-} ${sim:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$scratch"' EXIT
+Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$scratch/display" ]; then
+  echo "screenshot: the virtual display (Xvfb) did not start" >&2
+  exit 1
+fi
+display=":$(head -n 1 "$scratch/display")"
 
 if [ $home = 1 ]; then
   # A throwaway password, for this picture only; settings go to a throwaway home.

@@ -4,13 +4,17 @@
 #include "components/actionContent/ActionContentComp.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "controller/SpectrumController.h"
+#include "storage/LocalStore.h"
+#include "utils/Constants.h"
 #include "utils/HeapTuning.h"
 #include "utils/TerminationSignals.h"
+#include "utils/WindowPlacement.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
 
 // Qt Quick's module initialiser (exported by the Qt Quick library, declared in no public header):
@@ -44,6 +48,7 @@ bool Ambrelix::start() {
     if (m_engine.rootObjects().isEmpty())
         return false;
     exposeToAssistiveTechnology();
+    placeWindow();
     m_engine.rootObjects().first()->installEventFilter(this);
     m_terminationSignals = std::make_unique<TerminationSignals>();
     connect(m_terminationSignals.get(), &TerminationSignals::requested, this, &Ambrelix::leave);
@@ -55,7 +60,37 @@ ActionContentComp* Ambrelix::actionContent() const {
     return root ? root->findChild<ActionContentComp*>(QStringLiteral("actionContent")) : nullptr;
 }
 
+void Ambrelix::placeWindow() {
+#if !defined(Q_OS_ANDROID) && !defined(Q_OS_IOS)
+    auto* window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().value(0));
+    if (!window || !window->screen())
+        return;
+    std::optional<QRect> remembered;
+    if (const auto r = storage::LocalStore::instance().record(Constants::WINDOW_GEOMETRY)) {
+        bool okX = false, okY = false, okW = false, okH = false;
+        const QRect stored(r->value("x").toInt(&okX), r->value("y").toInt(&okY),
+                           r->value("width").toInt(&okW), r->value("height").toInt(&okH));
+        if (okX && okY && okW && okH)
+            remembered = stored;
+    }
+    window->setGeometry(WindowPlacement::initial(window->screen()->availableGeometry(), remembered));
+#endif
+}
+
+void Ambrelix::rememberWindow() {
+#if !defined(Q_OS_ANDROID) && !defined(Q_OS_IOS)
+    auto* window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().value(0));
+    if (!window || window->visibility() == QWindow::FullScreen || window->visibility() == QWindow::Hidden)
+        return;
+    const QRect g = window->geometry();
+    storage::LocalStore::instance().setRecord(
+        Constants::WINDOW_GEOMETRY,
+        {{"x", g.x()}, {"y", g.y()}, {"width", g.width()}, {"height", g.height()}});
+#endif
+}
+
 void Ambrelix::leave() {
+    rememberWindow();
     if (ActionContentComp* menu = actionContent())
         menu->doExit();
     else

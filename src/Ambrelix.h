@@ -51,6 +51,9 @@ signals:
 private:
     void exposeToAssistiveTechnology();
     ActionContentComp* actionContent() const;
+    // The desktop window opens where it was left (or at most of the screen) and is remembered on leaving.
+    void placeWindow();
+    void rememberWindow();
 
     std::unique_ptr<SpectrumController> m_controller;
     std::unique_ptr<SpectrumROService> m_remoteObjectService;

@@ -21,6 +21,20 @@ void MonitoringSession::restartHold(int lineIdx) {
     LineRun& run = line(lineIdx);
     ++run.epoch;
     run.takeLive = true;
+    run.average.restart();
+    m_model->setAverageFilled(lineIdx, 0);
+}
+
+void MonitoringSession::average(int lineIdx, PointList& sweep) {
+    LineRun& run = line(lineIdx);
+    run.average.setDepth(m_model->averageSweeps());
+    const QString modem = m_model->modemOption(lineIdx)->runningIP();
+    if (modem != run.averageModem) {
+        run.average.restart();
+        run.averageModem = modem;
+    }
+    run.average.add(sweep);
+    m_model->setAverageFilled(lineIdx, run.average.isOn() ? run.average.filled() : 0);
 }
 
 SharedPointList MonitoringSession::takeSweep(int lineIdx, SharedPointList fresh, const PointList& current,
@@ -28,8 +42,10 @@ SharedPointList MonitoringSession::takeSweep(int lineIdx, SharedPointList fresh,
     LineRun& run = line(lineIdx);
     const DisplayMode taken = run.takeLive ? DisplayMode::Live : mode;
     run.takeLive = false;
-    if (fresh)
+    if (fresh) {
+        average(lineIdx, *fresh);
         applyHoldRule(*fresh, current, taken);
+    }
     return fresh;
 }
 

@@ -2,6 +2,7 @@
 
 #include "business/RemoteReply.h"
 #include "utils/DisplayMode.h"
+#include "utils/navigation/SweepAverage.h"
 #include "vo/FrequencyLineChartPointVO.h"
 #include "vo/SpectrumAnalysisProfile.h"
 
@@ -39,16 +40,19 @@ public:
         QString waitingIp;
         SpectrumAnalysisProfile waitingProfile;
         int waitingTimeout = 0;
-        // The sweeps a line keeps beyond its trace (for averaging) belong here, beside the hold's
-        // restart in restartHold() and the combination in takeSweep().
+        // The line's last sweeps, averaged before the hold rule combines them, and the modem they
+        // came from: another modem starts the average afresh, as do a start and a profile update.
+        SweepAverage average;
+        QString averageModem;
     };
     LineRun& line(int line) { return m_lines[line == 1 ? 1 : 0]; }
     const LineRun& line(int line) const { return m_lines[line == 1 ? 1 : 0]; }
 
     // A start or profile update of the line succeeded: its hold starts afresh.
     void restartHold(int line);
-    // The line's new trace from a sweep: `fresh` combined with the line's `current` trace by the hold
-    // rule under `mode`, taken live when it is the first sweep since the hold restarted.
+    // The line's new trace from a sweep: `fresh` averaged with the line's last sweeps (as many as the
+    // model's averaging asks), then combined with the line's `current` trace by the hold rule under
+    // `mode`, taken live when it is the first sweep since the hold restarted.
     SharedPointList takeSweep(int line, SharedPointList fresh, const PointList& current, DisplayMode mode);
 
     // A start of the line's own is on the wire for `ip`; returns its token.
@@ -90,6 +94,7 @@ private:
         quint64 generation = 0;
     };
     void signInWhenQuiet();
+    void average(int line, PointList& sweep);
 
     SpectrumModel* m_model;
     bus::EventBus* m_bus;

@@ -8,8 +8,8 @@
 #include <optional>
 
 // A named snapshot of the chart's set-up: the four scale settings, the averaging (sweeps averaged;
-// absent in presets stored without it), the channel view, and both lines' addresses with their switches. The
-// refresh time is never kept (the home screen always starts at 1000 ms).
+// absent in presets stored without it), the channel view, and both lines' addresses with their switches. The refresh time is never
+// kept (the home screen always starts at 1000 ms).
 struct ChartPreset {
     QString name;
     double hUnit = 0;

@@ -1,5 +1,7 @@
 #include "model/RFModelCommon.h"
 
+#include "utils/navigation/SweepAverage.h"
+
 #include <utility>
 
 RFModelCommon::RFModelCommon(QObject* parent)
@@ -102,6 +104,25 @@ void RFModelCommon::setAverageSweeps(int v) {
         return;
     m_averageSweeps = v;
     emit averageSweepsChanged();
+    emit averageCaptionChanged();
+}
+
+void RFModelCommon::setAverageFilled(int lineIdx, int filled) {
+    int& held = m_averageFilled[lineIdx == 1 ? 1 : 0];
+    if (held == filled)
+        return;
+    held = filled;
+    emit averageCaptionChanged();
+}
+
+QString RFModelCommon::averageCaption() const {
+    std::vector<int> fills;
+    for (int line = 0; line < 2; ++line) {
+        const ModemOptionsVO* o = modemOption(line);
+        if (o && o->isTurnOn() && !o->isHold())
+            fills.push_back(m_averageFilled[std::size_t(line)]);
+    }
+    return SweepAverage::caption(fills, m_averageSweeps);
 }
 
 void RFModelCommon::setShowWaterfall(bool v) {
@@ -124,6 +145,11 @@ void RFModelCommon::setWaterfallLine(int v) {
 void RFModelCommon::adoptOption(ModemOptionsVO* option) {
     if (option && !option->parent())
         option->setParent(this);
+    // The averaging caption counts the lines that are on and not held.
+    if (option) {
+        connect(option, &ModemOptionsVO::isTurnOnChanged, this, &RFModelCommon::averageCaptionChanged);
+        connect(option, &ModemOptionsVO::isHoldChanged, this, &RFModelCommon::averageCaptionChanged);
+    }
 }
 
 void RFModelCommon::releaseOption(ModemOptionsVO* option) {

@@ -33,6 +33,8 @@ class RFModelCommon : public QObject {
     Q_PROPERTY(int averageSweeps READ averageSweeps WRITE setAverageSweeps NOTIFY averageSweepsChanged FINAL)
     Q_PROPERTY(bool showWaterfall READ showWaterfall WRITE setShowWaterfall NOTIFY showWaterfallChanged FINAL)
     Q_PROPERTY(int waterfallLine READ waterfallLine WRITE setWaterfallLine NOTIFY waterfallLineChanged FINAL)
+    // "avg 3/8" while a line that is on and not held holds fewer sweeps than it averages; else empty.
+    Q_PROPERTY(QString averageCaption READ averageCaption NOTIFY averageCaptionChanged FINAL)
     Q_PROPERTY(
         ModemOptionsVO* modemAOption READ modemAOption WRITE setModemAOption NOTIFY modemAOptionChanged FINAL)
     Q_PROPERTY(
@@ -81,6 +83,10 @@ public:
     void setShowWaterfall(bool v);
     int waterfallLine() const { return m_waterfallLine; }
     void setWaterfallLine(int v);
+    // Sweeps in each line's average now (the monitoring session writes them).
+    int averageFilled(int lineIdx) const { return m_averageFilled[lineIdx == 1 ? 1 : 0]; }
+    void setAverageFilled(int lineIdx, int filled);
+    QString averageCaption() const;
 
     ModemOptionsVO* modemAOption() const { return m_modemAOption; }
     void setModemAOption(ModemOptionsVO* v);
@@ -119,6 +125,7 @@ signals:
     void averageSweepsChanged();
     void showWaterfallChanged();
     void waterfallLineChanged();
+    void averageCaptionChanged();
     void modemAOptionChanged();
     void modemBOptionChanged();
     void lineDPListChanged(int lineIdx);
@@ -143,6 +150,7 @@ protected:
     int m_averageSweeps = 0;
     bool m_showWaterfall = false;
     int m_waterfallLine = 0;
+    std::array<int, 2> m_averageFilled{0, 0};
     ModemOptionsVO* m_modemAOption = nullptr;
     ModemOptionsVO* m_modemBOption = nullptr;
     std::array<SharedPointList, 2> m_lineDPList{std::make_shared<PointList>(), std::make_shared<PointList>()};

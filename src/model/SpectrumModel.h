@@ -20,6 +20,9 @@ class SpectrumModel : public RFModelCommon {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The averaging choices as the settings panel lists them, and the one in force.
+    Q_PROPERTY(QStringList averageChoiceLabels READ averageChoiceLabels CONSTANT FINAL)
+    Q_PROPERTY(int averageIndex READ averageIndex NOTIFY averageSweepsChanged FINAL)
     // The stored reference traces and the channel-level limits, read from storage on first use.
     Q_PROPERTY(ReferenceStore* references READ references CONSTANT FINAL)
     Q_PROPERTY(LevelLimits* levelLimits READ levelLimits CONSTANT FINAL)
@@ -55,6 +58,9 @@ public:
     // are taken (averaging: off, 4, 8 or 16 sweeps; the waterfall's line 0 or 1).
     static QList<int> averageChoices() { return {0, 4, 8, 16}; }
     Q_INVOKABLE void chooseAverageSweeps(int sweeps);
+    static QStringList averageChoiceLabels() { return {QStringLiteral("Off"), "4", "8", "16"}; }
+    int averageIndex() const { return int(averageChoices().indexOf(averageSweeps())); }
+    Q_INVOKABLE void chooseAverageIndex(int index) { chooseAverageSweeps(averageChoices().value(index, -1)); }
     Q_INVOKABLE void chooseShowWaterfall(bool on);
     Q_INVOKABLE void chooseWaterfallLine(int line);
     // Loads the three (part of the home screen's load).

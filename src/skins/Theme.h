@@ -22,7 +22,41 @@ class Theme : public QObject {
     Q_PROPERTY(QStringList titles READ titles CONSTANT FINAL)
     Q_PROPERTY(QVariantMap colours READ colours NOTIFY themeChanged FINAL)
     Q_PROPERTY(QVariantMap opacities READ opacities NOTIFY themeChanged FINAL)
+    // The colours by role, one property each so that bindings are typed.
+    Q_PROPERTY(QColor window READ window NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor panel READ panel NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor field READ field NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor callout READ callout NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor calloutHighlight READ calloutHighlight NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor border READ border NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor focus READ focus NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor pressed READ pressed NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor text READ text NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor textMuted READ textMuted NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor placeholder READ placeholder NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor warningText READ warningText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor chartPanel READ chartPanel NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor plot READ plot NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor plotBorder READ plotBorder NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor chartText READ chartText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor readoutText READ readoutText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor lineAText READ lineAText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor lineBText READ lineBText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor markerA READ markerA NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor markerB READ markerB NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor markerAText READ markerAText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor markerBText READ markerBText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor highlight READ highlight NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor prompt READ prompt NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor promptText READ promptText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor calloutSelectedText READ calloutSelectedText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor toggleText READ toggleText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor toggleSelectedText READ toggleSelectedText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(double markerOpacity READ markerOpacity NOTIFY themeChanged FINAL)
+    Q_PROPERTY(double highlightOpacity READ highlightOpacity NOTIFY themeChanged FINAL)
     Q_PROPERTY(int textSize READ textSize WRITE setTextSize NOTIFY textSizeChanged FINAL)
+    Q_PROPERTY(QStringList textSizeLabels READ textSizeLabels CONSTANT FINAL)
+    Q_PROPERTY(int textSizeIndex READ textSizeIndex WRITE setTextSizeIndex NOTIFY textSizeChanged FINAL)
     Q_PROPERTY(QList<int> textSizes READ textSizes CONSTANT FINAL)
     Q_PROPERTY(double textScale READ textScale NOTIFY textSizeChanged FINAL)
 
@@ -39,12 +73,48 @@ public:
     QVariantMap colours() const { return m_colours; }
     QVariantMap opacities() const { return m_opacities; }
     Q_INVOKABLE QColor colour(const QString& role) const { return m_palette->colour(role); }
+    QColor window() const { return colour(QStringLiteral("window")); }
+    QColor panel() const { return colour(QStringLiteral("panel")); }
+    QColor field() const { return colour(QStringLiteral("field")); }
+    QColor callout() const { return colour(QStringLiteral("callout")); }
+    QColor calloutHighlight() const { return colour(QStringLiteral("calloutHighlight")); }
+    QColor border() const { return colour(QStringLiteral("border")); }
+    QColor focus() const { return colour(QStringLiteral("focus")); }
+    QColor pressed() const { return colour(QStringLiteral("pressed")); }
+    QColor text() const { return colour(QStringLiteral("text")); }
+    QColor textMuted() const { return colour(QStringLiteral("textMuted")); }
+    QColor placeholder() const { return colour(QStringLiteral("placeholder")); }
+    QColor warningText() const { return colour(QStringLiteral("warningText")); }
+    QColor chartPanel() const { return colour(QStringLiteral("chartPanel")); }
+    QColor plot() const { return colour(QStringLiteral("plot")); }
+    QColor plotBorder() const { return colour(QStringLiteral("plotBorder")); }
+    QColor chartText() const { return colour(QStringLiteral("chartText")); }
+    QColor readoutText() const { return colour(QStringLiteral("readoutText")); }
+    QColor lineAText() const { return colour(QStringLiteral("lineAText")); }
+    QColor lineBText() const { return colour(QStringLiteral("lineBText")); }
+    QColor markerA() const { return colour(QStringLiteral("markerA")); }
+    QColor markerB() const { return colour(QStringLiteral("markerB")); }
+    QColor markerAText() const { return colour(QStringLiteral("markerAText")); }
+    QColor markerBText() const { return colour(QStringLiteral("markerBText")); }
+    QColor highlight() const { return colour(QStringLiteral("highlight")); }
+    QColor prompt() const { return colour(QStringLiteral("prompt")); }
+    QColor promptText() const { return colour(QStringLiteral("promptText")); }
+    QColor calloutSelectedText() const { return colour(QStringLiteral("calloutSelectedText")); }
+    QColor toggleText() const { return colour(QStringLiteral("toggleText")); }
+    QColor toggleSelectedText() const { return colour(QStringLiteral("toggleSelectedText")); }
+    double markerOpacity() const { return m_palette->opacity(QStringLiteral("markerA")); }
+    double highlightOpacity() const { return m_palette->opacity(QStringLiteral("highlight")); }
 
     int textSize() const { return m_textSize; }
     // Only an offered size is taken; a change is remembered.
     void setTextSize(int percent);
     QList<int> textSizes() const { return {100, 125, 150}; }
     double textScale() const { return m_textSize / 100.0; }
+    QStringList textSizeLabels() const {
+        return {QStringLiteral("100 %"), QStringLiteral("125 %"), QStringLiteral("150 %")};
+    }
+    int textSizeIndex() const { return int(textSizes().indexOf(m_textSize)); }
+    void setTextSizeIndex(int index) { setTextSize(textSizes().value(index, m_textSize)); }
     // A designed pixel size at the chosen text size.
     Q_INVOKABLE int px(double designed) const;
 

@@ -55,7 +55,7 @@ Item {
         anchors.rightMargin: 8
         text: skin.text
         font.pixelSize: 16
-        color: "#2a3440"
+        color: Theme.toggleText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -74,7 +74,7 @@ Item {
         State {
             name: "upAndSelected"
             PropertyChanges { target: outlineRect; border.color: "#ff9900"; border.width: 3 }
-            PropertyChanges { target: label; color: "#ff9900" }
+            PropertyChanges { target: label; color: Theme.toggleSelectedText }
             PropertyChanges { target: faceGradient; orientation: Gradient.Vertical }
             PropertyChanges { target: secondStop; color: "#f4f2f5"; position: 0.7 }
         },

@@ -40,6 +40,8 @@ public:
     static inline const QString WATERFALL_LINE = QStringLiteral("waterfallLine");
     // The unit the amplitudes are labelled in (a label only: nothing is converted).
     static inline const QString AMPLITUDE_UNIT = QStringLiteral("amplitudeUnit");
+    // Where the desktop window was left: a record of x, y, width and height.
+    static inline const QString WINDOW_GEOMETRY = QStringLiteral("windowGeometry");
 
     static constexpr int minFrequency = 50;
     static constexpr int maxFrequency = 990;

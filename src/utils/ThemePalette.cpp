@@ -29,7 +29,8 @@ QList<ThemePalette::Check> textChecks() {
         {"lineAText", "plot", t},
         {"lineBText", "chartPanel", t},
         {"lineBText", "plot", t},
-        {"markerText", "plot", t},
+        {"markerAText", "plot", t},
+        {"markerBText", "plot", t},
         {"staleText", "chartPanel", t},
         {"alertText", "chartPanel", t},
         {"toggleText", "toggleBg", t},
@@ -77,11 +78,15 @@ ThemePalette makeDesign() {
         {"lineAText", {QColor("#0000ff")}},
         // Line B's values as text: its trace's teal is 3.2:1 on the chart's panel, too light for text.
         {"lineBText", {QColor("#00736f")}},
-        {"markerText", {QColor("#c2185b"), 0.9}},
+        {"markerAText", {QColor("#c2185b"), 0.9}},
+        {"markerBText", {QColor("#6a1b9a"), 0.9}},
+        {"pressed", {QColor("#2c3a4d")}},
         {"staleText", {QColor("#8f5a00")}},
         {"alertText", {QColor("#c40000")}},
         {"toggleText", {QColor("#2a3440")}},
-        {"toggleSelectedText", {QColor("#a85400")}},
+        // The selected toggle's label is the design's state colour (its skin marks the selection in
+        // orange): the one text of this look below 4.5:1, told rather than promised.
+        {"toggleSelectedText", {QColor("#ff9900")}},
         // The design's traces as they are drawn.
         {"lineA", {QColor("#0000ff"), 1}},
         {"lineB", {QColor("#009592"), 0.64}},
@@ -91,7 +96,10 @@ ThemePalette makeDesign() {
         {"highlight", {QColor("#ff8c00"), 0.85}},
     };
     p.checks = textChecks();
+    p.checks.removeIf(
+        [](const ThemePalette::Check& c) { return c.foreground == QLatin1String("toggleSelectedText"); });
     p.reported = graphicChecks();
+    p.reported.append({"toggleSelectedText", "toggleBg", Kind::Text});
     return p;
 }
 
@@ -124,7 +132,9 @@ ThemePalette makeDaylight() {
         {"readoutText", {QColor("#000000")}},
         {"lineAText", {QColor("#0044cc")}},
         {"lineBText", {QColor("#a34f00")}},
-        {"markerText", {QColor("#00695f")}},
+        {"markerAText", {QColor("#00695f")}},
+        {"markerBText", {QColor("#00695f")}},
+        {"pressed", {QColor("#e3e8ee")}},
         {"staleText", {QColor("#8a4b00")}},
         {"alertText", {QColor("#b00000")}},
         {"toggleText", {QColor("#000000")}},

@@ -1,8 +1,12 @@
 #include "TraceExport.h"
 
+#include "model/LevelLimits.h"
+#include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
+#include "utils/measure/MeasureCsv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -48,7 +52,22 @@ TraceCsvWriter::Input TraceExport::input() const {
 }
 
 QByteArray TraceExport::csv() const {
-    return TraceCsvWriter::write(input());
+    QByteArray out = TraceCsvWriter::write(input());
+    // The field measurements follow while a reference is shown or limits are set.
+    SpectrumModel* model = appModel();
+    MeasureCsv::Input measures;
+    for (int i = 0; i < 2; ++i) {
+        const ModemOptionsVO* option = model->modemOption(i);
+        if (option && option->isTurnOn() && model->lineDP(i))
+            measures.lines[std::size_t(i)] = model->lineDP(i).get();
+    }
+    measures.minX = model->centerFrequency() - 5 * model->hUnit();
+    measures.maxX = model->centerFrequency() + 5 * model->hUnit();
+    measures.limits = model->levelLimits()->limits();
+    measures.amplitudeUnit = model->amplitudeUnit();
+    measures.reference = model->references()->shown();
+    out += MeasureCsv::write(measures);
+    return out;
 }
 
 QString TraceExport::suggestedFileName(const QString& suffix) const {
@@ -76,16 +95,42 @@ QUrl TraceExport::suggestedFile(const QString& suffix) const {
     return QUrl::fromLocalFile(QDir(exportFolder().toLocalFile()).filePath(suggestedFileName(suffix)));
 }
 
-bool TraceExport::saveCsv(const QUrl& file) {
+QUrl TraceExport::chosenFile(const QUrl& selected) const {
+    QString path;
+    if (selected.isLocalFile())
+        path = selected.toLocalFile();
+    else if (selected.scheme().isEmpty())
+        path = selected.path();
+    if (path.isEmpty())
+        return {};
+    const QString folder = QDir(exportFolder().toLocalFile()).absolutePath();
+    // "<folder>//<path>": the dialog put its folder before an absolute path the user typed (no real
+    // path holds an empty part).
+    const qsizetype typed = path.lastIndexOf(QStringLiteral("//"));
+    if (typed >= 0)
+        path = path.mid(typed + 1);
+    if (QDir::isRelativePath(path))
+        path = QDir(folder).filePath(path);
+    return QUrl::fromLocalFile(QDir::cleanPath(path));
+}
+
+void TraceExport::rememberFolderOf(const QString& path) {
+    if (!path.isEmpty())
+        setExportFolder(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+bool TraceExport::saveCsv(const QUrl& selected) {
+    const QUrl file = chosenFile(selected);
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
     if (path.isEmpty())
-        return report(false, tr("Not a local file: %1").arg(file.toDisplayString()), path);
+        return report(false, tr("Not a local file: %1").arg(selected.toDisplayString()), path);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return report(false, out.errorString(), path);
     const QByteArray bytes = csv();
     if (out.write(bytes) != bytes.size() || !out.commit())
         return report(false, out.errorString(), path);
+    rememberFolderOf(path);
     return report(true, QString(), path);
 }
 

@@ -46,6 +46,12 @@ public:
     void setExportFolder(const QUrl& folder);
     // The suggested name in the export folder.
     Q_INVOKABLE QUrl suggestedFile(const QString& suffix) const;
+    // The local file a file dialog's choice names. A dialog that joins its folder and what was typed
+    // hands an absolute typed path over as "<folder>//<path>", with or without a scheme: the typed path
+    // stands; a relative one is taken in the export folder. Empty when it names no local file.
+    Q_INVOKABLE QUrl chosenFile(const QUrl& selected) const;
+    // After a save: the next dialog starts in that file's folder.
+    Q_INVOKABLE void rememberFolderOf(const QString& path);
     // Writes the CSV to a local file (as a file dialog names it), all or nothing; false with
     // `lastError` set when it cannot. Either way `finished` reports it.
     Q_INVOKABLE bool saveCsv(const QUrl& file);

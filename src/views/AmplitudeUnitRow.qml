@@ -28,7 +28,7 @@ Item {
             Layout.fillWidth: true
             text: qsTr("Amplitude unit")
             font.pixelSize: 16
-            color: "#e8eef5"
+            color: Theme.text
             elide: Text.ElideRight
         }
         ComboBox {
@@ -46,7 +46,7 @@ Item {
             contentItem: Text {
                 text: unitBox.displayText
                 font: unitBox.font
-                color: "#e8eef5"
+                color: Theme.text
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 leftPadding: 8
@@ -54,9 +54,9 @@ Item {
             }
             background: Rectangle {
                 radius: 6
-                color: unitBox.down ? "#2c3a4d" : "#243041"
+                color: unitBox.down ? Theme.pressed : Theme.field
                 border.width: 1
-                border.color: unitBox.popup.visible ? "#4fc3f7" : "#3a4a5e"
+                border.color: unitBox.popup.visible ? Theme.focus : Theme.border
             }
         }
     }

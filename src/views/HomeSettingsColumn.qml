@@ -12,6 +12,8 @@ Flickable {
     property bool withDisplayMode: true
     // The screen whose settings these are; it keeps the channel-view choice.
     property HomeViewHelperBase home: null
+    // The screen's monitoring view, for the field tools.
+    property FrequencyChartBase driver: null
     property alias modemA: modemAInput
     property alias modemB: modemBInput
     property alias holdingGroup: holdingGroupItem
@@ -22,6 +24,30 @@ Flickable {
     property alias refreshItem: refreshItemControl
     // The label of the amplitudes: a caption only, nothing is converted.
     readonly property string amplitudeUnit: SpectrumModel.amplitudeUnit
+
+    // Every sweep of both lines into a recording while the "Record" switch is on.
+    SweepRecorder {
+        id: recorder
+    }
+
+    component SettingSwitch: Switch {
+        id: settingSwitch
+        Layout.fillWidth: true
+        implicitHeight: 48
+        font.pixelSize: 17
+        contentItem: Text {
+            leftPadding: settingSwitch.indicator.width + settingSwitch.spacing
+            text: settingSwitch.text
+            font: settingSwitch.font
+            color: Theme.text
+            verticalAlignment: Text.AlignVCenter
+        }
+        FocusRing { shown: settingSwitch.visualFocus }
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: text
+        Accessible.checkable: true
+        Accessible.checked: checked
+    }
 
     contentWidth: width
     contentHeight: content.implicitHeight + 16
@@ -106,7 +132,7 @@ Flickable {
                 leftPadding: channelSwitch.indicator.width + channelSwitch.spacing
                 text: channelSwitch.text
                 font: channelSwitch.font
-                color: "#e8eef5"
+                color: Theme.text
                 verticalAlignment: Text.AlignVCenter
             }
             FocusRing { shown: channelSwitch.visualFocus }
@@ -116,6 +142,43 @@ Flickable {
             Accessible.name: qsTr("Channel view")
             Accessible.checkable: true
             Accessible.checked: checked
+        }
+        FieldToolsPanel {
+            Layout.fillWidth: true
+            driver: column.driver
+        }
+        SweepViewSettings {
+            Layout.fillWidth: true
+        }
+        SettingSwitch {
+            objectName: "recordSwitch"
+            text: qsTr("Record")
+            checked: recorder.recording
+            onToggled: recorder.recording = checked
+        }
+        SettingSwitch {
+            objectName: "daylightSwitch"
+            text: qsTr("Daylight look")
+            checked: Theme.name === "daylight"
+            onToggled: Theme.name = checked ? "daylight" : "design"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                text: qsTr("Text size")
+                color: Theme.text
+                font.pixelSize: 17
+            }
+            ComboBox {
+                id: textSizeBox
+                objectName: "textSizeBox"
+                Layout.fillWidth: true
+                model: Theme.textSizeLabels
+                currentIndex: Theme.textSizeIndex
+                onActivated: index => Theme.textSizeIndex = index
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: qsTr("Text size")
+            }
         }
     }
 }

@@ -29,7 +29,7 @@ Item {
         anchors.topMargin: 6
         anchors.bottomMargin: 6
         radius: 4
-        color: switchTap.pressed ? "#2c3a4d" : "transparent"
+        color: switchTap.pressed ? Theme.pressed : "transparent"
     }
     Row {
         id: switchRow

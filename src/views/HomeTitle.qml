@@ -24,6 +24,9 @@ RowLayout {
         font.pixelSize: 20
         font.bold: true
         color: "white"
+        // Narrow screens get a smaller title rather than a cut one.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 13
         elide: Text.ElideRight
     }
 }

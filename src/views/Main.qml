@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Ambrelix
 
 // The application window: an action bar over one stack of views, starting on the sign-in screen.
-// On the desktop it opens as large as the available screen allows, up to 1024 x 700, and can be
-// resized; phones and tablets show it full screen (app/main.cpp).
+// On the desktop the application places it where it was left, or at most of the available screen on
+// a first run, and can be resized; phones and tablets show it full screen (app/main.cpp).
 ApplicationWindow {
     id: window
     width: Math.min(1024, Screen.desktopAvailableWidth)
@@ -13,7 +13,7 @@ ApplicationWindow {
     minimumHeight: 400
     visible: true
     title: qsTr("Ambrelix Spectrum")
-    color: "#1b2430"
+    color: Theme.window
 
     // Untyped on purpose: a view may or may not offer a title group; the input method's type is not
     // known to tooling.

@@ -15,9 +15,9 @@ class SpectrumModel;
 // Saves the home screen's set-up as a preset and recalls one as the user would make it: each scale
 // setting that differs is chosen on its control (which writes the model and announces it, so each
 // line's profile is updated once per changed horizontal setting), the channel view and the averaging
-// (sweeps averaged) are set, then each line that is on in the preset gets its address submitted as the
-// address pop-up does (which switches it on, and does nothing when it already runs that address) and each
-// line that is off in it is switched off.
+// (sweeps averaged) are set, then each line that is on in the preset gets its address submitted as the address pop-up
+// does (which switches it on, and does nothing when it already runs that address) and each line that
+// is off in it is switched off.
 class PresetRecall : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -13,8 +13,8 @@ Rectangle {
     visible: home.showPrompt
     height: Math.max(48, promptLabel.implicitHeight + 20)
     radius: 6
-    color: "#e6323c48"
-    border.color: "#ffb74d"
+    color: Theme.prompt
+    border.color: Theme.warningText
     border.width: 1
 
     Accessible.role: Accessible.Button
@@ -36,7 +36,7 @@ Rectangle {
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
-        color: "#ffffff"
+        color: Theme.promptText
         font.pixelSize: 16
     }
 

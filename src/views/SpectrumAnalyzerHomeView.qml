@@ -23,7 +23,7 @@ HomeViewHelperBase {
 
     Rectangle {
         anchors.fill: parent
-        color: "#1b2430"
+        color: Theme.window
     }
 
     RowLayout {
@@ -38,12 +38,13 @@ HomeViewHelperBase {
             objectName: "settingsPanel"
             Layout.preferredWidth: 380
             Layout.fillHeight: true
-            color: "#243041"
+            color: Theme.field
             radius: 6
 
             HomeSettingsColumn {
                 id: settings
                 home: view
+                driver: freqChart
                 anchors.fill: parent
             }
         }
@@ -65,12 +66,14 @@ HomeViewHelperBase {
     // the keyboard nor a screen reader meets its controls.
     readonly property Item parking: Item { visible: false }
 
+    // Above the chart's frequency labels, which it must not cover.
     PromptStrip {
         home: view
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        anchors.bottomMargin: 44
     }
 
     states: [

@@ -25,12 +25,13 @@ HomeViewHelperBase {
 
     Rectangle {
         anchors.fill: parent
-        color: "#1b2430"
+        color: Theme.window
     }
 
     HomeSettingsColumn {
         id: settings
         home: view
+        driver: freqChart
         objectName: "settings"
         anchors.fill: parent
         withDisplayMode: false
@@ -71,12 +72,14 @@ HomeViewHelperBase {
         value: false
     }
 
+    // Above the chart's frequency labels, which it must not cover.
     PromptStrip {
         home: view
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 12
+        anchors.bottomMargin: 52
     }
 
     // Where the page not shown waits: outside the scene, so that neither the keyboard nor a screen

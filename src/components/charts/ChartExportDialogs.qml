@@ -56,13 +56,18 @@ Item {
     }
     ChartImageExport {
         id: pngWriter
-        onFinished: (ok, path) => root.finished(ok, path, lastError)
+        onFinished: (ok, path) => {
+            if (ok)
+                csvWriter.rememberFolderOf(path)
+            root.finished(ok, path, lastError)
+        }
     }
     FileDialog {
         id: csvDialogItem
         title: qsTr("Export the traces as CSV")
         parentWindow: root.Window.window
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         defaultSuffix: "csv"
         nameFilters: [qsTr("CSV files (*.csv)")]
         onAccepted: csvWriter.saveCsv(selectedFile)
@@ -72,8 +77,9 @@ Item {
         title: qsTr("Save the chart as PNG")
         parentWindow: root.Window.window
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         defaultSuffix: "png"
         nameFilters: [qsTr("PNG images (*.png)")]
-        onAccepted: pngWriter.savePng(root.chartItem, selectedFile)
+        onAccepted: pngWriter.savePng(root.chartItem, csvWriter.chosenFile(selectedFile))
     }
 }

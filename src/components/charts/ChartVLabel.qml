@@ -1,4 +1,5 @@
 import QtQuick
+import Ambrelix
 
 // Look of the value labels (the style "chartVLabel"): right-aligned, centred on its grid line, which
 // lies 4 units below the label's top.
@@ -9,5 +10,5 @@ Text {
     verticalAlignment: Text.AlignTop
     topPadding: 4 - Math.round(fontInfo.pixelSize * 0.6)
     font.pixelSize: styleFontSize
-    color: "#3b4046"
+    color: Theme.chartText
 }

@@ -17,9 +17,11 @@
 #include "events/getData/StartMonitoringEvent.h"
 #include "events/getData/StopMonitoringEvent.h"
 #include "events/getData/UpdateProfileEvent.h"
+#include "skins/Theme.h"
 #include "utils/Constants.h"
 
 #include <QMetaObject>
+#include <cmath>
 
 QPointer<FrequencyChartBase> FrequencyChartBase::s_registered;
 
@@ -146,8 +148,12 @@ SpectrumAnalysisProfile FrequencyChartBase::getModemProfile() {
 }
 
 SpectrumAnalysisProfile FrequencyChartBase::currentProfile() const {
-    const auto span = qint32(m_appModel->hUnit());
-    const auto minFreq = qint32(m_appModel->centerFrequency() - 5.0 * span);
+    return profileFor(*m_appModel);
+}
+
+SpectrumAnalysisProfile FrequencyChartBase::profileFor(const SpectrumModel& model) {
+    const auto span = qint32(model.hUnit());
+    const auto minFreq = qint32(model.centerFrequency() - 5.0 * span);
     return SpectrumAnalysisProfile(minFreq, minFreq + 10 * span, span, bin);
 }
 
@@ -371,7 +377,9 @@ void FrequencyChartBase::setLocalSO(const QString& key, const QVariant& value) {
 // ---- traces ----------------------------------------------------------------------------------------
 
 LineSeries* FrequencyChartBase::getLine(int line, bool visible) {
-    auto* s = new LineSeries(line, 1, line == 1 ? 0.8 : 1.0);
+    // The look's trace opacity: the series' own and its stroke's multiply, so each gets the root.
+    const double opacity = Theme::instance()->palette().opacity(line == 1 ? "lineB" : "lineA");
+    auto* s = new LineSeries(line, 1, std::sqrt(opacity));
     // Ours until the chart adopts it.
     s->setParent(this);
     s->setYField(QStringLiteral("amplitude"));

@@ -71,6 +71,8 @@ public:
     SpectrumAnalysisProfile getModemProfile();
     // The same profile without touching the working values: what an export of the screen reports.
     SpectrumAnalysisProfile currentProfile() const;
+    // The profile the driver asks the server for at a model's scale.
+    static SpectrumAnalysisProfile profileFor(const SpectrumModel& model);
     Q_INVOKABLE void showMsg(const QString& text);
     Q_INVOKABLE void refreshScreen();
     // Rebuilds line 0's trace, line 1's, or (any other value) both, then updates the markers.

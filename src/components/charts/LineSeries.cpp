@@ -3,6 +3,7 @@
 #include "AlertLevelCircle.h"
 #include "MLPath.h"
 #include "StrokePath.h"
+#include "skins/Theme.h"
 #include "utils/VectorState.h"
 
 #include <QMetaMethod>
@@ -10,7 +11,7 @@
 
 LineSeries::LineSeries(int lineIdx, int strokeWidth, double opacity, QQuickItem* parent)
     : QQuickItem(parent), m_lineIdx(lineIdx), m_strokeWidth(strokeWidth),
-      m_lineColor(lineIdx == 1 ? 0x009592u : 0x0000FFu) {
+      m_lineColor(Theme::instance()->colour(lineIdx == 1 ? "lineB" : "lineA").rgb() & 0xFFFFFFu) {
     setOpacity(opacity);
     makeChildren();
 }

@@ -7,15 +7,15 @@ Rectangle {
     id: readout
 
     property int fontSize: 14
-    property color textColor: "#1d2125"
+    property color textColor: Theme.readoutText
     readonly property alias delta: deltaValues
 
     visible: deltaValues.active
     implicitWidth: row.implicitWidth + 12
     implicitHeight: row.implicitHeight + 6
     radius: 4
-    color: "#e6ffffff"
-    border.color: "#b9c0c8"
+    color: "#ffffff"
+    border.color: Theme.plotBorder
     border.width: 1
 
     MarkerDelta {
@@ -31,7 +31,7 @@ Rectangle {
             text: "B \u2212 A"
             font.pixelSize: readout.fontSize
             font.bold: true
-            color: "#6a1b9a"
+            color: Theme.markerBText
         }
         Text {
             id: deltaFrequencyText
@@ -54,7 +54,7 @@ Rectangle {
             leftPadding: 4
             text: "1:"
             font.pixelSize: readout.fontSize
-            color: "#0000FF"
+            color: Theme.lineAText
         }
         Text {
             objectName: "deltaLineA"
@@ -66,7 +66,7 @@ Rectangle {
             leftPadding: 4
             text: "2:"
             font.pixelSize: readout.fontSize
-            color: "#009592"
+            color: Theme.lineBText
         }
         Text {
             objectName: "deltaLineB"

@@ -5,7 +5,7 @@ import Ambrelix
 MeasureDisplayBase {
     id: readout
 
-    property color textColor: "#1d2125"
+    property color textColor: Theme.readoutText
     // The age of each line's last sweep beside its value (the main read-out's only).
     property StaleDataCue cueA: null
     property StaleDataCue cueB: null

@@ -27,15 +27,25 @@ SpectrumLineChartHelper {
     property real highlightWidth: 2
     property int plotTopGap: 16
     property int plotRightInset: 6
+    // The waterfall strip under the plot, when the settings switch it on.
+    property int waterfallHeight: 110
 
     property Item plotHost: root
     property Item plotTop: null
     // The row of the marker buttons: "Fit" joins it.
     property Item markerBar: null
+    // The averaging caption stands left of the main read-out (else right of it).
+    property bool captionBeforeReadout: false
+
+    // The field measurements, for the panels and tables.
+    readonly property alias channelLevels: channelLevelsItem
+    readonly property alias peakFinder: peakFinderItem
+    readonly property alias referenceOverlay: referenceItem
 
     // Shared with the variant's read-outs.
     readonly property alias lineACue: cueLineA
     readonly property alias lineBCue: cueLineB
+    readonly property alias noAnswer: noAnswerWatch
 
     chart: plotArea
     seriesHolder: seriesHolderItem
@@ -60,9 +70,28 @@ SpectrumLineChartHelper {
         navigator: navigator
     }
 
+    // "avg 3/8" beside the main read-out while the averages fill.
+    Text {
+        objectName: "averageCaption"
+        parent: root.measureDisp
+        visible: text.length > 0
+        text: root.appModel ? root.appModel.averageCaption : ""
+        x: root.captionBeforeReadout ? -width - 8 : (parent ? parent.width + 8 : 0)
+        y: parent ? (parent.height - height) / 2 : 0
+        font.pixelSize: root.plotTextSize
+        color: "#5a6470"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     PlotDescription {
         id: plotDescription
         appModel: root.appModel
+    }
+    NoAnswerWatch {
+        id: noAnswerWatch
+        appModel: root.appModel
+        announcer: noAnswerBanner
     }
     StaleDataCue {
         id: cueLineA
@@ -77,7 +106,7 @@ SpectrumLineChartHelper {
 
     Rectangle {
         anchors.fill: parent
-        color: "#eef0f3"
+        color: Theme.chartPanel
     }
 
     Item {
@@ -115,8 +144,8 @@ SpectrumLineChartHelper {
 
             Rectangle {
                 anchors.fill: parent
-                color: "#ffffff"
-                border.color: "#b9c0c8"
+                color: Theme.plot
+                border.color: Theme.plotBorder
                 border.width: 1
             }
             Item {
@@ -130,6 +159,41 @@ SpectrumLineChartHelper {
                 anchors.fill: parent
                 visible: root.showChannels
                 chart: root.showChannels ? root : null
+            }
+            // The field measurements, each a layer of its own: levels and limits, the reference.
+            ChannelLevelOverlay {
+                id: channelLevelsItem
+                objectName: "channelLevels"
+                anchors.fill: parent
+                chart: root
+                active: root.showChannels
+                unit: root.appModel ? root.appModel.amplitudeUnit : "dBmV"
+            }
+            ReferenceOverlay {
+                id: referenceItem
+                objectName: "referenceOverlay"
+                anchors.fill: parent
+                chart: root
+            }
+            PeakFinder {
+                id: peakFinderItem
+                objectName: "peakFinder"
+                chart: root
+            }
+            MeasureSummary {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                levels: channelLevelsItem
+            }
+            Shortcut {
+                sequence: "P"
+                onActivated: peakFinderItem.peak()
+            }
+            Shortcut {
+                sequence: "N"
+                onActivated: peakFinderItem.nextPeak()
             }
             Item {
                 id: maskGroup
@@ -145,13 +209,60 @@ SpectrumLineChartHelper {
                     id: seriesHolderItem
                     anchors.fill: parent
                 }
+                // A silent line's trace, faded: a veil over it, the series' own opacity untouched.
+                TraceVeil {
+                    objectName: "veilA"
+                    anchors.fill: parent
+                    chart: root
+                    lineIdx: 0
+                    active: noAnswerWatch.lineASilent
+                }
+                TraceVeil {
+                    objectName: "veilB"
+                    anchors.fill: parent
+                    chart: root
+                    lineIdx: 1
+                    active: noAnswerWatch.lineBSilent
+                }
+            }
+            // Over the plot while a line has had no answer from the server.
+            Rectangle {
+                id: noAnswerBanner
+                objectName: "noAnswerBanner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
+                width: Math.min(parent.width - 16, bannerText.implicitWidth + 24)
+                height: bannerText.implicitHeight + 12
+                visible: noAnswerWatch.bannerShown
+                radius: 6
+                color: "#f2fff4e5"
+                border.color: "#e69500"
+                border.width: 1
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: noAnswerWatch.bannerText
+                Accessible.ignored: !visible
+
+                Text {
+                    id: bannerText
+                    objectName: "noAnswerText"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, noAnswerBanner.parent.width - 40)
+                    text: noAnswerWatch.bannerText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: root.plotTextSize + 1
+                    font.bold: true
+                    color: "#6b3f00"
+                }
             }
             Rectangle {
                 id: markerLineA
                 width: root.markerLineWidth
                 height: parent.height
-                color: "#c2185b"
-                opacity: 0.9
+                color: Theme.markerA
+                opacity: Theme.markerOpacity
                 visible: root.showLineA
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
@@ -160,15 +271,15 @@ SpectrumLineChartHelper {
                     text: "A"
                     font.pixelSize: 14
                     font.bold: true
-                    color: parent.color
+                    color: Theme.markerAText
                 }
             }
             Rectangle {
                 id: markerLineB
                 width: root.markerLineWidth
                 height: parent.height
-                color: "#6a1b9a"
-                opacity: 0.9
+                color: Theme.markerB
+                opacity: Theme.markerOpacity
                 visible: root.showLineB
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
@@ -177,9 +288,18 @@ SpectrumLineChartHelper {
                     text: "B"
                     font.pixelSize: 14
                     font.bold: true
-                    color: parent.color
+                    color: Theme.markerBText
                 }
             }
+            Rectangle {
+                id: highlight
+                width: root.highlightWidth
+                height: parent.height
+                color: Theme.highlight
+                opacity: Theme.highlightOpacity
+                visible: false
+            }
+            // Above the marker lines and the highlight, which pass behind it.
             MarkerDeltaReadout {
                 id: markerDelta
                 objectName: "markerDelta"
@@ -202,14 +322,6 @@ SpectrumLineChartHelper {
                 navigator: navigator
                 fontSize: root.plotTextSize + 1
             }
-            Rectangle {
-                id: highlight
-                width: root.highlightWidth
-                height: parent.height
-                color: "#ff8c00"
-                opacity: 0.85
-                visible: false
-            }
         }
 
         // The vertical axis's unit, under its value labels (a label only: nothing is converted).
@@ -224,11 +336,23 @@ SpectrumLineChartHelper {
             color: "#5a6570"
         }
 
+        WaterfallPanel {
+            id: waterfall
+            objectName: "waterfall"
+            anchors.left: plotArea.left
+            anchors.right: parent.right
+            anchors.rightMargin: root.rightMargin
+            anchors.bottom: parent.bottom
+            height: visible ? root.waterfallHeight : 0
+            appModel: root.appModel
+            textSize: root.plotTextSize - 1
+        }
+
         Item {
             id: bottomBar
             anchors.left: plotArea.left
             anchors.right: plotArea.right
-            anchors.bottom: parent.bottom
+            anchors.bottom: waterfall.top
             height: root.bottomBarHeight
 
             Text {
@@ -236,7 +360,7 @@ SpectrumLineChartHelper {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.leftFrequencyText
                 font.pixelSize: root.plotTextSize
-                color: "#3b4046"
+                color: Theme.chartText
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -248,7 +372,7 @@ SpectrumLineChartHelper {
                     text: root.centerFrequencyText
                     font.pixelSize: root.plotTextSize
                     font.bold: true
-                    color: "#3b4046"
+                    color: Theme.chartText
                 }
                 // The horizontal axis's unit.
                 Text {
@@ -265,7 +389,7 @@ SpectrumLineChartHelper {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.rightFrequencyText
                 font.pixelSize: root.plotTextSize
-                color: "#3b4046"
+                color: Theme.chartText
             }
         }
     }

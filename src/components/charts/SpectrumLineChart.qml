@@ -13,6 +13,7 @@ SpectrumChartLayout {
     plotHost: canvas
     plotTop: markerRow
     markerBar: markerRow
+    captionBeforeReadout: true
     measureDisp: mainReadout
     dispA: readoutA
     dispB: readoutB
@@ -40,20 +41,26 @@ SpectrumChartLayout {
 
                 ChartTitleBar {}
 
+                // The status line takes what the read-out's texts leave free and wraps to a second
+                // line rather than being cut.
                 Text {
                     id: statusLine
                     objectName: "statusLine"
                     anchors.left: parent.left
                     anchors.leftMargin: 10
                     anchors.right: mainReadout.left
-                    anchors.rightMargin: 10
+                    anchors.rightMargin: 10 - mainReadout.contentLeft
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.chartTitle
                     // Carries addresses and server words: shown as they are, never as markup.
                     textFormat: Text.PlainText
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     font.pixelSize: 15
                     color: "#2c333a"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 MeasureDisplay {
                     id: mainReadout
@@ -80,41 +87,70 @@ SpectrumChartLayout {
                 }
             }
 
+            // The marker buttons, then each marker's read-out on a row of its own, labelled with its
+            // letter, so the read-outs stay inside the chart however narrow it is.
             Row {
                 id: markerRow
                 anchors.top: topBar.bottom
                 anchors.topMargin: 6
                 anchors.left: parent.left
                 anchors.leftMargin: root.leftMargin
-                height: root.markerSize
+                height: Math.max(root.markerSize, markerReadouts.implicitHeight)
                 spacing: 10
 
                 ChartMarkerButton {
                     id: markerA
+                    anchors.verticalCenter: parent.verticalCenter
                     size: root.markerSize
                     label: "A"
                     backgroundColor: 0xF8BBD0
                     onClicked: root.setBtnAPosition()
                 }
-                MeasureDisplayV {
-                    id: readoutA
-                    anchors.verticalCenter: parent.verticalCenter
-                    fontSize: 14
-                    visible: false
-                }
-                Item { width: 10; height: 1 }
                 ChartMarkerButton {
                     id: markerB
+                    anchors.verticalCenter: parent.verticalCenter
                     size: root.markerSize
                     label: "B"
                     backgroundColor: 0xD1C4E9
                     onClicked: root.setBtnBPosition()
                 }
-                MeasureDisplayV {
-                    id: readoutB
+                Column {
+                    id: markerReadouts
                     anchors.verticalCenter: parent.verticalCenter
-                    fontSize: 14
-                    visible: false
+                    Row {
+                        spacing: 6
+                        Text {
+                            objectName: "readoutALetter"
+                            visible: readoutA.visible
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "A"
+                            font.pixelSize: 14
+                            font.bold: true
+                            color: "#c2185b"
+                        }
+                        MeasureDisplayV {
+                            id: readoutA
+                            fontSize: 14
+                            visible: false
+                        }
+                    }
+                    Row {
+                        spacing: 6
+                        Text {
+                            objectName: "readoutBLetter"
+                            visible: readoutB.visible
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "B"
+                            font.pixelSize: 14
+                            font.bold: true
+                            color: "#6a1b9a"
+                        }
+                        MeasureDisplayV {
+                            id: readoutB
+                            fontSize: 14
+                            visible: false
+                        }
+                    }
                 }
             }
         }

@@ -43,20 +43,53 @@ SpectrumChartLayout {
 
                 ChartTitleBar {}
 
+                // The status line above, both lines' modems below it: the page says what it shows.
                 Text {
                     id: statusLine
                     objectName: "statusLine"
                     anchors.left: parent.left
                     anchors.leftMargin: 12
-                    anchors.right: pullDownPicture.left
+                    anchors.right: pullDownPicture.visible ? pullDownPicture.left : parent.right
                     anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.top: parent.top
+                    anchors.topMargin: 2
+                    anchors.bottom: lineAddresses.top
+                    verticalAlignment: Text.AlignVCenter
                     text: root.chartTitle
                     // Carries addresses and server words: shown as they are, never as markup.
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 2
+                    // Two lines shrink the text to fit rather than cut it.
+                    fontSizeMode: Text.VerticalFit
+                    minimumPixelSize: 12
                     font.pixelSize: 18
                     color: "#2c333a"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Row {
+                    id: lineAddresses
+                    objectName: "lineAddresses"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 4
+                    spacing: 14
+                    Text {
+                        objectName: "lineAAddress"
+                        text: "1: " + (root.appModel && root.appModel.modemAOption && root.appModel.modemAOption.ip.length > 0 ? root.appModel.modemAOption.ip : "\u2013")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        color: "#0000FF"
+                    }
+                    Text {
+                        objectName: "lineBAddress"
+                        text: "2: " + (root.appModel && root.appModel.modemBOption && root.appModel.modemBOption.ip.length > 0 ? root.appModel.modemBOption.ip : "\u2013")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        color: "#007572"
+                    }
                 }
                 ChartPullDownButton {
                     id: pullDownPicture
@@ -95,19 +128,44 @@ SpectrumChartLayout {
                     backgroundColor: 0xD1C4E9
                     onClicked: root.setBtnBPosition()
                 }
+                // Each marker's read-out on its row, labelled with its letter.
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    MeasureDisplayV {
-                        id: readoutA
-                        state: "phone"
-                        fontSize: 16
-                        visible: false
+                    Row {
+                        spacing: 6
+                        Text {
+                            objectName: "readoutALetter"
+                            visible: readoutA.visible
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "A"
+                            font.pixelSize: 16
+                            font.bold: true
+                            color: "#c2185b"
+                        }
+                        MeasureDisplayV {
+                            id: readoutA
+                            state: "phone"
+                            fontSize: 14
+                            visible: false
+                        }
                     }
-                    MeasureDisplayV {
-                        id: readoutB
-                        state: "phone"
-                        fontSize: 16
-                        visible: false
+                    Row {
+                        spacing: 6
+                        Text {
+                            objectName: "readoutBLetter"
+                            visible: readoutB.visible
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "B"
+                            font.pixelSize: 16
+                            font.bold: true
+                            color: "#6a1b9a"
+                        }
+                        MeasureDisplayV {
+                            id: readoutB
+                            state: "phone"
+                            fontSize: 14
+                            visible: false
+                        }
                     }
                 }
             }

@@ -43,14 +43,14 @@ CenterFreqlItemBase {
                     contentItem: Text {
                         text: jump.text
                         font: jump.font
-                        color: "#e8eef5"
+                        color: Theme.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
-                        color: jump.down ? "#2c3a4d" : "#243041"
+                        color: jump.down ? Theme.pressed : Theme.field
                         border.width: 1
-                        border.color: "#34485e"
+                        border.color: Theme.border
                         FocusRing { shown: jump.visualFocus; anchors.margins: 1; cornerRadius: 2 }
                     }
                 }

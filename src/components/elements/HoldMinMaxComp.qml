@@ -47,7 +47,7 @@ HoldMinMaxCompBase {
         anchors.fill: parent
         radius: 6
         color: "transparent"
-        border.color: "#4b5f77"
+        border.color: Theme.border
         border.width: 1
 
         RowLayout {

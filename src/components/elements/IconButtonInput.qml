@@ -26,14 +26,14 @@ IconButtonInputBase {
             text: control.titleTxt
             textFormat: Text.PlainText
             font.pixelSize: control.fontSize
-            color: "#e8eef5"
+            color: Theme.text
             elide: Text.ElideRight
         }
         Label {
             text: control.valueText
             textFormat: Text.PlainText
             font.pixelSize: control.fontSize
-            color: "#e8eef5"
+            color: Theme.text
         }
     }
 }

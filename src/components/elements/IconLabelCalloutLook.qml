@@ -38,7 +38,7 @@ Item {
             text: look.host.titleTxt
             textFormat: Text.PlainText
             font.pixelSize: look.host.fontSize
-            color: "#e8eef5"
+            color: Theme.text
             elide: Text.ElideRight
         }
         Label {
@@ -46,7 +46,7 @@ Item {
             text: look.host.labelText
             textFormat: Text.PlainText
             font.pixelSize: look.host.fontSize - 2
-            color: "#aab7c6"
+            color: Theme.textMuted
         }
         Button {
             id: valueButton
@@ -69,21 +69,21 @@ Item {
                     text: valueButton.text
                     textFormat: Text.PlainText
                     font: valueButton.font
-                    color: "#e8eef5"
+                    color: Theme.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
                 Text {
                     text: "\u25BE"
                     font.pixelSize: 14
-                    color: "#aab7c6"
+                    color: Theme.textMuted
                 }
             }
             background: Rectangle {
                 radius: 6
-                color: valueButton.down ? "#2c3a4d" : "#243041"
+                color: valueButton.down ? Theme.pressed : Theme.field
                 border.width: 1
-                border.color: look.host.calloutOpen ? "#4fc3f7" : "#3a4a5e"
+                border.color: look.host.calloutOpen ? Theme.focus : Theme.border
                 FocusRing { shown: valueButton.visualFocus }
             }
 
@@ -113,8 +113,8 @@ Item {
                 }
                 onClosed: look.host.closeCallout()
                 background: Rectangle {
-                    color: "#1f2a37"
-                    border.color: "#4b5f77"
+                    color: Theme.callout
+                    border.color: Theme.border
                     radius: 4
                 }
 
@@ -170,11 +170,11 @@ Item {
                                 text: row.text
                                 textFormat: Text.PlainText
                                 font: row.font
-                                color: row.highlighted ? "#ff9900" : "#e8eef5"
+                                color: row.highlighted ? Theme.calloutSelectedText : Theme.text
                                 verticalAlignment: Text.AlignVCenter
                             }
                             background: Rectangle {
-                                color: row.highlighted ? "#2f3f54" : (row.down ? "#2c3a4d" : "transparent")
+                                color: row.highlighted ? Theme.calloutHighlight : (row.down ? Theme.pressed : "transparent")
                             }
                         }
                         Connections {

@@ -58,7 +58,7 @@ InputPopBoxBase {
 
                 Label {
                     text: qsTr("Modem address")
-                    color: "#aab7c6"
+                    color: Theme.textMuted
                     font.pixelSize: 14
                 }
                 TextField {
@@ -67,10 +67,10 @@ InputPopBoxBase {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 52
                     font.pixelSize: 18
-                    color: "#e8eef5"
+                    color: Theme.text
                     text: box.ip
                     placeholderText: "10.0.0.1"
-                    placeholderTextColor: "#6b7a8c"
+                    placeholderTextColor: Theme.placeholder
                     inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     selectByMouse: true
                     Accessible.role: Accessible.EditableText
@@ -79,9 +79,9 @@ InputPopBoxBase {
                     onAccepted: box.submit()
                     background: Rectangle {
                         radius: 6
-                        color: "#243041"
+                        color: Theme.field
                         border.width: ipInput.activeFocus ? 2 : 1
-                        border.color: ipInput.activeFocus ? "#4fc3f7" : "#3a4a5e"
+                        border.color: ipInput.activeFocus ? Theme.focus : Theme.border
                     }
                 }
                 ListView {
@@ -112,13 +112,13 @@ InputPopBoxBase {
                             text: suggestion.text
                             textFormat: Text.PlainText
                             font: suggestion.font
-                            color: "#e8eef5"
+                            color: Theme.text
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                         }
                         background: Rectangle {
-                            color: suggestion.down ? "#2c3a4d" : "#243041"
-                            border.color: "#34485e"
+                            color: suggestion.down ? Theme.pressed : Theme.field
+                            border.color: Theme.border
                             border.width: 1
                         }
                     }

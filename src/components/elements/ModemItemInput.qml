@@ -36,7 +36,7 @@ ModemItemInputBase {
             text: input.title
             textFormat: Text.PlainText
             font.pixelSize: input.fontSize
-            color: "#e8eef5"
+            color: Theme.text
             visible: text !== ""
         }
 
@@ -46,9 +46,9 @@ ModemItemInputBase {
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             radius: 6
-            color: tap.pressed ? "#2c3a4d" : "#243041"
+            color: tap.pressed ? Theme.pressed : Theme.field
             border.width: input.state === "edit" ? 2 : 1
-            border.color: input.state === "edit" ? "#4fc3f7" : "#3a4a5e"
+            border.color: input.state === "edit" ? Theme.focus : Theme.border
             Accessible.role: Accessible.Button
             Accessible.name: input.addressName
             Accessible.description: input.ip
@@ -82,7 +82,7 @@ ModemItemInputBase {
                 textFormat: Text.PlainText
                 text: input.ip
                 font.pixelSize: input.fontSize + 2
-                color: "#e8eef5"
+                color: Theme.text
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
             }

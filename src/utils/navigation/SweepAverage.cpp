@@ -121,6 +121,19 @@ void SweepAverage::restart() {
     m_resync = 0;
 }
 
+QString SweepAverage::caption(const std::vector<int>& filled, int depth) {
+    if (depth <= 1)
+        return QString();
+    int least = depth;
+    for (int f : filled) {
+        if (f > 0)
+            least = std::min(least, f);
+    }
+    if (least >= depth)
+        return QString();
+    return QStringLiteral("avg %1/%2").arg(least).arg(depth);
+}
+
 std::size_t SweepAverage::memoryBytes() const {
     return m_ring.capacity() * sizeof(float) + m_sum.capacity() * sizeof(double) + m_count.capacity() +
            m_scratch.capacity() * sizeof(float);
@@ -201,8 +214,13 @@ void SweepAverage::add(PointList& sweep) {
     }
     m_resync = end == n ? 0 : end;
 
+    // A multiplication by each count's reciprocal, not a division per point.
+    double reciprocal[maxDepth + 1];
+    reciprocal[0] = 0;
+    for (int c = 1; c <= maxDepth; ++c)
+        reciprocal[c] = 1.0 / c;
     for (std::size_t i = 0; i < n; ++i)
-        values[i] = count[i] ? float(sum[i] / count[i]) : 0.0f;
+        values[i] = float(sum[i] * reciprocal[count[i]]);
     levels(values, n);
     for (std::size_t i = 0; i < n; ++i)
         sweep[i].amplitude = values[i];

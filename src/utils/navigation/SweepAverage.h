@@ -2,6 +2,7 @@
 
 #include "vo/FrequencyLineChartPointVO.h"
 
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     void restart();
     // Sweeps in the average now: from 1 with the first sweep after a restart up to depth().
     int filled() const { return m_filled; }
+    // "avg 3/8" while the least filled of the given averages holds fewer than `depth` sweeps; empty
+    // when averaging is off, every average is full, or none has a sweep yet (a line just started).
+    static QString caption(const std::vector<int>& filled, int depth);
     // Bytes kept for the average.
     std::size_t memoryBytes() const;
 

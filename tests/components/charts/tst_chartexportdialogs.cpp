@@ -68,6 +68,8 @@ bool TstChartExportDialogs::openAndAccept(const char* function, const char* dial
 }
 
 void TstChartExportDialogs::csvThroughTheDialog() {
+    for (const char* name : {"csvDialog", "pngDialog"})
+        QCOMPARE(dialog(name)->property("acceptLabel").toString(), QString("Save"));
     QSignalSpy finished(m_root, SIGNAL(finished(bool, QString, QString)));
     QVERIFY2(openAndAccept("exportCsv", "csvDialog"), qPrintable(warnings()));
     QTRY_COMPARE(finished.count(), 1);

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <optional>
 

@@ -173,6 +173,13 @@ void TstThemePalette::designTracesAsDrawn() {
     const double lineB = p.contrast({"lineB", "plot", ThemePalette::Kind::Graphic});
     QVERIFY2(lineB > 2.2 && lineB < 2.4, qPrintable(QString::number(lineB)));
     QVERIFY(p.apart.isEmpty());
+    // The selected toggle's label keeps the design's orange (its skin marks the selection so).
+    QCOMPARE(p.colour("toggleSelectedText"), QColor(0xff9900));
+    const double toggle = p.contrast({"toggleSelectedText", "toggleBg", ThemePalette::Kind::Text});
+    QVERIFY2(toggle > 1.9 && toggle < 2.1, qPrintable(QString::number(toggle)));
+    // Told, not promised: every other text role of the look is among the checks.
+    for (const auto& c : p.reported)
+        QVERIFY(c.kind == ThemePalette::Kind::Graphic || c.foreground == QLatin1String("toggleSelectedText"));
 }
 
 void TstThemePalette::choiceIsRemembered() {

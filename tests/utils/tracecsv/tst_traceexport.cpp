@@ -2,6 +2,7 @@
 #include "model/SpectrumModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +18,9 @@ private slots:
     void initTestCase();
     void gathersTheModel();
     void savesWholeOrReportsWhy();
+    void chosenFileAsTheUserMeantIt_data();
+    void chosenFileAsTheUserMeantIt();
+    void theNextDialogStartsInTheLastFolder();
 
 private:
     TraceExport m_export;
@@ -75,6 +79,51 @@ void TstTraceExport::savesWholeOrReportsWhy() {
     QVERIFY(!m_export.saveCsv(QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/folder.csv")))));
     QVERIFY(!m_export.lastError().isEmpty());
     QVERIFY(!m_export.saveCsv(QUrl(QStringLiteral("https://example.invalid/traces.csv"))));
+}
+
+// What a file dialog hands over, and the file the user meant: a typed absolute path stands even where
+// the dialog put its folder in front of it.
+void TstTraceExport::chosenFileAsTheUserMeantIt_data() {
+    QTest::addColumn<QUrl>("selected");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("the offered name")
+        << QUrl::fromLocalFile("/home/u/Documents/a.csv") << "/home/u/Documents/a.csv";
+    QTest::newRow("typed absolute, joined to the folder")
+        << QUrl::fromLocalFile("/home/u/Documents//tmp/out/a.csv") << "/tmp/out/a.csv";
+    QTest::newRow("typed absolute, joined, no scheme")
+        << QUrl("/home/u/Documents//tmp/a.csv") << "/tmp/a.csv";
+    QTest::newRow("an absolute path without a scheme") << QUrl("/tmp/b.csv") << "/tmp/b.csv";
+    QTest::newRow("relative: in the export folder") << QUrl("sub/c.csv") << "/home/u/Documents/sub/c.csv";
+    QTest::newRow("dots folded") << QUrl::fromLocalFile("/home/u/Documents/../d.csv") << "/home/u/d.csv";
+    QTest::newRow("not a local file") << QUrl("https://example.invalid/e.csv") << "";
+    QTest::newRow("nothing") << QUrl() << "";
+}
+
+void TstTraceExport::chosenFileAsTheUserMeantIt() {
+    QFETCH(QUrl, selected);
+    QFETCH(QString, path);
+    TraceExport exporter;
+    exporter.setExportFolder(QUrl::fromLocalFile("/home/u/Documents"));
+    const QUrl chosen = exporter.chosenFile(selected);
+    QCOMPARE(chosen.isLocalFile() ? chosen.toLocalFile() : QString(), path);
+}
+
+void TstTraceExport::theNextDialogStartsInTheLastFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("kept"));
+    TraceExport exporter;
+    exporter.setAppModel(SpectrumModel::getInstance());
+    exporter.setExportFolder(QUrl::fromLocalFile(dir.path()));
+    // Typed as an absolute path into a dialog showing the export folder.
+    const QString target = dir.filePath("kept/traces.csv");
+    QVERIFY(exporter.saveCsv(QUrl::fromLocalFile(dir.path() + "/" + target)));
+    QVERIFY(QFile::exists(target));
+    QCOMPARE(exporter.exportFolder().toLocalFile(), dir.filePath("kept"));
+    QCOMPARE(exporter.suggestedFile("png").toLocalFile(),
+             dir.filePath("kept/" + exporter.suggestedFileName("png")));
+    // A failed save moves nothing.
+    QVERIFY(!exporter.saveCsv(QUrl::fromLocalFile(dir.filePath("missing/x.csv"))));
+    QCOMPARE(exporter.exportFolder().toLocalFile(), dir.filePath("kept"));
 }
 
 QTEST_GUILESS_MAIN(TstTraceExport)

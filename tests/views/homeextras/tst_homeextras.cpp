@@ -11,6 +11,7 @@
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "components/charts/MeasureDisplay.h"
+#include "components/charts/NoAnswerWatch.h"
 #include "components/elements/InputPopBox.h"
 #include "components/elements/ModemItemInput.h"
 #include "components/popup/MyPopUpContainer.h"
@@ -216,6 +217,60 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The server stops answering: once a line has had no sweep for three periods and its fetches
+    // fail, a banner over the plot says since when and how often it retries, and the line's trace is
+    // veiled; a sweep takes both away. The watch's clock is the test's, the failures real.
+    void serverGoneIsSaidSo() {
+        m_phone = false;
+        simtest::SimServer sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        startApp(QSize(1280, 800));
+        signIn(sim);
+        if (QTest::currentTestFailed())
+            return;
+        auto* watch = chart()->property("noAnswer").value<NoAnswerWatch*>();
+        QVERIFY(watch);
+        qint64 now = QDateTime(QDate(2026, 12, 31), QTime(14, 2, 11)).toMSecsSinceEpoch();
+        watch->setClock([&now] { return now; });
+        enterAddress(home()->modemA(), "10.1.2.3");
+        switchLine(home()->modemA(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(0) && m->lineDP(0)->size() > 1, 10000);
+        QQuickItem* banner = inChart("noAnswerBanner");
+        QQuickItem* veilA = inChart("veilA");
+        QVERIFY(banner && veilA);
+        QVERIFY(!banner->isVisible());
+        const qint64 lastSweep = now;
+
+        sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            chart()->property("chartTitle").toString().startsWith("Receive data for [1]"), 10000);
+        // Failed, but not yet three periods without a sweep.
+        now += 2900;
+        watch->check();
+        QVERIFY(!banner->isVisible());
+        now += 200;
+        watch->check();
+        QVERIFY(banner->isVisible());
+        QVERIFY(watch->lineASilent());
+        QVERIFY(veilA->isVisible());
+        QVERIFY(!inChart("veilB")->isVisible());
+        QCOMPARE(textOf(inChart("noAnswerText")),
+                 QString::fromUtf8("No answer from the server since %1 \xE2\x80\x94 retrying every 1 s")
+                     .arg(QDateTime::fromMSecsSinceEpoch(lastSweep).toString("HH:mm:ss")));
+        // The design's status text stays beside it; the trace keeps its own opacity.
+        QVERIFY(chart()->property("chartTitle").toString().startsWith("Receive data for [1]"));
+        QCOMPARE(driver()->lineSeries(0)->opacity(), 1.0);
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(banner);
+        QVERIFY(a11y);
+        QCOMPARE(a11y->role(), QAccessible::AlertMessage);
+        QCOMPARE(a11y->text(QAccessible::Name), textOf(inChart("noAnswerText")));
+
+        // A sweep arrives: both go at once.
+        m->setLineDP(0, std::make_shared<PointList>(PointList{{600, 1, "OK"}, {601, 1, "OK"}}));
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!veilA->isVisible());
+    }
+
     void extrasOnScreen_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("phone");
@@ -419,11 +474,9 @@ private slots:
         QProcess pdftotext;
         pdftotext.start("pdftotext", {pdfPath, "-"});
         QVERIFY(pdftotext.waitForFinished(30000));
-        const QString report =
-            QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-        for (const QString& s :
-             {QString("Spectrum report"), QString("127.0.0.1"), QString("modem 10.1.2.3, live"),
-              QString("modem 10.1.2.4, live"), QString("573–633 MHz"), QString("Channel levels")})
+        const QString report = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        for (const QString& s : {QString("Spectrum report"), QString("127.0.0.1"), QString("modem 10.1.2.3, live"),
+                                 QString("modem 10.1.2.4, live"), QString("573–633 MHz"), QString("Channel levels")})
             QVERIFY2(report.contains(s), qPrintable(s + " missing in:\n" + report));
         // The server by its host alone.
         QVERIFY(!report.contains(sim.password()));

@@ -13,6 +13,7 @@
 #include "events/RefreshTimeChangedEvent.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
+#include "utils/WindowPlacement.h"
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
@@ -111,14 +112,23 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // On the desktop the window opens as large as the available screen allows, up to 1024 x 700.
-    void opensWithinTheAvailableScreen() {
+    // On the desktop the window first fills most of the available screen; it opens again where and as
+    // large as it was left.
+    void opensWhereItWasLeft() {
         start();
-        const QSize available = m_window->screen()->availableSize();
-        QCOMPARE(m_window->width(), std::min(1024, available.width()));
-        QCOMPARE(m_window->height(), std::min(700, available.height()));
-        m_window->resize(500, 650);
-        QTRY_COMPARE(m_window->width(), 500);
+        const QRect available = m_window->screen()->availableGeometry();
+        QCOMPARE(m_window->geometry(), WindowPlacement::initial(available, std::nullopt));
+        QVERIFY(m_window->width() > available.width() * 8 / 10);
+        const QRect left(available.x() + 20, available.y() + 10, available.width() / 2 + 50,
+                         std::max(400, available.height() / 2 + 100));
+        m_window->setGeometry(left);
+        QTRY_COMPARE(m_window->geometry(), left);
+        ActionContentComp::endApplication() = [] {};
+        QVERIFY(!m_window->close());
+        QTRY_VERIFY(m_window->close());
+        cleanup();
+        start();
+        QCOMPARE(m_window->geometry(), left);
     }
 
     // The stage is the window's real width when the sign-in screen appears, not the declared one.

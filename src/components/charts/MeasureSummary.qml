@@ -1,0 +1,45 @@
+import QtQuick
+import Ambrelix
+
+// The tilt per line and the limits' verdict at the plot's bottom left. The verdict is an alert for
+// screen readers, so its changes are announced.
+Column {
+    id: summary
+
+    property ChannelLevelOverlayBase levels: null
+    property int fontSize: 12
+
+    spacing: 2
+
+    Repeater {
+        model: summary.levels ? summary.levels.tilts : []
+        delegate: Text {
+            required property string modelData
+            text: modelData
+            font.pixelSize: summary.fontSize // qmllint disable unqualified
+            color: "#3b4046"
+        }
+    }
+    Rectangle {
+        objectName: "verdictStrip"
+        visible: summary.levels ? summary.levels.verdict.length > 0 : false
+        width: Math.min(verdictText.implicitWidth, summary.width - 12) + 12
+        height: verdictText.height + 6
+        radius: 3
+        color: summary.levels && summary.levels.verdict === "Pass" ? "#2e7d32" : "#c62828"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: summary.levels ? summary.levels.verdict : ""
+        Accessible.ignored: !visible
+        Text {
+            id: verdictText
+            anchors.centerIn: parent
+            // Wraps on a narrow plot rather than running past it.
+            width: Math.min(implicitWidth, summary.width - 12)
+            wrapMode: Text.Wrap
+            text: summary.levels ? summary.levels.verdict : ""
+            font.pixelSize: summary.fontSize
+            font.bold: true
+            color: "#ffffff"
+        }
+    }
+}

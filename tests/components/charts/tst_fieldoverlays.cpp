@@ -1,0 +1,210 @@
+#include "ChannelLevelOverlay.h"
+#include "LineSeries.h"
+#include "MeasureDisplay.h"
+#include "PeakFinder.h"
+#include "ReferenceOverlay.h"
+#include "SpectrumLineChartHelper.h"
+#include "model/LevelLimits.h"
+#include "model/ReferenceStore.h"
+#include "model/SpectrumModel.h"
+#include "storage/LocalStore.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+// The measuring overlays in the real tablet chart: they follow the model's traces by themselves;
+// levels, limits and the verdict, peak search moving the selected marker, a shown reference and Δ ref.
+class TstFieldOverlays : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QQuickView* m_view = nullptr;
+    SpectrumLineChartHelper* m_chart = nullptr;
+
+    template <typename T> T* part(const char* name) const {
+        return m_chart->findChild<T*>(QLatin1String(name));
+    }
+    // A line's new sweep as the driver hands it on: into the model, then a new series for the line.
+    void deliver(int line, PointList points) {
+        SpectrumModel* model = SpectrumModel::getInstance();
+        model->setLineDP(line, std::make_shared<PointList>(std::move(points)));
+        QList<LineSeries*> series;
+        for (int l = 0; l < 2; ++l) {
+            auto* s = new LineSeries(l, 1, l == 1 ? 0.8 : 1);
+            s->setXField(QStringLiteral("frequency"));
+            s->setYField(QStringLiteral("amplitude"));
+            s->setDataProvider(model->lineDP(l));
+            series << s;
+        }
+        m_chart->setSeries(series);
+        m_chart->updateMarkersDisplay();
+    }
+    // 573–633 every 0.05 MHz: each channel flat at `level(channel index from 570)`, one spike.
+    static PointList sweep(double base, double spikeAt, double spike) {
+        PointList out;
+        for (int i = 0; i < 1200; ++i) {
+            const double f = 573 + 0.05 * i;
+            const int channel = int((f - 570) / 6);
+            double a = base + 0.5 * channel;
+            if (std::fabs(f - spikeAt) < 1e-9)
+                a = spike;
+            out.emplace_back(f, a, QStringLiteral("OK"));
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("tst_fieldoverlays"));
+        storage::LocalStore::instance().setFileName(m_dir.filePath("store.ini"));
+        SpectrumModel* model = SpectrumModel::getInstance();
+        model->references()->setFolder(m_dir.filePath("references"));
+        model->levelLimits()->clear();
+        model->modemAOption()->setIsTurnOn(true);
+        model->modemBOption()->setIsTurnOn(true);
+        model->modemAOption()->setIp(QStringLiteral("10.1.0.7"));
+        m_view = new QQuickView;
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1000, 640);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/SpectrumLineChart.qml")));
+        m_chart = qobject_cast<SpectrumLineChartHelper*>(m_view->rootObject());
+        QVERIFY(m_chart);
+        m_chart->setProperty("appModel", QVariant::fromValue(model));
+        m_view->show();
+        QVERIFY(QTest::qWaitFor([this] { return m_chart->isCreationComplete(); }, 5000));
+        QVERIFY(part<ChannelLevelOverlay>("channelLevels"));
+        QVERIFY(part<PeakFinder>("peakFinder"));
+        QVERIFY(part<ReferenceOverlay>("referenceOverlay"));
+    }
+    void cleanupTestCase() { delete m_view; }
+
+    void levelsAndVerdictFollowTheSweeps() {
+        auto* levels = part<ChannelLevelOverlay>("channelLevels");
+        deliver(0, sweep(1, 0, 0));
+        deliver(1, sweep(-1, 0, 0));
+        // Off by default: nothing measured, nothing drawn.
+        QVERIFY(!levels->active());
+        QVERIFY(levels->bands().isEmpty());
+        QVERIFY(levels->verdict().isEmpty());
+
+        m_chart->setProperty("showChannels", true);
+        QCOMPARE(levels->bands().size(), 11);
+        const QVariantMap second = levels->rows()[1].toMap();
+        QCOMPARE(second.value("name").toString(), QString::fromUtf8("576–582"));
+        QCOMPARE(second.value("levelA").toString(), QStringLiteral("1.5"));
+        QCOMPARE(second.value("levelB").toString(), QStringLiteral("-0.5"));
+        QCOMPARE(levels->tilts(),
+                 (QStringList{QString::fromUtf8("Tilt 1: +4.0 dB (576–582 → 624–630 MHz)"),
+                              QString::fromUtf8("Tilt 2: +4.0 dB (576–582 → 624–630 MHz)")}));
+
+        // A lower limit: line 2's channels at -1.0 and -0.5 are below 0.0, and outlined.
+        QCOMPARE(SpectrumModel::getInstance()->levelLimits()->apply("0", "", ""), QString());
+        QCOMPARE(levels->verdict(), QStringLiteral("Line 2: 2 channels below 0.0 dBmV"));
+        QVERIFY(levels->bands()[0].toMap().value("outlined").toBool());
+        QVERIFY(!levels->bands()[2].toMap().value("outlined").toBool());
+        // A new sweep of line 2 that passes, arriving on its own.
+        deliver(1, sweep(1, 0, 0));
+        QCOMPARE(levels->verdict(), QStringLiteral("Pass"));
+        QVERIFY(levels->tableCsv().startsWith(
+            "Channel low (MHz),Channel high (MHz),Line 1 level,Line 2 level\n570,576,1.0,1.0\n"));
+
+        // Switching line 2 off leaves it out.
+        SpectrumModel::getInstance()->modemBOption()->setIsTurnOn(false);
+        QCOMPARE(levels->tilts().size(), 1);
+        SpectrumModel::getInstance()->modemBOption()->setIsTurnOn(true);
+        SpectrumModel::getInstance()->levelLimits()->clear();
+        QVERIFY(levels->verdict().isEmpty());
+        m_chart->setProperty("showChannels", false);
+    }
+
+    void peakMovesTheSelectedMarker() {
+        auto* peaks = part<PeakFinder>("peakFinder");
+        deliver(0, sweep(0, 600.5, 20)); // line 1: the spike at 600.5, then the flat top channels
+        deliver(1, sweep(0, 590, 30));   // line 2 higher, but line 1 is searched while it is on
+        QVERIFY(!m_chart->showLineA());
+        QCOMPARE(peaks->selectedMarker(), 0);
+        QVERIFY(peaks->peak());
+        // Before any marker, A: placed on the peak, its read-out reading that point.
+        QVERIFY(m_chart->showLineA());
+        QCOMPARE(m_chart->dispA()->frequencyText(), QStringLiteral("600.50"));
+        QCOMPARE(m_chart->dispA()->lineAText(), QStringLiteral("20.00"));
+        // The main read-out was not moved by it.
+        QVERIFY(m_chart->highlightBox()->x() < 1);
+
+        // Next peak: the highest at least 6 MHz away: the channels rise to the view's edge, so the
+        // plateau 630–632.95 is the one maximum left; its middle point.
+        QVERIFY(peaks->nextPeak());
+        QCOMPARE(m_chart->dispA()->frequencyText(), QStringLiteral("631.45"));
+        const double next = m_chart->dispA()->frequency();
+        QVERIFY(!peaks->nextPeak());
+        QCOMPARE(peaks->status(), QStringLiteral("No further peak"));
+
+        // Marker B placed by its button becomes the selected one.
+        m_chart->setBtnBPosition();
+        QCOMPARE(peaks->selectedMarker(), 1);
+        QVERIFY(peaks->peak());
+        QCOMPARE(m_chart->dispB()->frequencyText(), QStringLiteral("600.50"));
+        QCOMPARE(m_chart->dispA()->frequency(), next); // A stays
+
+        // With line 1 off the search reads line 2.
+        SpectrumModel::getInstance()->modemAOption()->setIsTurnOn(false);
+        QVERIFY(peaks->peak());
+        QCOMPARE(m_chart->dispB()->frequencyText(), QStringLiteral("590.00"));
+        SpectrumModel::getInstance()->modemAOption()->setIsTurnOn(true);
+
+        // The table: up to five rows per line (here the two maxima) while open, refreshed with the
+        // next sweep.
+        QVERIFY(peaks->rowsA().isEmpty());
+        peaks->setTableOpen(true);
+        QCOMPARE(peaks->rowsA().size(), 2);
+        QCOMPARE(peaks->rowsA()[1].toMap().value("frequency").toString(), QStringLiteral("631.45"));
+        QCOMPARE(peaks->rowsA()[0].toMap().value("frequency").toString(), QStringLiteral("600.50"));
+        deliver(0, sweep(0, 610, 25));
+        QCOMPARE(peaks->rowsA()[0].toMap().value("frequency").toString(), QStringLiteral("610.00"));
+        peaks->setTableOpen(false);
+    }
+
+    void shownReferenceAndDelta() {
+        SpectrumModel* model = SpectrumModel::getInstance();
+        auto* ref = part<ReferenceOverlay>("referenceOverlay");
+        deliver(0, sweep(0, 0, 0));
+        ReferenceTrace trace;
+        trace.name = QStringLiteral("before");
+        trace.modem = QStringLiteral("10.1.0.7");
+        trace.time = QDateTime::currentDateTimeUtc();
+        trace.displayMode = QStringLiteral("live");
+        trace.points = *model->lineDP(0);
+        const QString id = model->references()->save(trace, false);
+        QVERIFY(!id.isEmpty());
+        QVERIFY(!ref->shown());
+        QVERIFY(ref->pathText().isEmpty());
+
+        model->references()->setShownId(id);
+        QVERIFY(ref->shown());
+        QVERIFY(ref->pathText().startsWith("M "));
+        // It is no entry of the chart's pair of series.
+        QCOMPARE(m_chart->series().size(), 2);
+        // The line 1.25 above the reference; line 2 equal to it.
+        PointList up = *model->lineDP(0);
+        for (auto& p : up)
+            p.amplitude += 1.25;
+        deliver(1, *model->lineDP(0));
+        deliver(0, up);
+        m_chart->setBtnAPosition();
+        QCOMPARE(ref->markerADelta(), QString::fromUtf8("Δ ref 1: +1.25 2: 0.00"));
+        // Hidden, it leaves neither a trace nor a Δ ref.
+        model->references()->setShownId(QString());
+        QVERIFY(ref->markerADelta().isEmpty());
+        QVERIFY(ref->pathText().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstFieldOverlays)
+#include "tst_fieldoverlays.moc"
