@@ -117,6 +117,9 @@ std::optional<QVariantMap> LocalStore::record(const QString& key) const {
     QVariantMap out;
     s.beginGroup(key);
     for (const QString& k : s.childKeys()) {
+        // A damaged file may hold a key without a name; it is no field (and QSettings warns of it).
+        if (k.isEmpty())
+            continue;
         const QVariant v = s.value(k);
         if (!refuse(key + u'/' + k, v))
             out.insert(k, v);

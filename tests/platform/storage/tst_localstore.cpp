@@ -1,6 +1,7 @@
 #include "storage/LocalStore.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +101,20 @@ private slots:
         const quint64 before = s.flushCount();
         { LocalStore::Batch batch(s); }
         QCOMPARE(s.flushCount(), before);
+    }
+
+    // A damaged file: a record with a nameless key reads as the record's other fields, quietly.
+    void aNamelessKeyInARecordIsNoField() {
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[loginObject]\n=x\nuserName=tech\n");
+        }
+        LocalStore::instance().setFileName(path());
+        QTest::failOnWarning(QRegularExpression("QSettings"));
+        const auto record = LocalStore::instance().record("loginObject");
+        QVERIFY(record);
+        QCOMPARE(*record, (QVariantMap{{"userName", "tech"}}));
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,7 +74,8 @@ class TstHomeFlow : public QObject {
         typeInto("pwd", sim.password());
         tap(form()->findChild<QQuickItem*>("okBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(home() && home()->controlsReady(), 15000);
-        QCOMPARE(home()->objectName(), m_phone ? QString("SpectrumAnalyzerHomeViewV") : QString("SpectrumAnalyzerHomeView"));
+        QCOMPARE(home()->objectName(),
+                 m_phone ? QString("SpectrumAnalyzerHomeViewV") : QString("SpectrumAnalyzerHomeView"));
         QTRY_VERIFY(!stack()->property("busy").toBool());
     }
     // The phone shows settings and chart on two pages; the tablet shows both.
@@ -213,7 +215,8 @@ private slots:
         showPage(false);
         QQuickItem* modes = part(home(), "holdingGroup");
         QVERIFY(modes);
-        for (const auto& [choice, mode] : {std::pair{"maxChoice", "max"}, {"minChoice", "min"}, {"liveChoice", "live"}}) {
+        for (const auto& [choice, mode] :
+             {std::pair{"maxChoice", "max"}, {"minChoice", "min"}, {"liveChoice", "live"}}) {
             QQuickItem* button = nullptr;
             for (QQuickItem* item : modes->findChildren<QQuickItem*>())
                 if (item->objectName() == choice)
@@ -231,9 +234,11 @@ private slots:
         // The settings hidden and shown again (the phone's switch, the tablet's request).
         if (phone) {
             showPage(true);
-            QCOMPARE(m_window->findChild<QQuickItem*>("switchLabel")->property("text").toString(), QString("Chart"));
+            QCOMPARE(m_window->findChild<QQuickItem*>("switchLabel")->property("text").toString(),
+                     QString("Chart"));
             showPage(false);
-            QCOMPARE(m_window->findChild<QQuickItem*>("switchLabel")->property("text").toString(), QString("Setting"));
+            QCOMPARE(m_window->findChild<QQuickItem*>("switchLabel")->property("text").toString(),
+                     QString("Setting"));
         } else {
             QQuickItem* panel = home()->findChild<QQuickItem*>("settingsPanel");
             tap(chart()->property("pullDownBtn").value<QQuickItem*>());
@@ -241,9 +246,12 @@ private slots:
             QVERIFY(!panel->isVisible());
             // The chart takes the room, and its plot area comes back with the redraw.
             QTRY_VERIFY(chart()->property("chart").value<QQuickItem*>()->isVisible());
+            QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
             tap(chart()->property("pullDownBtn").value<QQuickItem*>());
             QTRY_COMPARE(home()->state(), QString("showSettings"));
             QVERIFY(panel->isVisible());
+            // The panel is back in the row once a frame has laid it out; a finger comes later.
+            QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
         }
 
         // Axis and refresh choices, for the next sign-in.
