@@ -116,13 +116,8 @@ private slots:
     }
 
     void init() {
+        m_remote = testsupport::wireScriptedCommands(m_controller);
         auto& b = bus::EventBus::instance();
-        b.reset();
-        BaseCommand::resetRequestTables();
-        m_controller = std::make_unique<SpectrumController>();
-        m_remote = std::make_shared<ScriptedRemote>();
-        AppServiceLocator::getInstance()->setServiceLocatorStrategy(
-            std::shared_ptr<IServiceLocatorStrategy>(m_remote, m_remote.get()));
         m_events.clear();
         b.addEventListener(HUnitChangedEvent::EVENT_TYPE, [this](const bus::EventPtr& e) {
             m_events << "hUnit:" + QString::number(static_cast<HUnitChangedEvent*>(e.get())->value);
