@@ -28,7 +28,7 @@ class RFModelCommon : public QObject {
     Q_PROPERTY(QString userName READ userName WRITE setUserName NOTIFY userNameChanged FINAL)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged FINAL)
     Q_PROPERTY(QString displayMode READ displayMode WRITE setDisplayMode NOTIFY displayModeChanged FINAL)
-    // Beside the design's settings: sweeps averaged per line (0: off), and the waterfall strip of one
+    // Beside the standard settings: sweeps averaged per line (0: off), and the waterfall strip of one
     // line.
     Q_PROPERTY(int averageSweeps READ averageSweeps WRITE setAverageSweeps NOTIFY averageSweepsChanged FINAL)
     Q_PROPERTY(bool showWaterfall READ showWaterfall WRITE setShowWaterfall NOTIFY showWaterfallChanged FINAL)

@@ -6,7 +6,7 @@
 #include <cmath>
 
 Theme::Theme() {
-    apply(ThemePalette::design());
+    apply(ThemePalette::classic());
 }
 
 Theme* Theme::instance() {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// The look the screens wear: the palette chosen in the settings (the design's look unless the user
+// The look the screens wear: the palette chosen in the settings (the classic look unless the user
 // chose the daylight one) and the text size (100, 125 or 150 %, text only: boxes keep their sizes).
 // Both are remembered. QML binds colours by role (`Theme.colours.text`) and text sizes through
 // `textScale`.

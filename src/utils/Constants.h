@@ -27,7 +27,7 @@ public:
     static constexpr int PAST_MODEM_IP_LIMIT = 10;
     // Whether the chart shows the channel grid (off unless the user switched it on).
     static inline const QString SHOW_CHANNELS = QStringLiteral("showChannels");
-    // The look ("design" or "daylight") and the text size in percent (100, 125 or 150).
+    // The look ("classic" or "daylight") and the text size in percent (100, 125 or 150).
     static inline const QString THEME = QStringLiteral("theme");
     static inline const QString TEXT_SIZE = QStringLiteral("textSize");
     // The named chart presets: a list of records, one per preset.

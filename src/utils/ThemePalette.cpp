@@ -47,9 +47,9 @@ QList<ThemePalette::Check> graphicChecks() {
             {"markerB", "plot", g}};
 }
 
-ThemePalette makeDesign() {
+ThemePalette makeClassic() {
     ThemePalette p;
-    p.id = QStringLiteral("design");
+    p.id = QStringLiteral("classic");
     p.title = QStringLiteral("Standard");
     p.roles = {
         {"window", {QColor("#1b2430")}},
@@ -84,10 +84,10 @@ ThemePalette makeDesign() {
         {"staleText", {QColor("#8f5a00")}},
         {"alertText", {QColor("#c40000")}},
         {"toggleText", {QColor("#2a3440")}},
-        // The selected toggle's label is the design's state colour (its skin marks the selection in
+        // The selected toggle's label is the standard state colour (its skin marks the selection in
         // orange): the one text of this look below 4.5:1, told rather than promised.
         {"toggleSelectedText", {QColor("#ff9900")}},
-        // The design's traces as they are drawn.
+        // The standard traces as they are drawn.
         {"lineA", {QColor("#0000ff"), 1}},
         {"lineB", {QColor("#009592"), 0.64}},
         {"reference", {QColor("#424242")}},
@@ -172,8 +172,8 @@ double ThemePalette::contrast(const Check& check) const {
                                         shownBackground(check.background));
 }
 
-const ThemePalette& ThemePalette::design() {
-    static const ThemePalette p = makeDesign();
+const ThemePalette& ThemePalette::classic() {
+    static const ThemePalette p = makeClassic();
     return p;
 }
 
@@ -183,9 +183,9 @@ const ThemePalette& ThemePalette::daylight() {
 }
 
 QList<const ThemePalette*> ThemePalette::all() {
-    return {&design(), &daylight()};
+    return {&classic(), &daylight()};
 }
 
 const ThemePalette& ThemePalette::byId(const QString& id) {
-    return id == daylight().id ? daylight() : design();
+    return id == daylight().id ? daylight() : classic();
 }

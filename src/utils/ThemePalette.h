@@ -30,7 +30,7 @@ struct ThemePalette {
     QHash<QString, Role> roles;
     // Must hold.
     QList<Check> checks;
-    // Measured and told, not promised (the design's own trace colours and opacities).
+    // Measured and told, not promised (the standard trace colours and opacities).
     QList<Check> reported;
     // Roles that must stay apart for protanopia and deuteranopia; empty where the look does not
     // promise it.
@@ -44,9 +44,9 @@ struct ThemePalette {
     QColor shown(const QString& foreground, const QString& background) const;
     double contrast(const Check& check) const;
 
-    static const ThemePalette& design();
+    static const ThemePalette& classic();
     static const ThemePalette& daylight();
     static QList<const ThemePalette*> all();
-    // The palette of an id; the design's look for any other.
+    // The palette of an id; the classic look for any other.
     static const ThemePalette& byId(const QString& id);
 };

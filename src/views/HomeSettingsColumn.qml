@@ -160,7 +160,7 @@ Flickable {
             objectName: "daylightSwitch"
             text: qsTr("Daylight look")
             checked: Theme.name === "daylight"
-            onToggled: Theme.name = checked ? "daylight" : "design"
+            onToggled: Theme.name = checked ? "daylight" : "classic"
         }
         RowLayout {
             Layout.fillWidth: true

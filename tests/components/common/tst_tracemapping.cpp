@@ -82,7 +82,7 @@ private slots:
         LineSeries* traced = series(0, points);
         c.chart->setSeries({traced, series(1, {})});
 
-        // The same positions drawn the design's way.
+        // The same positions drawn the plain way.
         const SharedChartDotList positions = c.chart->getDotsList(points);
         LineSeries byPositions(0, 1, 1);
         byPositions.drawLine(positions, c.chart->plotWidth());

@@ -1,6 +1,6 @@
 // Both looks' palettes, measured: every text role against each background it is drawn on (WCAG AA),
 // the daylight look's traces, reference and markers against the plot (3:1) and apart from each other
-// after a simulation of protanopia and deuteranopia (CIEDE2000 >= 20). The design's look keeps its
+// after a simulation of protanopia and deuteranopia (CIEDE2000 >= 20). The classic look keeps its
 // trace colours and opacities; their figures are printed, line B's checked against what it is known
 // to measure. The metrics themselves are checked against published values first.
 #include "ColourMetrics.h"
@@ -28,7 +28,7 @@ private slots:
     void textMeetsAA();
     void daylightGraphicsAgainstThePlot();
     void daylightGraphicsStayApart();
-    void designTracesAsDrawn();
+    void classicTracesAsDrawn();
     void choiceIsRemembered();
 };
 
@@ -161,19 +161,19 @@ void TstThemePalette::daylightGraphicsStayApart() {
         }
 }
 
-// The design's traces keep their colours and opacities; line B, teal at 0.64 on white, is known to
+// The standard traces keep their colours and opacities; line B, teal at 0.64 on white, is known to
 // measure about 2.3:1.
-void TstThemePalette::designTracesAsDrawn() {
-    const ThemePalette& p = ThemePalette::design();
+void TstThemePalette::classicTracesAsDrawn() {
+    const ThemePalette& p = ThemePalette::classic();
     QCOMPARE(p.colour("lineA"), QColor("#0000ff"));
     QCOMPARE(p.colour("lineB"), QColor("#009592"));
     QCOMPARE(p.opacity("lineB"), 0.64);
     for (const auto& c : p.reported)
-        qInfo("design: %s on %s %.2f:1", qPrintable(c.foreground), qPrintable(c.background), p.contrast(c));
+        qInfo("classic: %s on %s %.2f:1", qPrintable(c.foreground), qPrintable(c.background), p.contrast(c));
     const double lineB = p.contrast({"lineB", "plot", ThemePalette::Kind::Graphic});
     QVERIFY2(lineB > 2.2 && lineB < 2.4, qPrintable(QString::number(lineB)));
     QVERIFY(p.apart.isEmpty());
-    // The selected toggle's label keeps the design's orange (its skin marks the selection so).
+    // The selected toggle's label keeps the standard orange (its skin marks the selection so).
     QCOMPARE(p.colour("toggleSelectedText"), QColor(0xff9900));
     const double toggle = p.contrast({"toggleSelectedText", "toggleBg", ThemePalette::Kind::Text});
     QVERIFY2(toggle > 1.9 && toggle < 2.1, qPrintable(QString::number(toggle)));
@@ -187,7 +187,7 @@ void TstThemePalette::choiceIsRemembered() {
     storage::LocalStore::instance().setFileName(dir.filePath("settings.ini"));
     Theme* theme = Theme::instance();
     theme->load();
-    QCOMPARE(theme->name(), QStringLiteral("design"));
+    QCOMPARE(theme->name(), QStringLiteral("classic"));
     QCOMPARE(theme->textSize(), 100);
     QSignalSpy looks(theme, &Theme::themeChanged);
     theme->setName(QStringLiteral("daylight"));
@@ -198,7 +198,7 @@ void TstThemePalette::choiceIsRemembered() {
     QCOMPARE(theme->colours().value("text").value<QColor>(), QColor("#000000"));
     QCOMPARE(theme->px(14), 21);
     // A restart finds them; stored values it does not offer leave the defaults.
-    theme->setName(QStringLiteral("design"));
+    theme->setName(QStringLiteral("classic"));
     theme->setName(QStringLiteral("daylight"));
     theme->load();
     QCOMPARE(theme->name(), QStringLiteral("daylight"));
@@ -206,7 +206,7 @@ void TstThemePalette::choiceIsRemembered() {
     storage::LocalStore::instance().setValue(Constants::THEME, QStringLiteral("neon"));
     storage::LocalStore::instance().setValue(Constants::TEXT_SIZE, 175);
     theme->load();
-    QCOMPARE(theme->name(), QStringLiteral("design"));
+    QCOMPARE(theme->name(), QStringLiteral("classic"));
     QCOMPARE(theme->textSize(), 100);
 }
 

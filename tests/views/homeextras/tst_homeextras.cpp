@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(textOf(inChart("noAnswerText")),
                  QString::fromUtf8("No answer from the server since %1 \xE2\x80\x94 retrying every 1 s")
                      .arg(QDateTime::fromMSecsSinceEpoch(lastSweep).toString("HH:mm:ss")));
-        // The design's status text stays beside it; the trace keeps its own opacity.
+        // The standard status text stays beside it; the trace keeps its own opacity.
         QVERIFY(chart()->property("chartTitle").toString().startsWith("Receive data for [1]"));
         QCOMPARE(driver()->lineSeries(0)->opacity(), 1.0);
         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(banner);
