@@ -195,7 +195,7 @@ private slots:
         client->call(QStringLiteral("fetchAnalysisData"), {}, fetched);
         QTRY_VERIFY_WITH_TIMEOUT(fetched->reply || fetched->failure, 10000);
         QVERIFY(fetched->failure && fetched->failure->fault);
-        QCOMPARE(fetched->failure->fault->faultCode,
+        QCOMPARE(fetched->failure->fault->faultCode(),
                  QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable"));
         QCOMPARE(directReplies.count(), 0);
     }
