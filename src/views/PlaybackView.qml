@@ -138,10 +138,10 @@ PlaybackViewBase {
                         objectName: "speed" + modelData
                         implicitWidth: 56
                         checkable: true
-                        checked: view.player !== null && view.player.speed === modelData
+                        checked: view.player !== null && view.player.speed === modelData // qmllint disable unqualified
                         text: modelData + "×"
                         Accessible.name: qsTr("Speed %1×").arg(modelData)
-                        onClicked: view.player.speed = modelData
+                        onClicked: view.player.speed = modelData // qmllint disable unqualified
                     }
                 }
             }
@@ -179,15 +179,15 @@ PlaybackViewBase {
     Component {
         id: tabletChart
         PlaybackChart {
-            player: view.player
-            showChannels: channelsSwitch.checked
+            player: view.player // qmllint disable unqualified
+            showChannels: channelsSwitch.checked // qmllint disable unqualified
         }
     }
     Component {
         id: phoneChart
         PlaybackChartV {
-            player: view.player
-            showChannels: channelsSwitch.checked
+            player: view.player // qmllint disable unqualified
+            showChannels: channelsSwitch.checked // qmllint disable unqualified
         }
     }
 }

@@ -139,14 +139,14 @@ PresetsViewBase {
                         objectName: "recallPreset:" + entry.modelData
                         text: qsTr("Recall")
                         Accessible.name: qsTr("Recall preset %1").arg(entry.modelData)
-                        onClicked: view.recall(entry.modelData)
+                        onClicked: view.recall(entry.modelData) // qmllint disable unqualified
                     }
                     ActionButton {
                         objectName: "renamePreset:" + entry.modelData
                         text: qsTr("Rename")
                         Accessible.name: qsTr("Rename preset %1").arg(entry.modelData)
                         onClicked: {
-                            view.chosen = entry.modelData
+                            view.chosen = entry.modelData // qmllint disable unqualified
                             renameField.text = entry.modelData
                             renameDialog.open()
                         }
@@ -156,7 +156,7 @@ PresetsViewBase {
                         text: qsTr("Delete")
                         Accessible.name: qsTr("Delete preset %1").arg(entry.modelData)
                         onClicked: {
-                            view.chosen = entry.modelData
+                            view.chosen = entry.modelData // qmllint disable unqualified
                             deleteDialog.open()
                         }
                     }

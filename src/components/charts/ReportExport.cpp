@@ -18,9 +18,9 @@
 ReportExport::ReportExport(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {}
 
-SpectrumReport::Input ReportExport::input(FrequencyChartBase* driver) const {
+SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const QDateTime& time) {
     SpectrumModel* model = SpectrumModel::getInstance();
-    SpectrumReport::Input in = input(model, driver ? driver->chart() : nullptr);
+    SpectrumReport::Input in = describe(model, driver ? driver->chart() : nullptr, time);
     // The server signed in to, by its host alone: the user name and password stay out of the report.
     // (The model's host is the remembered one, empty when the user chose not to remember it.)
     const auto* strategy = dynamic_cast<const ServiceLocatorStrategy*>(
@@ -33,22 +33,24 @@ SpectrumReport::Input ReportExport::input(FrequencyChartBase* driver) const {
     return in;
 }
 
-SpectrumReport::Input ReportExport::input(PlaybackDriver* playback) const {
+SpectrumReport::Input ReportExport::describe(PlaybackDriver* playback) {
+    RecordingPlayer* player = playback ? playback->player() : nullptr;
+    // The record is of the sweeps shown, so it carries their time.
     SpectrumReport::Input in =
-        input(playback ? playback->appModel() : nullptr, playback ? playback->chart() : nullptr);
-    if (RecordingPlayer* player = playback ? playback->player() : nullptr) {
+        describe(playback ? playback->appModel() : nullptr, playback ? playback->chart() : nullptr,
+                 player ? QDateTime::fromMSecsSinceEpoch(player->timeMs()) : QDateTime());
+    if (player) {
         in.host = player->host();
         in.profile = player->profile();
         in.source = tr("Recording: %1").arg(player->fileName());
-        // The record is of the sweeps shown, so it carries their time.
-        in.time = QDateTime::fromMSecsSinceEpoch(player->timeMs());
     }
     return in;
 }
 
-SpectrumReport::Input ReportExport::input(SpectrumModel* model, SpectrumLineChartHelper* chart) const {
+SpectrumReport::Input ReportExport::describe(SpectrumModel* model, SpectrumLineChartHelper* chart,
+                                             const QDateTime& time) {
     SpectrumReport::Input in;
-    in.time = m_clock();
+    in.time = time;
     if (!model)
         return in;
     for (int i = 0; i < 2; ++i) {
@@ -83,6 +85,7 @@ SpectrumReport::Input ReportExport::input(SpectrumModel* model, SpectrumLineChar
                 m.frequencyText = d->frequencyText();
                 m.lineAText = d->lineAText();
                 m.lineBText = d->lineBText();
+                m.frequency = d->frequency();
             }
             return m;
         };

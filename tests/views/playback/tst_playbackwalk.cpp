@@ -4,9 +4,8 @@
 // sign-in form is as it was after closing. A file that is no recording is refused with an alert; one
 // cut short plays its whole frames and says where it ends. From a home screen the entry is there too,
 // and closing goes back to that home screen.
-#include "Ambrelix.h"
+#include "RunningApp.h"
 #include "bus/EventBus.h"
-#include "commands/BaseCommand.h"
 #include "components/actionContent/ActionContentComp.h"
 #include "components/actionContent/ServerSettingCompV.h"
 #include "components/charts/ChannelLevelOverlay.h"
@@ -19,7 +18,6 @@
 #include "events/getData/FetchSuccessEvent.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
-#include "storage/LocalStore.h"
 #include "utils/recording/RecordingPlayer.h"
 #include "views/PlaybackView.h"
 
@@ -34,8 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
-
-using storage::LocalStore;
 
 namespace {
 
@@ -53,20 +49,17 @@ class TstPlaybackWalk : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Ambrelix> m_app;
+    testsupport::RunningApp m_run;
     QQuickWindow* m_window = nullptr;
     SpectrumModel* m = nullptr;
     QString m_recording;
 
-    QQuickItem* stack() const { return m_window->findChild<QQuickItem*>("viewStack"); }
-    QQuickItem* stackTop() const { return stack()->property("currentItem").value<QQuickItem*>(); }
+    QQuickItem* stack() const { return m_run.stack(); }
+    QQuickItem* stackTop() const { return m_run.stackTop(); }
     PlaybackView* playback() const { return qobject_cast<PlaybackView*>(stackTop()); }
     PlaybackDriver* driver() const { return playback() ? playback()->findChild<PlaybackDriver*>() : nullptr; }
     RecordingPlayer* player() const { return playback() ? playback()->player() : nullptr; }
-    ServerSettingCompV* form() const {
-        QQuickItem* top = stackTop();
-        return top ? top->findChild<ServerSettingCompV*>("serverSettings") : nullptr;
-    }
+    ServerSettingCompV* form() const { return m_run.form(); }
     QObject* dropDown() const { return m_window->findChild<QObject*>("dropDown"); }
     static QQuickItem* findItem(QQuickItem* from, const QString& name) {
         if (!from)
@@ -87,12 +80,7 @@ class TstPlaybackWalk : public QObject {
     // The action bar's navigation group holds the playback's close button.
     QQuickItem* inWindow(const char* name) const { return findItem(m_window->contentItem(), name); }
 
-    void tap(QQuickItem* item) {
-        QVERIFY(item);
-        QTRY_VERIFY(item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void tap(QQuickItem* item) const { m_run.tap(item); }
     void tapAt(QQuickItem* item, double xFraction) {
         QVERIFY(item && item->isVisible());
         const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
@@ -121,24 +109,9 @@ class TstPlaybackWalk : public QObject {
         }
         return true;
     }
-    void typeInto(const char* field, const QString& text) {
-        QQuickItem* f = form()->findChild<QQuickItem*>(field);
-        QVERIFY(f);
-        f->forceActiveFocus();
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(m_window, Qt::Key_Delete);
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-        QCOMPARE(f->property("text").toString(), text);
-    }
     void start() {
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
-        QVERIFY(m_window);
-        m_window->resize(1024, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(form() && form()->window());
+        m_run.start(QSize(1024, 700));
+        m_window = m_run.window();
     }
     void openRecording(const QString& file) {
         ActionContentComp::chooseRecordingFile() = [file] { return QUrl::fromLocalFile(file); };
@@ -192,7 +165,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         m = SpectrumModel::getInstance();
-        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
+        testsupport::RunningApp::resetState(m_dir);
         m->references()->setFolder(m_dir.filePath("references"));
         m_recording = recordSession();
         QVERIFY(QFile::exists(m_recording));
@@ -201,25 +174,20 @@ private slots:
         m->setLineDP(1, std::make_shared<PointList>());
     }
 
-    void init() {
-        bus::EventBus::instance().reset();
-        BaseCommand::resetRequestTables();
-        m->setIsLogin(false);
-    }
+    void init() { testsupport::RunningApp::resetState(m_dir); }
 
     void cleanup() {
         ActionContentComp::chooseRecordingFile() = {};
         ActionContentComp::chooseExportFile() = {};
-        m_app.reset();
+        m_run.stop();
         m_window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void playsFromTheSignInScreen() {
         start();
-        typeInto("hostInput", "analyser.test");
-        typeInto("portInput", "8443");
-        typeInto("userName", "tech");
+        m_run.typeInto("hostInput", "analyser.test");
+        m_run.typeInto("portInput", "8443");
+        m_run.typeInto("userName", "tech");
         QQuickItem* signIn = stackTop();
         const SharedPointList liveA = m->lineDP(0);
 

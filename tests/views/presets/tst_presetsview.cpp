@@ -1,14 +1,10 @@
 // The presets screen in the real application window, from a home screen's menu: save the set-up,
 // recall it onto the home screen (back there at once), rename (a taken name refused), save again
 // under a stored name (asked first), delete (asked first), and what is kept is there after a restart.
-#include "Ambrelix.h"
-#include "bus/EventBus.h"
-#include "commands/BaseCommand.h"
-#include "components/actionContent/ServerSettingCompV.h"
+#include "RunningApp.h"
 #include "components/elements/IconLabelCallout.h"
 #include "model/PresetBook.h"
 #include "model/SpectrumModel.h"
-#include "storage/LocalStore.h"
 #include "views/HomeViewHelper.h"
 #include "views/PresetsView.h"
 
@@ -20,19 +16,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using storage::LocalStore;
-
 class TstPresetsView : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Ambrelix> m_app;
+    testsupport::RunningApp m_run;
     QQuickWindow* m_window = nullptr;
     SpectrumModel* m = nullptr;
 
-    QQuickItem* stack() const { return m_window->findChild<QQuickItem*>("viewStack"); }
-    QQuickItem* stackTop() const { return stack()->property("currentItem").value<QQuickItem*>(); }
-    HomeViewHelper* home() const { return qobject_cast<HomeViewHelper*>(stackTop()); }
+    QQuickItem* stack() const { return m_run.stack(); }
+    QQuickItem* stackTop() const { return m_run.stackTop(); }
+    HomeViewHelper* home() const { return m_run.home(); }
     PresetsView* presets() const { return qobject_cast<PresetsView*>(stackTop()); }
     QObject* dropDown() const { return m_window->findChild<QObject*>("dropDown"); }
     static QQuickItem* findItem(QQuickItem* from, const QString& name) {
@@ -76,12 +70,7 @@ class TstPresetsView : public QObject {
         return true;
     }
 
-    void tap(QQuickItem* target) {
-        QVERIFY(target);
-        QTRY_VERIFY(target->isVisible());
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void tap(QQuickItem* target) const { m_run.tap(target); }
     void typeInto(QQuickItem* field, const QString& text) {
         QVERIFY(field);
         field->forceActiveFocus();
@@ -92,13 +81,9 @@ class TstPresetsView : public QObject {
         QCOMPARE(field->property("text").toString(), text);
     }
     void start() {
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
+        m_run.start(QSize(1024, 700));
+        m_window = m_run.window();
         QVERIFY(m_window);
-        m_window->resize(1024, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(stackTop() && stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
         QQmlExpression replace(qmlContext(stack()), stack(),
                                "stack.replace(null, \"qrc:/Ambrelix/views/SpectrumAnalyzerHomeView.qml\", "
                                "{ navigator: stack })");
@@ -147,16 +132,13 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         m = SpectrumModel::getInstance();
-        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
+        testsupport::RunningApp::resetState(m_dir);
         PresetBook::getInstance()->load();
-        bus::EventBus::instance().reset();
-        BaseCommand::resetRequestTables();
     }
 
     void cleanup() {
-        m_app.reset();
+        m_run.stop();
         m_window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void roundTrip() {
@@ -225,7 +207,7 @@ private slots:
         QTRY_COMPARE(stackTop(), h);
 
         // Kept across a restart: read back from the store.
-        cleanup();
+        m_run.stop();
         PresetBook::getInstance()->load();
         start();
         openPresets();
