@@ -380,6 +380,23 @@ private slots:
         QCOMPARE((*points)[5].alertLevel, QString("ALERT"));
     }
 
+    // More distinct texts than the reader keeps at hand, in changing order, each point its own.
+    void manyAlertTextsKeepTheirPoints() {
+        QList<QList<std::pair<QString, QVariant>>> rows;
+        QStringList written;
+        for (int i = 0; i < 60; ++i) {
+            written.append(QStringLiteral("level %1").arg((i * 7) % 20));
+            rows.append({{"frequency", double(i)}, {"amplitude", 1.5}, {"alertLevel", written.back()}});
+        }
+        for (const auto& read : {PointListReader::readAmf3(amf3(dynamicPoints("", rows))),
+                                 PointListReader::readReply(reply(dynamicPoints("peer.Point", rows)))}) {
+            QVERIFY(read);
+            QCOMPARE(read->size(), std::size_t(written.size()));
+            for (qsizetype i = 0; i < written.size(); ++i)
+                QCOMPARE((*read)[std::size_t(i)].alertLevel.text(), written[i]);
+        }
+    }
+
     void anAlertTextIsSharedByItsPoints() {
         const QString level = QStringLiteral("A level text far longer than a short name");
         QList<QList<std::pair<QString, QVariant>>> rows;

@@ -5,6 +5,7 @@
 #include "RunningApp.h"
 #include "SimServer.h"
 #include "components/actionContent/ActionContentComp.h"
+#include "components/actionContent/ServerSettingCompV.h"
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "components/charts/MeasureDisplay.h"
@@ -13,6 +14,7 @@
 #include "components/popup/MyPopUpContainer.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
+#include "utils/ChartRecordPainter.h"
 #include "utils/Constants.h"
 #include "utils/NumberFormatUtils.h"
 #include "views/HomeViewHelper.h"
@@ -424,7 +426,11 @@ private slots:
         m_ui.tap(menuEntry("exportPngBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pngPath), 5000);
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pngPath));
-        QCOMPARE(QImage(pngPath).size(), ChartImageExport::targetSize(chart()));
+        // The record drawn by code: its own size, both lines in its caption.
+        const QImage png(pngPath);
+        QCOMPARE(png.size(), ChartRecordPainter::kSize);
+        for (const char* line : {"Line 1: modem 10.1.2.3, live", "Line 2: modem 10.1.2.4, live"})
+            QVERIFY2(png.text("Description").split('\n').contains(line), qPrintable(png.text("Description")));
 
         // The one-page report, offered on every layout: what it says of this session, read back.
         const QString pdfPath = m_exports.filePath(QString("report-%1.pdf").arg(phone ? "phone" : "tablet"));
