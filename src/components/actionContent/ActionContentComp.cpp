@@ -4,6 +4,7 @@
 #include "business/SpectrumDelegate.h"
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
+#include "components/charts/MarkerPoints.h"
 #include "events/ShowAlertEvent.h"
 #include "events/ShowMobilePromptEvent.h"
 #include "model/SpectrumModel.h"
@@ -76,6 +77,8 @@ void ActionContentComp::exportCsvClicked(QQuickItem* activeView, TraceExport* ex
         return;
     exporter->setAppModel(driver->appModel());
     exporter->setProfile(driver->currentProfile());
+    exporter->setMarkerSource(
+        [chart = QPointer<SpectrumLineChartHelper>(driver->chart())] { return MarkerPoints::of(chart); });
     if (chooseExportFile())
         exporter->saveCsv(chooseExportFile()(QStringLiteral("csv")));
     else
