@@ -113,14 +113,14 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
 void FetchDataCommand::fault(const RemoteFault& info) {
     if (!raisedInCurrentRun())
         return;
-    if (info.fault && thisLine()->isTurnOn() && info.fault->faultCode == LOCK_UNAVAILABLE) {
+    if (info.fault && thisLine()->isTurnOn() && info.fault->faultCode() == LOCK_UNAVAILABLE) {
         handleStartFault(info, true);
         return;
     }
     raiseFetchEvent(false, lineIdx);
     // The server lost the session: signed in again, the line comes back. Refused again straight
     // after that, the line ends as a failed start does.
-    if (info.fault && thisLine()->isTurnOn() && ReLoginCommand::meansSessionLost(info.fault->faultCode) &&
+    if (info.fault && thisLine()->isTurnOn() && ReLoginCommand::meansSessionLost(info.fault->faultCode()) &&
         lineStillRuns(thisLine()) && !session().sessionLost(*info.fault))
         handleStartFault(info, true);
 }

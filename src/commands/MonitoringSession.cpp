@@ -79,7 +79,7 @@ void MonitoringSession::failLine(int lineIdx, const QString& ip, const RemoteFau
         option->setMonitorSuccess(false);
     const QString title = QStringLiteral("Error for Line") + QString::number(lineIdx + 1);
     if (info.fault) {
-        const QString code = info.fault->faultCode;
+        const QString code = info.fault->faultCode();
         m_bus->dispatchEvent(
             std::make_shared<MonitoringResultEvent>(MonitoringResultEvent::FAIL, ip, lineIdx, code));
         m_bus->dispatchEvent(std::make_shared<ShowAlertEvent>(
@@ -89,7 +89,7 @@ void MonitoringSession::failLine(int lineIdx, const QString& ip, const RemoteFau
     m_bus->dispatchEvent(std::make_shared<ShowAlertEvent>(GENERIC_START_ERROR, title));
 }
 
-bool MonitoringSession::sessionLost(const Fault& fault) {
+bool MonitoringSession::sessionLost(const remoting::Fault& fault) {
     Recovery& r = m_recovery;
     if (r.phase != Phase::Idle)
         return true;

@@ -68,11 +68,11 @@ public:
     // Restoring a lost server session. A fetch of a line that is on was refused for want of a
     // session: true when the session is being restored (now or already); false when it was restored
     // once already and no fetch has succeeded since: then the server keeps refusing.
-    bool sessionLost(const Fault& fault);
+    bool sessionLost(const remoting::Fault& fault);
     bool isRecovering() const { return m_recovery.phase != Phase::Idle; }
     bool isSigningIn() const { return m_recovery.phase == Phase::SigningIn; }
     // The refusal that began it: what the lines fail with when there is nothing to sign in with.
-    const Fault& lostWith() const { return m_recovery.lostWith; }
+    const remoting::Fault& lostWith() const { return m_recovery.lostWith; }
     // The second login has been answered, either way.
     void recoveryEnded();
     // Bookkeeping of the fetches on the wire, and the end of an outage.
@@ -89,7 +89,7 @@ private:
         // Restored once since the last fetch that succeeded.
         bool spent = false;
         int fetchesInFlight = 0;
-        Fault lostWith;
+        remoting::Fault lostWith;
         // Tells a scheduled login of an earlier recovery from the current one.
         quint64 generation = 0;
     };

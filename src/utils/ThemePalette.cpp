@@ -33,8 +33,27 @@ QList<ThemePalette::Check> textChecks() {
         {"markerBText", "plot", t},
         {"staleText", "chartPanel", t},
         {"alertText", "chartPanel", t},
+        // A read-out's line group: its number, value and sweep age on the line's tint.
+        {"lineAText", "lineATint", t},
+        {"lineBText", "lineBTint", t},
+        {"readoutText", "lineATint", t},
+        {"readoutText", "lineBTint", t},
+        {"ageText", "lineATint", t},
+        {"ageText", "lineBTint", t},
+        {"staleText", "lineATint", t},
+        {"staleText", "lineBTint", t},
+        {"alertText", "lineATint", t},
+        {"alertText", "lineBTint", t},
         {"toggleText", "toggleBg", t},
         {"toggleSelectedText", "toggleBg", t},
+        // The sign-in form on its pop-up skin, the menu, the action bar, the alert window.
+        {"textMuted", "callout", t},
+        {"warningText", "callout", t},
+        {"text", "pressed", t},
+        {"text", "calloutHighlight", t},
+        {"barText", "bar", t},
+        {"dialogText", "dialog", t},
+        {"dialogTitleText", "dialogTitle", t},
     };
 }
 
@@ -83,6 +102,19 @@ ThemePalette makeClassic() {
         {"pressed", {QColor("#2c3a4d")}},
         {"staleText", {QColor("#8f5a00")}},
         {"alertText", {QColor("#c40000")}},
+        {"ageText", {QColor("#5a6570")}},
+        {"lineATint", {QColor("#e3e6fb")}},
+        {"lineBTint", {QColor("#daefee")}},
+        // The action bar's image runs from #2b3c4f to #172230; its text is measured on the lighter end.
+        {"bar", {QColor("#2b3c4f")}},
+        {"barText", {QColor("#ffffff")}},
+        {"dialog", {QColor("#ffffff")}},
+        {"dialogText", {QColor("#1f2933")}},
+        // The title bar's darker end; its lighter end is white.
+        {"dialogTitle", {QColor("#dcdcdc")}},
+        {"dialogTitleText", {QColor("#2a3440")}},
+        {"dialogBar", {QColor("#e8e8e8")}},
+        {"dialogBorder", {QColor("#696969"), 0.5}},
         {"toggleText", {QColor("#2a3440")}},
         // The selected toggle's label is the standard state colour (its skin marks the selection in
         // orange): the one text of this look below 4.5:1, told rather than promised.
@@ -137,6 +169,17 @@ ThemePalette makeDaylight() {
         {"pressed", {QColor("#e3e8ee")}},
         {"staleText", {QColor("#8a4b00")}},
         {"alertText", {QColor("#b00000")}},
+        {"ageText", {QColor("#3d3d3d")}},
+        {"lineATint", {QColor("#e3e6fb")}},
+        {"lineBTint", {QColor("#daefee")}},
+        {"bar", {QColor("#f2f4f7")}},
+        {"barText", {QColor("#000000")}},
+        {"dialog", {QColor("#ffffff")}},
+        {"dialogText", {QColor("#000000")}},
+        {"dialogTitle", {QColor("#e3e8ee")}},
+        {"dialogTitleText", {QColor("#000000")}},
+        {"dialogBar", {QColor("#f2f4f7")}},
+        {"dialogBorder", {QColor("#1a1a1a")}},
         {"toggleText", {QColor("#000000")}},
         {"toggleSelectedText", {QColor("#8a4b00")}},
         // Blue, orange, near-black and teal: apart in lightness as well as hue, so they stay apart

@@ -20,7 +20,7 @@ struct ScriptedCall {
     }
     void fail(const QString& code) const {
         if (responder)
-            responder->fault({Fault{code, "string of " + code, "detail"}});
+            responder->fault({remoting::Fault(code, "string of " + code, "detail")});
     }
     void failWithoutRecord() const {
         if (responder)

@@ -64,11 +64,6 @@ bool ActionContentComp::canExport(QQuickItem* activeView) const {
     return exportOnThisPlatform() && chartDriver(activeView);
 }
 
-QQuickItem* ActionContentComp::chartOf(QQuickItem* activeView) const {
-    FrequencyChartBase* driver = chartDriver(activeView);
-    return driver ? driver->chart() : nullptr;
-}
-
 std::function<QUrl(const QString&)>& ActionContentComp::chooseExportFile() {
     static FileChooser choose;
     return choose;
@@ -89,11 +84,11 @@ void ActionContentComp::exportCsvClicked(QQuickItem* activeView, TraceExport* ex
 
 void ActionContentComp::exportPngClicked(QQuickItem* activeView, ChartImageExport* exporter) {
     emit closeDropDown();
-    QQuickItem* chart = canExport(activeView) ? chartOf(activeView) : nullptr;
-    if (!chart || !exporter)
+    FrequencyChartBase* driver = canExport(activeView) ? chartDriver(activeView) : nullptr;
+    if (!driver || !exporter)
         return;
     if (chooseExportFile())
-        exporter->savePng(chart, chooseExportFile()(QStringLiteral("png")));
+        exporter->savePng(driver, chooseExportFile()(QStringLiteral("png")));
     else
         emit pngFileWanted();
 }

@@ -13,7 +13,7 @@ class FrequencyChartBase;
 
 // The menu on the action side of every screen: asks for the server settings, or leaves the application
 // after asking the server to stop the monitors that are still on. On the desktop, while a home screen
-// is on top, it also exports what the chart shows: the traces as CSV and the chart as PNG, to a file
+// is on top, it also exports what the chart shows: the traces as CSV and the chart's record as PNG, to a file
 // the user chooses; the outcome comes back as a prompt (saved) or an alert (not saved).
 class ActionContentComp : public QQuickItem {
     Q_OBJECT
@@ -42,8 +42,6 @@ public:
     // The driver of the chart in `activeView`, or null when the view shows none.
     static FrequencyChartBase* chartDriver(QQuickItem* activeView);
     Q_INVOKABLE bool canExport(QQuickItem* activeView) const;
-    // The chart a PNG shows: the driver's chart in `activeView`.
-    Q_INVOKABLE QQuickItem* chartOf(QQuickItem* activeView) const;
     // The menu entries: the exporter gets the profile the driver measures, then the file is asked for
     // (`csvFileWanted` / `pngFileWanted` open the dialog) unless a chooser is set.
     Q_INVOKABLE void exportCsvClicked(QQuickItem* activeView, TraceExport* exporter);

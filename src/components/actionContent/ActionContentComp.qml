@@ -19,7 +19,6 @@ ActionContentCompBase {
 
     ChartExportDialogs {
         id: exportDialogs
-        chartItem: root.chartOf(root.activeView)
         chartDriver: root.driverOf(root.activeView)
         onFinished: (ok, path, error) => root.reportExport(ok, path, error)
     }

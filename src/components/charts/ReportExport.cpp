@@ -16,9 +16,9 @@
 ReportExport::ReportExport(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {}
 
-SpectrumReport::Input ReportExport::input(FrequencyChartBase* driver) const {
+SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const QDateTime& time) {
     SpectrumReport::Input in;
-    in.time = m_clock();
+    in.time = time;
     SpectrumModel* model = SpectrumModel::getInstance();
     // The server signed in to, by its host alone: the user name and password stay out of the report.
     // (The model's host is the remembered one, empty when the user chose not to remember it.)
@@ -57,6 +57,7 @@ SpectrumReport::Input ReportExport::input(FrequencyChartBase* driver) const {
                 m.frequencyText = d->frequencyText();
                 m.lineAText = d->lineAText();
                 m.lineBText = d->lineBText();
+                m.frequency = d->frequency();
             }
             return m;
         };

@@ -34,7 +34,9 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // What the report says for the driver's chart now, without the chart's picture.
-    SpectrumReport::Input input(FrequencyChartBase* driver) const;
+    SpectrumReport::Input input(FrequencyChartBase* driver) const { return describe(driver, m_clock()); }
+    // The same for a given time: what the screen shows, as the report and the chart's record read it.
+    static SpectrumReport::Input describe(FrequencyChartBase* driver, const QDateTime& time);
     // Where a phone or tablet puts it: "spectrum-report-20261231T004012Z.pdf" in the documents folder.
     QUrl documentsFile() const;
     // Grabs the chart and writes the report to the local `file`; false (and `finished(false, ...)`)

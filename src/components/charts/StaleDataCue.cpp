@@ -1,6 +1,7 @@
 #include "StaleDataCue.h"
 
 #include "model/SpectrumModel.h"
+#include "skins/Theme.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -9,6 +10,7 @@ StaleDataCue::StaleDataCue(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &StaleDataCue::refresh);
+    connect(Theme::instance(), &Theme::themeChanged, this, &StaleDataCue::cueChanged);
 }
 
 StaleDataCue::Cue StaleDataCue::describe(bool hasSweep, qint64 ageMs, double refreshMs, bool held) {
@@ -53,16 +55,20 @@ QString StaleDataCue::accessibleText() const {
     return QStringLiteral("line %1: %2").arg(m_lineIdx + 1).arg(m_cue.spoken);
 }
 
-QColor StaleDataCue::colorFor(Level level) {
+QColor StaleDataCue::colorFor(Level level, const ThemePalette& palette) {
     switch (level) {
     case Level::Amber:
-        return QColor(0xE6, 0x95, 0x00);
+        return palette.colour(QStringLiteral("staleText"));
     case Level::Red:
-        return QColor(0xEE, 0x00, 0x00);
+        return palette.colour(QStringLiteral("alertText"));
     case Level::Fresh:
         break;
     }
-    return QColor(0x5A, 0x65, 0x70);
+    return palette.colour(QStringLiteral("ageText"));
+}
+
+QColor StaleDataCue::color() const {
+    return colorFor(m_cue.level, Theme::instance()->palette());
 }
 
 void StaleDataCue::setClock(Clock clock) {

@@ -9,9 +9,11 @@
 #include <qqmlregistration.h>
 
 class SpectrumModel;
+struct ThemePalette;
 
 // The age of one line's last sweep, shown beside its read-out: "4 s", "2 min", "1 h"; amber past three
-// refresh periods, red past ten, so a technician on a slow link sees at a glance what is current.
+// refresh periods, red past ten, so a technician on a slow link sees at a glance what is current. The
+// colours are the look's own (its age, stale and alert text roles) and follow a change of look.
 // A held line shows "held" instead of an age; a line without a sweep shows nothing.
 //
 // Given the model and a line index it follows the line by itself: a new trace list for the line is a
@@ -51,7 +53,7 @@ public:
 
     // The cue for a sweep `ageMs` old at refresh period `refreshMs`; no sweep gives an empty text.
     static Cue describe(bool hasSweep, qint64 ageMs, double refreshMs, bool held);
-    static QColor colorFor(Level level);
+    static QColor colorFor(Level level, const ThemePalette& palette);
 
     void setClock(Clock clock);
 
@@ -68,7 +70,8 @@ public:
     QString text() const { return m_cue.text; }
     QString accessibleText() const;
     Level level() const { return m_cue.level; }
-    QColor color() const { return colorFor(m_cue.level); }
+    // In the look the screens wear now.
+    QColor color() const;
 
     // A sweep of the line arrived now.
     Q_INVOKABLE void markSweep();

@@ -1,11 +1,14 @@
 #include "StaleDataCue.h"
 #include "model/SpectrumModel.h"
+#include "skins/Theme.h"
+#include "storage/LocalStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Level = StaleDataCue::Level;
@@ -25,6 +28,7 @@ private slots:
     void refreshesWithinAQuarterSecond();
     void followsTheModelsLine();
     void followsFreshLineOptions();
+    void coloursAreTheLooks();
 };
 
 void TstStaleDataCue::describe_data() {
@@ -94,7 +98,7 @@ void TstStaleDataCue::followsClockAndSettings() {
     cue.refresh();
     QCOMPARE(cue.text(), QStringLiteral("4 s"));
     QCOMPARE(cue.level(), Level::Amber);
-    QCOMPARE(cue.color(), StaleDataCue::colorFor(Level::Amber));
+    QCOMPARE(cue.color(), StaleDataCue::colorFor(Level::Amber, Theme::instance()->palette()));
 
     cue.setRefreshTime(300);
     QCOMPARE(cue.level(), Level::Red);
@@ -205,6 +209,44 @@ void TstStaleDataCue::followsFreshLineOptions() {
         old->setIsHold(false);
     fresh->setIsHold(false);
     QTRY_COMPARE(cue.text(), QString());
+}
+
+// Each level in the look's own text colours (the amber one readable on the read-out), and a change of
+// look is a change of the cue, so the shown age is recoloured at once.
+void TstStaleDataCue::coloursAreTheLooks() {
+    QTemporaryDir dir;
+    storage::LocalStore::instance().setFileName(dir.filePath("settings.ini"));
+    Theme* theme = Theme::instance();
+    theme->setName(QStringLiteral("classic"));
+    qint64 now = 1'000'000;
+    StaleDataCue cue;
+    cue.setClock([&now] { return now; });
+    cue.setRefreshTime(1000);
+    cue.markSweep();
+    QCOMPARE(cue.color(), QColor("#5a6570"));
+    now += 4000;
+    cue.refresh();
+    QCOMPARE(cue.level(), Level::Amber);
+    // Not the bright amber of before (2.1:1 on the chart's panel).
+    QCOMPARE(cue.color(), QColor("#8f5a00"));
+    QSignalSpy changed(&cue, &StaleDataCue::cueChanged);
+    theme->setName(QStringLiteral("daylight"));
+    QCOMPARE(changed.count(), 1);
+    for (const ThemePalette* p : ThemePalette::all()) {
+        theme->setName(p->id);
+        now = 1'000'000;
+        cue.markSweep();
+        QCOMPARE(cue.color(), p->colour("ageText"));
+        now += 4000;
+        cue.refresh();
+        QCOMPARE(cue.color(), p->colour("staleText"));
+        now += 7000;
+        cue.refresh();
+        QCOMPARE(cue.level(), Level::Red);
+        QCOMPARE(cue.color(), p->colour("alertText"));
+    }
+    QVERIFY(ThemePalette::daylight().colour("staleText") != ThemePalette::classic().colour("staleText"));
+    theme->setName(QStringLiteral("classic"));
 }
 
 QTEST_GUILESS_MAIN(TstStaleDataCue)

@@ -1016,7 +1016,7 @@ private slots:
         // The monitor is gone at the server: a fetch for the address is refused.
         struct Probe : BaseCommand {
             QString code;
-            void fault(const RemoteFault& f) override { code = f.fault ? f.fault->faultCode : "none"; }
+            void fault(const RemoteFault& f) override { code = f.fault ? f.fault->faultCode() : "none"; }
             void resultHandler(const RemoteResult&) override { code = "result"; }
         };
         auto probe = std::make_shared<Probe>();
