@@ -5,6 +5,7 @@
 #include "components/actionContent/ServerSettingCompV.h"
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
+#include "components/charts/MarkerPoints.h"
 #include "components/charts/PlaybackDriver.h"
 #include "components/charts/SweepRecorder.h"
 #include "events/ShowAlertEvent.h"
@@ -80,6 +81,8 @@ void ActionContentComp::exportCsvClicked(QQuickItem* activeView, TraceExport* ex
         return;
     exporter->setAppModel(driver->appModel());
     exporter->setProfile(driver->currentProfile());
+    exporter->setMarkerSource(
+        [chart = QPointer<SpectrumLineChartHelper>(driver->chart())] { return MarkerPoints::of(chart); });
     if (chooseExportFile())
         exporter->saveCsv(chooseExportFile()(QStringLiteral("csv")));
     else

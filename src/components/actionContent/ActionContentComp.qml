@@ -38,6 +38,12 @@ ActionContentCompBase {
         onFinished: (ok, path, error) => root.reportExport(ok, path, error)
     }
 
+    // "Save as reference" from the menu: the same dialog as beside the line inputs.
+    ReferenceSaveDialogs {
+        id: referenceDialogs
+        driver: root.driverOf(root.activeView) as FrequencyChartBase
+    }
+
     ToolButton {
         id: menuButton
         objectName: "menuButton"
@@ -124,6 +130,15 @@ ActionContentCompBase {
                 visible: root.canReport(root.activeView)
                 text: qsTr("Report (PDF)…")
                 onClicked: root.reportClicked(root.activeView, exportDialogs.reportExport)
+            }
+            DropDownEntry {
+                objectName: "saveReferenceMenuBtn"
+                visible: root.canReport(root.activeView)
+                text: qsTr("Save as reference…")
+                onClicked: {
+                    dropDown.close()
+                    referenceDialogs.ask(0)
+                }
             }
             DropDownEntry {
                 objectName: "exitBtn"

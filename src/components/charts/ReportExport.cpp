@@ -18,9 +18,13 @@
 ReportExport::ReportExport(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {}
 
+SpectrumReport::Input ReportExport::input(FrequencyChartBase* driver) const {
+    return describe(driver, m_clock());
+}
+
 SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const QDateTime& time) {
     SpectrumModel* model = SpectrumModel::getInstance();
-    SpectrumReport::Input in = describe(model, driver ? driver->chart() : nullptr, time);
+    SpectrumReport::Input in = input(model, driver ? driver->chart() : nullptr, time);
     // The server signed in to, by its host alone: the user name and password stay out of the report.
     // (The model's host is the remembered one, empty when the user chose not to remember it.)
     const auto* strategy = dynamic_cast<const ServiceLocatorStrategy*>(
@@ -33,22 +37,21 @@ SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const Q
     return in;
 }
 
-SpectrumReport::Input ReportExport::describe(PlaybackDriver* playback) {
-    RecordingPlayer* player = playback ? playback->player() : nullptr;
-    // The record is of the sweeps shown, so it carries their time.
+SpectrumReport::Input ReportExport::input(PlaybackDriver* playback) const {
     SpectrumReport::Input in =
-        describe(playback ? playback->appModel() : nullptr, playback ? playback->chart() : nullptr,
-                 player ? QDateTime::fromMSecsSinceEpoch(player->timeMs()) : QDateTime());
-    if (player) {
+        input(playback ? playback->appModel() : nullptr, playback ? playback->chart() : nullptr, m_clock());
+    if (RecordingPlayer* player = playback ? playback->player() : nullptr) {
         in.host = player->host();
         in.profile = player->profile();
         in.source = tr("Recording: %1").arg(player->fileName());
+        // The record is of the sweeps shown, so it carries their time.
+        in.time = QDateTime::fromMSecsSinceEpoch(player->timeMs());
     }
     return in;
 }
 
-SpectrumReport::Input ReportExport::describe(SpectrumModel* model, SpectrumLineChartHelper* chart,
-                                             const QDateTime& time) {
+SpectrumReport::Input ReportExport::input(SpectrumModel* model, SpectrumLineChartHelper* chart,
+                                          const QDateTime& time) {
     SpectrumReport::Input in;
     in.time = time;
     if (!model)

@@ -38,12 +38,10 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // What the report says for the driver's chart now, without the chart's picture.
-    SpectrumReport::Input input(FrequencyChartBase* driver) const { return describe(driver, m_clock()); }
-    SpectrumReport::Input input(PlaybackDriver* playback) const { return describe(playback); }
+    SpectrumReport::Input input(FrequencyChartBase* driver) const;
+    SpectrumReport::Input input(PlaybackDriver* playback) const;
     // The same for a given time: what the screen shows, as the report and the chart's record read it.
     static SpectrumReport::Input describe(FrequencyChartBase* driver, const QDateTime& time);
-    // A recording played back: at its sweeps' time, from the host they came from, named as a recording.
-    static SpectrumReport::Input describe(PlaybackDriver* playback);
     // Where a phone or tablet puts it: "spectrum-report-20261231T004012Z.pdf" in the documents folder.
     QUrl documentsFile() const;
     // Grabs the chart of `driver` (the monitoring driver or a playback) and writes the report to the
@@ -56,8 +54,8 @@ signals:
 
 private:
     void fail(const QString& error, const QString& path);
-    static SpectrumReport::Input describe(SpectrumModel* model, SpectrumLineChartHelper* chart,
-                                          const QDateTime& time);
+    static SpectrumReport::Input input(SpectrumModel* model, SpectrumLineChartHelper* chart,
+                                       const QDateTime& time);
 
     Clock m_clock;
     QSharedPointer<QQuickItemGrabResult> m_pending;
