@@ -21,6 +21,25 @@ struct ShareLogs {
 };
 const ShareLogs shareLogs;
 
+// The same for a segment that spans only part of a row, in 16ths of the row.
+constexpr int PartSteps = 16;
+struct PartLogs {
+    float of[ShareSteps][PartSteps + 1][3];
+    PartLogs() {
+        for (int i = 0; i < ShareSteps; ++i) {
+            const double d = (i + 0.5) / ShareSteps - 0.5;
+            const double share[3] = {std::max(0.0, -d), 1 - std::abs(d), std::max(0.0, d)};
+            for (int p = 0; p <= PartSteps; ++p)
+                for (int side = 0; side < 3; ++side)
+                    of[i][p][side] = float(std::log(std::max(1e-6, 1 - share[side] * p / PartSteps)));
+        }
+    }
+};
+const PartLogs partLogs;
+inline int partOf(double fraction) {
+    return std::clamp(int(fraction * PartSteps + 0.5), 0, PartSteps);
+}
+
 } // namespace
 
 StrokeInkBuilder::StrokeInkBuilder(StrokeInk& ink, const DeviceMapping& mapping)
@@ -111,19 +130,33 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
         high = std::max(high, dy);
         const double ddx = dx - lastX, ddy = dy - lastY;
         if (std::abs(ddy) >= std::abs(ddx)) [[likely]] {
-            // A steep segment inks, on each row whose centre lies in [y0, y1), the column's own pixel
-            // and the one beside it on the side it leans to, by where it lies in the column (64ths).
+            // A steep segment inks the column's own pixel and the one beside it on the side it
+            // leans to, by where it lies in the column (64ths), on each row by how much of the row
+            // it spans: the rows it crosses fully, and its two end rows in part.
             const double y0 = std::min(lastY, dy), y1 = std::max(lastY, dy);
-            const int r0 = int(-floorOf(0.5 - y0)), r1 = int(-floorOf(0.5 - y1));
-            if (r0 < r1) {
-                const int share = std::clamp(int((middle - columnLeft) * ShareSteps), 0, ShareSteps - 1);
+            const int share = std::clamp(int((middle - columnLeft) * ShareSteps), 0, ShareSteps - 1);
+            const int side = share < ShareSteps / 2 ? 0 : 2;
+            float* const beside = side == 0 ? rows0 : rows2;
+            const double top0 = floorOf(y0), top1 = floorOf(y1);
+            const int ra = int(top0), rb = int(top1);
+            if (ra == rb) {
+                const float* l = partLogs.of[share][partOf(y1 - y0)];
+                rows1[ra] += l[1];
+                rows1[ra + 1] -= l[1];
+                beside[ra] += l[side];
+                beside[ra + 1] -= l[side];
+            } else {
+                const float* la = partLogs.of[share][partOf(top0 + 1 - y0)];
+                const float* lb = partLogs.of[share][partOf(y1 - top1)];
                 const float* l = logs[share];
-                rows1[r0] += l[1];
-                rows1[r1] -= l[1];
-                float* beside = share < ShareSteps / 2 ? rows0 : rows2;
-                const float b = l[share < ShareSteps / 2 ? 0 : 2];
-                beside[r0] += b;
-                beside[r1] -= b;
+                rows1[ra] += la[1];
+                rows1[ra + 1] += l[1] - la[1];
+                rows1[rb] += lb[1] - l[1];
+                rows1[rb + 1] -= lb[1];
+                beside[ra] += la[side];
+                beside[ra + 1] += l[side] - la[side];
+                beside[rb] += lb[side] - l[side];
+                beside[rb + 1] -= lb[side];
             }
         } else {
             m_column = column;
