@@ -37,8 +37,9 @@ struct ShareLogs {
     }
 };
 const ShareLogs shareLogs;
+// `fraction` is within [0, 1] by construction (a part of one row).
 inline int partOf(double fraction) {
-    return std::clamp(int(fraction * PartSteps + 0.5), 0, PartSteps);
+    return int(fraction * PartSteps + 0.5);
 }
 
 } // namespace
