@@ -1,7 +1,7 @@
 // The chart's drawing of dense traces carries the ink of drawing every point: a 100,000-point sweep
 // drawn by the chart and the same positions drawn point by point with QPainter (same size, pen width,
 // colour and opacity, antialiased, one path) differ beyond a 10 % colour tolerance in few of the
-// pixels that drawing every point inks (under 2.5 %), for line A at full strength and for line B at
+// pixels that drawing every point inks (under 1 %), for line A at full strength and for line B at
 // 0.64. (The plot area is mostly empty: measured over all of it, a drawing looks better than it is.)
 #include "LineSeries.h"
 #include "MLPath.h"
@@ -143,9 +143,10 @@ private slots:
                                    .arg(differing)
                                    .arg(inked);
         qInfo("%s", qPrintable(figure));
-        // About 1.9 % for line A and 1.25 % for line B of the inked pixels (0.33 % and 0.22 % of the
-        // whole plot); the per-quarter spans of the column reduction were at several times that.
-        QVERIFY2(share < 0.025, qPrintable(figure));
+        // None of the inked pixels differ beyond the tolerance now that a segment's end rows take the
+        // part of the row it spans (it was 1.9 % and 1.25 % when a segment inked every row whose
+        // centre it spans in full, and several times that with per-quarter spans).
+        QVERIFY2(share < 0.01, qPrintable(figure));
     }
 
     // Amplitudes far off the scale put a dense trace's points far beyond the window: the drawing
