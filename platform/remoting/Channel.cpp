@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <any>
+#include <cstdlib>
 
 namespace remoting {
 
@@ -52,7 +53,15 @@ struct Channel::Arrival {
 };
 
 Channel::Channel(QString id, QString endpoint, QObject* parent)
-    : QObject(parent), m_id(std::move(id)), m_endpoint(std::move(endpoint)) {}
+    : QObject(parent), m_id(std::move(id)), m_endpoint(std::move(endpoint)) {
+    m_clock.start();
+    m_gatherTimer.setSingleShot(true);
+    m_gatherTimer.setInterval(GatherMs);
+    connect(&m_gatherTimer, &QTimer::timeout, this, [this] {
+        m_gatherExpired = true;
+        deliverArrived();
+    });
+}
 
 Channel::~Channel() {
     // Replies that arrived but were not delivered yet: closed like those still on the wire.
@@ -175,6 +184,7 @@ void Channel::transmit(quint64 serial) {
                       m_clientId.isEmpty() ? nilClientId : m_clientId);
     if (!m_id.isEmpty())
         message.setHeader(QString::fromLatin1(AbstractMessage::DSEndpoint), m_id);
+    pending.sentAtMs = m_clock.elapsed();
     pending.exchange =
         m_transport->post(url(), RequestPacket::encode(message, pending.responseUri), m_httpIdleTimeoutMs);
     connect(pending.exchange, &HttpExchange::finished, this,
@@ -212,9 +222,13 @@ void Channel::onOutcome(quint64 serial, const HttpOutcome& outcome) {
         arrival->readEnded = false;
         readers().start([apart, weak = std::weak_ptr<Arrival>(arrival)] {
             apart->read = apart->reader(apart->body);
-            // Back on the channel's thread; a channel gone by then has closed the call itself.
+            // Back on the channel's thread; a channel gone by then has closed the call itself, and an
+            // application that has ended delivers nothing more.
+            QCoreApplication* const app = QCoreApplication::instance();
+            if (!app)
+                return;
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+                app,
                 [weak] {
                     if (const std::shared_ptr<Arrival> arrived = weak.lock()) {
                         arrived->readEnded = true;
@@ -229,11 +243,33 @@ void Channel::onOutcome(quint64 serial, const HttpOutcome& outcome) {
     deliverArrived();
 }
 
+bool Channel::gathering() const {
+    if (m_gatherExpired)
+        return false;
+    for (const std::shared_ptr<Arrival>& arrival : m_arrivals)
+        if (!arrival->readEnded)
+            return true;
+    const qint64 first = m_arrivals.front()->pending->sentAtMs;
+    if (first < 0)
+        return false;
+    for (const auto& [serial, pending] : m_pending)
+        if (pending->exchange && pending->sentAtMs >= 0 && std::abs(pending->sentAtMs - first) <= TogetherMs)
+            return true;
+    return false;
+}
+
 void Channel::deliverArrived() {
     // A delivery completes tokens only (their responders run later, from the event loop), but it may
     // send: never entered twice.
-    if (m_delivering)
+    if (m_delivering || m_arrivals.empty())
         return;
+    if (gathering()) {
+        if (!m_gatherTimer.isActive())
+            m_gatherTimer.start();
+        return;
+    }
+    m_gatherTimer.stop();
+    m_gatherExpired = false;
     m_delivering = true;
     while (!m_arrivals.empty() && m_arrivals.front()->readEnded) {
         const std::shared_ptr<Arrival> arrival = std::move(m_arrivals.front());
