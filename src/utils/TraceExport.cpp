@@ -32,7 +32,7 @@ void TraceExport::setProfileValues(int minimum, int maximum, int span, int bins)
 TraceCsvWriter::Input TraceExport::input() const {
     TraceCsvWriter::Input in;
     in.profile = m_profile;
-    in.time = m_clock();
+    in.exportTime = m_clock();
     const SpectrumModel* model = appModel();
     in.displayMode = model->displayMode();
     in.amplitudeUnit = model->amplitudeUnit();
@@ -46,9 +46,13 @@ TraceCsvWriter::Input TraceExport::input() const {
         line.state = !option->isTurnOn() ? TraceCsvWriter::LineState::Off
                      : option->isHold()  ? TraceCsvWriter::LineState::Held
                                          : TraceCsvWriter::LineState::Live;
-        if (line.state != TraceCsvWriter::LineState::Off && model->lineDP(i))
+        if (line.state != TraceCsvWriter::LineState::Off && model->lineDP(i)) {
             line.points = *model->lineDP(i);
+            line.sweepTime = model->lineArrival(i);
+        }
     }
+    if (m_markers)
+        in.markers = m_markers();
     return in;
 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Ambrelix
 
 // The menu button and its drop-down.
@@ -16,6 +17,20 @@ ActionContentCompBase {
     onCsvFileWanted: exportDialogs.exportCsv()
     onPngFileWanted: exportDialogs.exportPng()
     onReportFileWanted: exportDialogs.exportReport()
+    onRecordingFileWanted: {
+        recordingDialog.currentFolder = root.recordingsFolder()
+        recordingDialog.open()
+    }
+
+    FileDialog {
+        id: recordingDialog
+        objectName: "recordingDialog"
+        title: qsTr("Open a recording")
+        parentWindow: root.Window.window
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("Recordings (*.ambrec)"), qsTr("All files (*)")]
+        onAccepted: root.recordingChosen(selectedFile)
+    }
 
     ChartExportDialogs {
         id: exportDialogs
@@ -85,6 +100,18 @@ ActionContentCompBase {
                 objectName: "connectionBtn"
                 text: qsTr("Server connection")
                 onClicked: root.serverConnectionClicked(root.activeView)
+            }
+            DropDownEntry {
+                objectName: "openRecordingBtn"
+                visible: root.canOpenRecording(root.activeView)
+                text: qsTr("Open recording…")
+                onClicked: root.openRecordingClicked()
+            }
+            DropDownEntry {
+                objectName: "presetsBtn"
+                visible: root.canOpenPresets(root.activeView)
+                text: qsTr("Presets…")
+                onClicked: root.presetsClicked()
             }
             DropDownEntry {
                 objectName: "exportCsvBtn"
