@@ -81,6 +81,7 @@ Item {
         modal: true
         title: qsTr("References full")
         standardButtons: Dialog.Yes | Dialog.No
+        contentWidth: 320
         Label {
             width: 320
             wrapMode: Text.Wrap
