@@ -70,6 +70,7 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
     double lastX = m_lastX, lastY = m_lastY, previousQuarter = m_previousQuarter;
     double low = m_low, high = m_high;
     int column = m_column;
+    double columnLeft = column;
     bool inColumn = m_inColumn;
     float* const rows0 = m_rows[0].data() + RowOffset;
     float* const rows1 = m_rows[1].data() + RowOffset;
@@ -82,17 +83,19 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
             fail();
             return;
         }
-        const double quarter = floorOf(dx * 4);
-        if (quarter < previousQuarter) [[unlikely]] {
-            fail();
-            return;
+        // The quarter pixel is worked out only when the point leaves the last one's.
+        const double quarters = dx * 4;
+        if (!(quarters >= previousQuarter && quarters < previousQuarter + 1)) [[unlikely]] {
+            if (quarters < previousQuarter) {
+                fail();
+                return;
+            }
+            previousQuarter = floorOf(quarters);
         }
-        previousQuarter = quarter;
         // Segment k runs from point k - 1 to point k and belongs to the column of its middle; a
         // column's rows reach from the first point of its first segment to its last point.
         const double middle = (lastX + dx) * 0.5;
-        const int at = int(floorOf(middle));
-        if (at != column || !inColumn) [[unlikely]] {
+        if (!(middle >= columnLeft && middle < columnLeft + 1) || !inColumn) [[unlikely]] {
             if (inColumn) {
                 m_column = column;
                 m_low = low;
@@ -100,7 +103,8 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
                 finishColumn();
             }
             inColumn = true;
-            column = at;
+            column = int(floorOf(middle));
+            columnLeft = column;
             low = high = lastY;
         }
         low = std::min(low, dy);
@@ -112,7 +116,7 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
             const double y0 = std::min(lastY, dy), y1 = std::max(lastY, dy);
             const int r0 = int(-floorOf(0.5 - y0)), r1 = int(-floorOf(0.5 - y1));
             if (r0 < r1) {
-                const int share = std::clamp(int((middle - column) * ShareSteps), 0, ShareSteps - 1);
+                const int share = std::clamp(int((middle - columnLeft) * ShareSteps), 0, ShareSteps - 1);
                 const float* l = logs[share];
                 rows1[r0] += l[1];
                 rows1[r1] -= l[1];

@@ -419,6 +419,14 @@ private slots:
         QCOMPARE(headerValue(csv, "binsPerSegment"), QString::number(FrequencyChartBase::bin));
         QVERIFY(csv.contains(
             "\r\nindex,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"));
+        QVERIFY(!headerValue(csv, "sweepTimeA").isEmpty() && !headerValue(csv, "exportTime").isEmpty());
+        QVERIFY(csv.contains("\r\nmarker,frequencyA,amplitudeA,frequencyB,amplitudeB\r\n"));
+        // Marker A's row: line A's own bin at or just below the read-out's frequency.
+        const QString markerRow = QString::fromUtf8(csv).section("\r\nA,", 1, 1).section("\r\n", 0, 0);
+        const double readoutA = display("dispA")->frequency();
+        QVERIFY2(markerRow.section(',', 0, 0).toDouble() <= readoutA &&
+                     readoutA - markerRow.section(',', 0, 0).toDouble() < 0.5,
+                 qPrintable(markerRow + " for " + QString::number(readoutA)));
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(csvPath));
         QVERIFY(home()->showPrompt());
 
@@ -429,8 +437,10 @@ private slots:
         // The record drawn by code: its own size, both lines in its caption.
         const QImage png(pngPath);
         QCOMPARE(png.size(), ChartRecordPainter::kSize);
-        for (const char* line : {"Line 1: modem 10.1.2.3, live", "Line 2: modem 10.1.2.4, live"})
-            QVERIFY2(png.text("Description").split('\n').contains(line), qPrintable(png.text("Description")));
+        for (const QString& line :
+             {QString("Line 1: modem 10.1.2.3, live"), QString("Line 2: modem 10.1.2.4, live"),
+              "Marker A: " + display("dispA")->frequencyText() + " MHz"})
+            QVERIFY2(png.text("Description").contains(line), qPrintable(png.text("Description")));
 
         // The one-page report, offered on every layout: what it says of this session, read back.
         const QString pdfPath = m_exports.filePath(QString("report-%1.pdf").arg(phone ? "phone" : "tablet"));
