@@ -230,11 +230,13 @@ __attribute__((target("avx2,fma"))) void giveWide(FrequencyLineChartPointVO* poi
                                                   float* values, const Block& b) {
     Vec<8>::give(points, len, values, b);
 }
+bool wideAllowed = true;
 bool hasWide() {
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return wide;
+    return wide && wideAllowed;
 }
 #else
+bool wideAllowed = true;
 std::size_t takeWide(const FrequencyLineChartPointVO* points, std::size_t len, float* values, float* row,
                      const Block& b) {
     return takeNarrow(points, len, values, row, b);
@@ -290,12 +292,21 @@ std::size_t takeWide(const FrequencyLineChartPointVO* points, std::size_t len, f
 void giveWide(FrequencyLineChartPointVO* points, std::size_t len, float* values, const Block& b) {
     giveNarrow(points, len, values, b);
 }
+bool wideAllowed = true;
 bool hasWide() {
     return false;
 }
 #endif
 
 } // namespace
+
+bool SweepAverage::usesWideVectors() {
+    return hasWide();
+}
+
+void SweepAverage::allowWideVectors(bool allowed) {
+    wideAllowed = allowed;
+}
 
 SweepAverage::SweepAverage(int depth) {
     setDepth(depth);

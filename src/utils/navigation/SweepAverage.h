@@ -37,6 +37,10 @@ public:
     static QString caption(const std::vector<int>& filled, int depth);
     // Bytes kept for the average.
     std::size_t memoryBytes() const;
+    // Whether the eight-lane code runs (the processor has AVX2 and it is allowed); false lets a check
+    // run the four-lane code that processors without it take.
+    static bool usesWideVectors();
+    static void allowWideVectors(bool allowed);
 
     // Replaces the sweep's amplitudes, in place, by the average of it and the sweeps kept before.
     // Frequencies and alert levels stay the sweep's own. Nothing changes while the average is off.

@@ -11,6 +11,8 @@ class TestSweepAverage : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
+    void init();
     void table_data();
     void table();
     void restarts();
@@ -51,6 +53,22 @@ bool near(double a, double b, double tolerance = 1e-5) {
 } // namespace
 
 using Sweeps = QList<QList<double>>;
+
+// Every check with the code of both vector widths: the processor's widest and the four lanes that
+// processors without AVX2 take.
+void TestSweepAverage::initTestCase_data() {
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("four lanes") << false;
+    SweepAverage::allowWideVectors(true);
+    if (SweepAverage::usesWideVectors())
+        QTest::newRow("eight lanes") << true;
+}
+
+void TestSweepAverage::init() {
+    QFETCH_GLOBAL(bool, wide);
+    SweepAverage::allowWideVectors(wide);
+    QCOMPARE(SweepAverage::usesWideVectors(), wide);
+}
 
 void TestSweepAverage::table_data() {
     QTest::addColumn<int>("depth");
