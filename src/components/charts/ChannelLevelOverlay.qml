@@ -33,12 +33,12 @@ ChannelLevelOverlayBase {
                 Text {
                     text: band.modelData.levelA
                     color: "#0000ff"
-                    font.pixelSize: root.fontSize // qmllint disable unqualified
+                    font.pixelSize: Math.round(root.fontSize * Theme.textScale) // qmllint disable unqualified
                 }
                 Text {
                     text: band.modelData.levelB
                     color: "#007a78"
-                    font.pixelSize: root.fontSize // qmllint disable unqualified
+                    font.pixelSize: Math.round(root.fontSize * Theme.textScale) // qmllint disable unqualified
                 }
             }
         }

@@ -16,7 +16,7 @@ Column {
         delegate: Text {
             required property string modelData
             text: modelData
-            font.pixelSize: summary.fontSize // qmllint disable unqualified
+            font.pixelSize: Math.round(summary.fontSize * Theme.textScale) // qmllint disable unqualified
             color: "#3b4046"
         }
     }
@@ -37,7 +37,7 @@ Column {
             width: Math.min(implicitWidth, summary.width - 12)
             wrapMode: Text.Wrap
             text: summary.levels ? summary.levels.verdict : ""
-            font.pixelSize: summary.fontSize
+            font.pixelSize: Math.round(summary.fontSize * Theme.textScale)
             font.bold: true
             color: "#ffffff"
         }

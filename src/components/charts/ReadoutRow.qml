@@ -4,40 +4,49 @@ import Ambrelix
 // The row of a read-out: the frequency with its unit as a caption of its own, then one group per line
 // (its number, its value and, on the main read-out, its sweep's age). Each group sits on a tint of its
 // own with room between the groups, so an age is read with its own line and never with the next one.
-Row {
+// When the row would pass `maxWidth` (a large text size on a narrow screen), the line groups move to a
+// line of their own below the frequency rather than leave the screen.
+Flow {
     id: row
 
     required property MeasureDisplayBase readout
     property StaleDataCue cueA: null
     property StaleDataCue cueB: null
-    property real frequencyWidth: readout.fontSize * 5.2
-    property real valueWidth: readout.fontSize * 4
+    property real frequencyWidth: readout.fontSize * 5.2 * Theme.textScale
+    property real valueWidth: readout.fontSize * 4 * Theme.textScale
     property color textColor: "#1d2125"
     property color captionColor: "#5a6570"
+    property real maxWidth: 100000
 
     spacing: 6
+    width: Math.min(frequencyRow.width + groupA.width + groupB.width + 2 * spacing, maxWidth)
 
-    Text {
-        id: fDisplay
-        objectName: "fDisplay"
-        anchors.verticalCenter: parent.verticalCenter
-        width: row.frequencyWidth
-        horizontalAlignment: Text.AlignRight
-        text: row.readout.frequencyText
-        font.pixelSize: row.readout.fontSize
-        font.bold: true
-        color: row.textColor
-    }
-    Text {
-        objectName: "frequencyUnit"
-        anchors.baseline: fDisplay.baseline
-        visible: fDisplay.text.length > 0
-        text: "MHz"
-        font.pixelSize: row.readout.fontSize - 3
-        color: row.captionColor
+    Row {
+        id: frequencyRow
+        spacing: 6
+        Text {
+            id: fDisplay
+            objectName: "fDisplay"
+            // Level with the groups' texts, which sit 2 below their tint's top.
+            topPadding: 2
+            width: row.frequencyWidth
+            horizontalAlignment: Text.AlignRight
+            text: row.readout.frequencyText
+            font.pixelSize: Math.round(row.readout.fontSize * Theme.textScale)
+            font.bold: true
+            color: row.textColor
+        }
+        Text {
+            objectName: "frequencyUnit"
+            anchors.baseline: fDisplay.baseline
+            visible: fDisplay.text.length > 0
+            text: "MHz"
+            font.pixelSize: Math.round((row.readout.fontSize - 3) * Theme.textScale)
+            color: row.captionColor
+        }
     }
     ReadoutLineGroup {
-        anchors.verticalCenter: parent.verticalCenter
+        id: groupA
         line: 0
         valueText: row.readout.lineAText
         cue: row.cueA
@@ -46,7 +55,7 @@ Row {
         textColor: row.textColor
     }
     ReadoutLineGroup {
-        anchors.verticalCenter: parent.verticalCenter
+        id: groupB
         line: 1
         valueText: row.readout.lineBText
         cue: row.cueB

@@ -32,13 +32,13 @@ ReferenceOverlayBase {
         Accessible.ignored: !root.shown
         Text {
             text: qsTr("Reference: %1").arg(root.name)
-            font.pixelSize: root.fontSize
+            font.pixelSize: Math.round(root.fontSize * Theme.textScale)
             color: "#212121"
         }
         Text {
             objectName: "mainDelta"
             text: root.mainDelta
-            font.pixelSize: root.fontSize
+            font.pixelSize: Math.round(root.fontSize * Theme.textScale)
             color: "#212121"
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("Read-out %1").arg(text)
@@ -47,7 +47,7 @@ ReferenceOverlayBase {
             objectName: "markerADelta"
             visible: root.chart ? root.chart.showLineA : false
             text: qsTr("A: %1").arg(root.markerADelta)
-            font.pixelSize: root.fontSize
+            font.pixelSize: Math.round(root.fontSize * Theme.textScale)
             color: "#c2185b"
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("Marker %1").arg(text)
@@ -56,7 +56,7 @@ ReferenceOverlayBase {
             objectName: "markerBDelta"
             visible: root.chart ? root.chart.showLineB : false
             text: qsTr("B: %1").arg(root.markerBDelta)
-            font.pixelSize: root.fontSize
+            font.pixelSize: Math.round(root.fontSize * Theme.textScale)
             color: "#6a1b9a"
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("Marker %1").arg(text)

@@ -57,7 +57,7 @@ SpectrumChartLayout {
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: 15
+                    font.pixelSize: Math.round(15 * Theme.textScale)
                     color: "#2c333a"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -124,7 +124,7 @@ SpectrumChartLayout {
                             visible: readoutA.visible
                             anchors.verticalCenter: parent.verticalCenter
                             text: "A"
-                            font.pixelSize: 14
+                            font.pixelSize: Math.round(14 * Theme.textScale)
                             font.bold: true
                             color: "#c2185b"
                         }
@@ -132,6 +132,12 @@ SpectrumChartLayout {
                             id: readoutA
                             fontSize: 14
                             visible: false
+                        }
+                        // What the read-out's row reaches past its width keeps "Fit" clear of it.
+                        Item {
+                            visible: readoutA.visible
+                            width: Math.max(0, readoutA.contentWidth - readoutA.width)
+                            height: 1
                         }
                     }
                     Row {
@@ -141,7 +147,7 @@ SpectrumChartLayout {
                             visible: readoutB.visible
                             anchors.verticalCenter: parent.verticalCenter
                             text: "B"
-                            font.pixelSize: 14
+                            font.pixelSize: Math.round(14 * Theme.textScale)
                             font.bold: true
                             color: "#6a1b9a"
                         }
@@ -149,6 +155,12 @@ SpectrumChartLayout {
                             id: readoutB
                             fontSize: 14
                             visible: false
+                        }
+                        // What the read-out's row reaches past its width keeps "Fit" clear of it.
+                        Item {
+                            visible: readoutB.visible
+                            width: Math.max(0, readoutB.contentWidth - readoutB.width)
+                            height: 1
                         }
                     }
                 }

@@ -35,7 +35,7 @@ ModemItemInputBase {
             objectName: "titleLabel"
             text: input.title
             textFormat: Text.PlainText
-            font.pixelSize: input.fontSize
+            font.pixelSize: Math.round(input.fontSize * Theme.textScale)
             color: Theme.text
             visible: text !== ""
         }
@@ -81,7 +81,7 @@ ModemItemInputBase {
                 // Typed text is shown as typed, never as markup.
                 textFormat: Text.PlainText
                 text: input.ip
-                font.pixelSize: input.fontSize + 2
+                font.pixelSize: Math.round((input.fontSize + 2) * Theme.textScale)
                 color: Theme.text
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
