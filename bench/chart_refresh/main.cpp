@@ -23,11 +23,20 @@
 #include "commands/FetchDataCommand.h"
 
 #include <QGuiApplication>
+#include <any>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 bench::ChartWindow* g_window = nullptr;
+
+// The reply reader's result: a std::any here, a QVariant in the earlier trees compare.sh builds.
+[[maybe_unused]] SharedPointList pointsOf(const std::any& read) {
+    return std::any_cast<SharedPointList>(read);
+}
+[[maybe_unused]] SharedPointList pointsOf(const QVariant& read) {
+    return read.value<SharedPointList>();
+}
 
 LineSeries* driverSeries(int line) {
     SpectrumModel* model = SpectrumModel::getInstance();
@@ -62,7 +71,7 @@ void pollCycle(benchmark::State& state, int n) {
         for (int line = 0; line < 2; ++line) {
             const auto t0 = Clock::now();
             // What the channel hands the fetch command: its reply reader on the reply's bytes.
-            SharedPointList points = std::any_cast<SharedPointList>(replyReader(replies[line]));
+            SharedPointList points = pointsOf(replyReader(replies[line]));
             const auto t1 = Clock::now();
             model->setLineDP(line, FetchDataCommand::setDataMode(std::move(points), *model->lineDP(line),
                                                                  model->displayMode()));

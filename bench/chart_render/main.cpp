@@ -13,14 +13,18 @@
 #include "ChartHarness.h"
 #include "LineSeries.h"
 #include "Percentiles.h"
+#include "TraceMapping.h"
 
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
 #include <QValueAxis>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -32,20 +36,35 @@ void chartFrame(benchmark::State& state, int n) {
     const PointList b = bench::spectrum(n, 1.6, 2);
     SpectrumLineChartHelper* chart = g_window->chart;
     Percentiles pct;
+    // Where the time goes (medians): the previous traces freed, the new ones mapped (positions, path
+    // and ink), the frame rendered and read back.
+    std::vector<double> parts[3];
+    using Clock = Percentiles::Clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     bool warm = false;
     for (auto _ : state) {
         auto listA = std::make_shared<PointList>(a);
         auto listB = std::make_shared<PointList>(b);
         do {
             pct.start();
+            const auto t0 = Clock::now();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto t1 = Clock::now();
             auto* sa = new LineSeries(0, 1, 1);
             sa->setDataProvider(std::move(listA));
             auto* sb = new LineSeries(1, 1, 0.8);
             sb->setDataProvider(std::move(listB));
             chart->setSeries({sa, sb});
+            const auto t2 = Clock::now();
             if (!g_window->frame())
                 state.SkipWithError("no frame");
+            if (warm) {
+                parts[0].push_back(ms(t0, t1));
+                parts[1].push_back(ms(t1, t2));
+                parts[2].push_back(ms(t2, Clock::now()));
+            }
             if (!warm) {
                 // The first frame sizes the buffers the later ones reuse.
                 warm = true;
@@ -60,6 +79,13 @@ void chartFrame(benchmark::State& state, int n) {
     pct.report(state);
     g_oursMedianMs[n] = pct.at(0.5);
     state.counters["frame_share_p95"] = pct.at(0.95) / (1000.0 / 60);
+    const char* names[3] = {"free_ms", "series_ms", "render_ms"};
+    for (int i = 0; i < 3; ++i) {
+        if (parts[i].empty())
+            continue;
+        std::sort(parts[i].begin(), parts[i].end());
+        state.counters[names[i]] = parts[i][parts[i].size() / 2];
+    }
 }
 
 void pathTextRead(benchmark::State& state, int n) {
@@ -81,6 +107,28 @@ void pathTextRead(benchmark::State& state, int n) {
         state.counters["MB"] = double(bytes) / 1e6;
     }
     pct.report(state);
+}
+
+// One trace's pass from points to its path and the ink of its dense pieces, as the chart maps a new
+// trace for the window's device pixels, alone.
+void traceInk(benchmark::State& state, int n) {
+    const PointList a = bench::spectrum(n, 3.2, 1);
+    const double w = g_window->chart->plotWidth(), h = g_window->chart->plotHeight();
+    const TraceScale scale{573, 633, -0.5, 4.5, w, h};
+    StrokeInk ink;
+    std::vector<QPointF> room;
+    room.reserve(a.size());
+    Percentiles pct;
+    for (auto _ : state) {
+        pct.start();
+        MLPath path(std::shared_ptr<std::vector<QPointF>>(&room, [](auto*) {}));
+        ink.mapping = DeviceMapping{1, 30, 1, 20, double(bench::ChartWindow::height)};
+        mapPath(a, scale, path, &ink);
+        benchmark::DoNotOptimize(ink.columns.data());
+        pct.stop(state);
+    }
+    pct.report(state);
+    state.counters["columns"] = double(ink.columns.size());
 }
 
 struct QtCharts {
@@ -174,6 +222,9 @@ int main(int argc, char** argv) {
             ->Iterations(n > 10000 ? 5 : 30)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("trace_ink/100000", traceInk, 100000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("pathtext_read/2x100000", pathTextRead, 100000)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -20,11 +20,13 @@ PointList sweep(int points, unsigned seed) {
 void traceCsv(benchmark::State& state) {
     const int points = int(state.range(0));
     TraceCsvWriter::Input in;
-    in.lines[0] = {QStringLiteral("10.0.0.1"), TraceCsvWriter::LineState::Live, sweep(points, 1)};
-    in.lines[1] = {QStringLiteral("10.0.0.2"), TraceCsvWriter::LineState::Held, sweep(points, 2)};
+    in.lines[0] = {QStringLiteral("10.0.0.1"), TraceCsvWriter::LineState::Live, sweep(points, 1),
+                   QDateTime::currentDateTimeUtc()};
+    in.lines[1] = {QStringLiteral("10.0.0.2"), TraceCsvWriter::LineState::Held, sweep(points, 2),
+                   QDateTime::currentDateTimeUtc()};
     in.profile = SpectrumAnalysisProfile(54, 990, 6, 256);
     in.displayMode = QStringLiteral("live");
-    in.time = QDateTime::currentDateTimeUtc();
+    in.exportTime = QDateTime::currentDateTimeUtc();
     std::size_t bytes = 0;
     for (auto _ : state) {
         const QByteArray csv = TraceCsvWriter::write(in);

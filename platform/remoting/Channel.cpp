@@ -11,18 +11,57 @@
 #include "remoting/ReplyPacket.h"
 #include "remoting/RequestPacket.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <algorithm>
+#include <any>
 
 namespace remoting {
 
 namespace {
 const QString nilClientId = QStringLiteral("nil");
+
+// The threads that read large replies. Two: both lines' replies may arrive together.
+QThreadPool& readers() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        p->setObjectName(QStringLiteral("reply readers"));
+        return p;
+    }();
+    return *pool;
 }
+} // namespace
+
+// What a worker reads: its own copies of the reader and the (shared, read-only) bytes, and where it
+// leaves what it read. `read` is written by the worker before it posts its end to the channel's
+// thread, and read there only after that.
+struct ReadApart {
+    AsyncToken::ReplyReader reader;
+    QByteArray body;
+    std::any read;
+};
+
+struct Channel::Arrival {
+    Channel* channel = nullptr;
+    std::unique_ptr<Pending> pending;
+    bool isPing = false;
+    HttpOutcome outcome;
+    std::shared_ptr<ReadApart> apart; // null when the reply is not read apart
+    bool readEnded = true;
+};
 
 Channel::Channel(QString id, QString endpoint, QObject* parent)
     : QObject(parent), m_id(std::move(id)), m_endpoint(std::move(endpoint)) {}
 
 Channel::~Channel() {
+    // Replies that arrived but were not delivered yet: closed like those still on the wire.
+    for (const std::shared_ptr<Arrival>& arrival : std::exchange(m_arrivals, {})) {
+        if (arrival->pending->token)
+            arrival->pending->token->completeWithFault(
+                Fault(QString::fromLatin1(FaultCode::CallFailed), QStringLiteral("Channel closed"),
+                      QStringLiteral("the channel was closed before the reply: url: '%1'").arg(shownUrl())));
+    }
     for (auto& [serial, pending] : m_pending) {
         if (pending->exchange)
             pending->exchange->abort();
@@ -160,21 +199,65 @@ void Channel::onOutcome(quint64 serial, const HttpOutcome& outcome) {
     std::unique_ptr<Pending> pending = take(serial);
     if (!pending)
         return;
-    if (!outcome.delivered()) {
-        fail(std::move(pending), isPing, outcome.cause, outcome.reason,
-             outcome.status == HttpOutcome::Status::Unreachable);
+    auto arrival = std::make_shared<Arrival>();
+    arrival->channel = this;
+    arrival->isPing = isPing;
+    arrival->outcome = outcome;
+    if (outcome.delivered() && !isPing && pending->token && pending->token->replyReader() &&
+        ReplyPacket::isLoneResult(outcome.body)) {
+        auto apart = std::make_shared<ReadApart>();
+        apart->reader = pending->token->replyReader();
+        apart->body = outcome.body;
+        arrival->apart = apart;
+        arrival->readEnded = false;
+        readers().start([apart, weak = std::weak_ptr<Arrival>(arrival)] {
+            apart->read = apart->reader(apart->body);
+            // Back on the channel's thread; a channel gone by then has closed the call itself.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak] {
+                    if (const std::shared_ptr<Arrival> arrived = weak.lock()) {
+                        arrived->readEnded = true;
+                        arrived->channel->deliverArrived();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    arrival->pending = std::move(pending);
+    m_arrivals.push_back(std::move(arrival));
+    deliverArrived();
+}
+
+void Channel::deliverArrived() {
+    // A delivery completes tokens only (their responders run later, from the event loop), but it may
+    // send: never entered twice.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    while (!m_arrivals.empty() && m_arrivals.front()->readEnded) {
+        const std::shared_ptr<Arrival> arrival = std::move(m_arrivals.front());
+        m_arrivals.pop_front();
+        deliver(*arrival);
+    }
+    m_delivering = false;
+}
+
+void Channel::deliver(Arrival& arrival) {
+    if (!arrival.outcome.delivered()) {
+        fail(std::move(arrival.pending), arrival.isPing, arrival.outcome.cause, arrival.outcome.reason,
+             arrival.outcome.status == HttpOutcome::Status::Unreachable);
         return;
     }
-    handleReply(std::move(pending), isPing, outcome.body);
+    if (arrival.apart && arrival.apart->read.has_value()) {
+        arrival.pending->token->completeWithResult(AcknowledgeMessage(), std::move(arrival.apart->read));
+        return;
+    }
+    // Declined by the reader (or never offered to it): decoded in full here.
+    handleReply(std::move(arrival.pending), arrival.isPing, arrival.outcome.body);
 }
 
 void Channel::handleReply(std::unique_ptr<Pending> pending, bool isPing, const QByteArray& body) {
-    if (!isPing && pending->token && pending->token->replyReader() && ReplyPacket::isLoneResult(body)) {
-        if (std::any read = pending->token->replyReader()(body); read.has_value()) {
-            pending->token->completeWithResult(AcknowledgeMessage(), std::move(read));
-            return;
-        }
-    }
     if (body.isEmpty()) {
         fail(std::move(pending), isPing, QStringLiteral("AMF: the reply is empty"),
              {FailureReason::Kind::EmptyReply, 0, {}}, false);

@@ -28,6 +28,10 @@ struct HttpOutcome;
 // goes in a POST of its own to the endpoint (plus the AppendToGatewayUrl suffix the server gave), with
 // response URIs "/1", "/2", ... counted per channel; the reply to a POST is the outcome of its message.
 // A channel belongs to one ChannelSet, which supplies its HTTP transport.
+//
+// A reply whose token has a reply reader is read on a worker thread, off the interface thread; every
+// outcome is still delivered on the channel's own thread and in the order the replies arrived, so a
+// reply that arrived after one being read waits for it.
 class Channel : public QObject {
     Q_OBJECT
 
@@ -73,6 +77,9 @@ private:
         int timeoutMs = 0;
     };
 
+    // A reply (or failed exchange) that has arrived and waits its turn to be delivered.
+    struct Arrival;
+
     void attach(HttpTransport* transport) { m_transport = transport; }
     void send(std::shared_ptr<AbstractMessage> message, std::shared_ptr<AsyncToken> token, int timeoutMs);
     // After a logout: the server's session is gone, so the next message connects afresh.
@@ -84,6 +91,9 @@ private:
     void transmit(quint64 serial);
     void onOutcome(quint64 serial, const HttpOutcome& outcome);
     void onTimeout(quint64 serial);
+    // Delivers the arrivals at the front of the queue whose reading has ended.
+    void deliverArrived();
+    void deliver(Arrival& arrival);
     void handleReply(std::unique_ptr<Pending> pending, bool isPing, const QByteArray& body);
     void fail(std::unique_ptr<Pending> pending, bool isPing, const QString& cause,
               const FailureReason& reason, bool unreachable);
@@ -108,6 +118,8 @@ private:
     quint64 m_pingSerial = 0;
     std::map<quint64, std::unique_ptr<Pending>> m_pending;
     std::deque<quint64> m_waiting;
+    std::deque<std::shared_ptr<Arrival>> m_arrivals;
+    bool m_delivering = false;
 };
 
 } // namespace remoting

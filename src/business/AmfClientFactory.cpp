@@ -1,6 +1,5 @@
 #include "business/AmfClientFactory.h"
 
-#include "business/CallFailureCause.h"
 #include "business/ExtraCertificateAuthorities.h"
 #include "remoting/AsyncToken.h"
 #include "remoting/Channel.h"
@@ -11,10 +10,6 @@
 #include "remoting/ResultEvent.h"
 
 namespace {
-
-Fault toFault(const remoting::Fault& f) {
-    return Fault{f.faultCode(), f.faultString(), f.faultDetail(), CallFailureCause::of(f.reason())};
-}
 
 // Hands the remoting layer's outcome to a responder, in the responder's terms.
 class ResponderAdapter : public remoting::IResponder {
@@ -36,9 +31,7 @@ public:
             reply.result = value.toVariant();
         m_responder->result(reply);
     }
-    void fault(const remoting::FaultEvent& event) override {
-        m_responder->fault(RemoteFault{toFault(event.fault())});
-    }
+    void fault(const remoting::FaultEvent& event) override { m_responder->fault(RemoteFault{event.fault()}); }
 
 private:
     std::shared_ptr<RemoteResponder> m_responder;

@@ -77,13 +77,13 @@ QString CallFailureCause::of(const remoting::FailureReason& r) {
     return QString();
 }
 
-QString CallFailureCause::forSignIn(const std::optional<Fault>& fault) {
-    if (!fault || fault->faultCode == QLatin1String("Client.Authentication"))
+QString CallFailureCause::forSignIn(const std::optional<remoting::Fault>& fault) {
+    if (!fault || fault->faultCode() == QLatin1String("Client.Authentication"))
         return QString();
-    if (!fault->cause.isEmpty())
-        return fault->cause;
-    if (fault->faultString.isEmpty())
-        return QStringLiteral("The server answered with the fault %1.").arg(fault->faultCode);
+    if (const QString own = of(fault->reason()); !own.isEmpty())
+        return own;
+    if (fault->faultString().isEmpty())
+        return QStringLiteral("The server answered with the fault %1.").arg(fault->faultCode());
     return QStringLiteral("The server answered with the fault %1: %2")
-        .arg(fault->faultCode, fault->faultString);
+        .arg(fault->faultCode(), fault->faultString());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "business/RemoteReply.h"
 #include "remoting/FailureReason.h"
+#include "remoting/Fault.h"
 
 #include <QString>
 #include <optional>
@@ -17,7 +17,7 @@ public:
     // The line under "Login failed. Please check Username and Password.": empty for a wrong user name
     // or password (the headline says it all) and for a refusal without a fault; the fault's code and
     // string for another fault of the server; the client's reason for a failure of its own.
-    static QString forSignIn(const std::optional<Fault>& fault);
+    static QString forSignIn(const std::optional<remoting::Fault>& fault);
     // A limit in bytes as people read it: "64 MiB", or "1000 bytes" when it is no whole number of MiB.
     static QString size(qint64 bytes);
 };

@@ -6,6 +6,7 @@
 #include "amf/Value.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -14,15 +15,52 @@ constexpr double missing = std::numeric_limits<double>::quiet_NaN();
 // The members of a point, as the server names them.
 constexpr amf::ListMembers pointMembers{"frequency", "amplitude", "alertLevel"};
 
+// The alert texts of one reply, each turned into its level once: the reader makes every text of a
+// reply once and hands its points the same string, so its characters' address names it while the
+// reply is read (no two live texts share it).
+class LevelCache {
+public:
+    Q_ALWAYS_INLINE AlertLevel operator()(const QString& text) {
+        const QChar* key = text.constData();
+        if (key == m_keys[0]) [[likely]]
+            return m_levels[0];
+        return miss(key, text);
+    }
+
+private:
+    AlertLevel miss(const QChar* key, const QString& text) {
+        for (int i = 1; i < Ways; ++i) {
+            if (m_keys[i] == key) {
+                // The last one met goes first: points come in runs of one level.
+                std::swap(m_keys[0], m_keys[i]);
+                std::swap(m_levels[0], m_levels[i]);
+                return m_levels[0];
+            }
+        }
+        for (int i = Ways - 1; i > 0; --i) {
+            m_keys[i] = m_keys[i - 1];
+            m_levels[i] = m_levels[i - 1];
+        }
+        m_keys[0] = key;
+        m_levels[0] = AlertLevel(text);
+        return m_levels[0];
+    }
+    static constexpr int Ways = 8;
+    const QChar* m_keys[Ways] = {};
+    AlertLevel m_levels[Ways];
+};
+
 // Where the list reader puts each object: a point, unless it has no numeric frequency; an amplitude
 // that is no number stays missing.
 struct PointSink {
     PointList& out;
+    LevelCache& levels;
     void reserve(std::size_t n) { out.reserve(n); }
     Q_ALWAYS_INLINE void object(amf::ListNumber frequency, amf::ListNumber amplitude,
                                 const QString& alertLevel) {
         if (frequency.isNumber)
-            out.emplace_back(frequency.value, amplitude.isNumber ? amplitude.value : missing, alertLevel);
+            out.emplace_back(frequency.value, amplitude.isNumber ? amplitude.value : missing,
+                             levels(alertLevel));
     }
 };
 
@@ -42,14 +80,20 @@ SharedPointList PointListReader::read(const amf::Value& value) {
     auto points = std::make_shared<PointList>();
     const qsizetype n = list.size();
     points->reserve(size_t(n));
+    QString lastText;
+    AlertLevel level;
     for (qsizetype i = 0; i < n; ++i) {
         const amf::Value point = list.at(i).unwrapped();
         const amf::Value f = frequency(point);
         if (!f.isNumber())
             continue;
         const amf::Value a = amplitude(point);
-        points->emplace_back(f.toDouble(), a.isNumber() ? a.toDouble() : missing,
-                             alertLevel(point).toString());
+        const QString text = alertLevel(point).toString();
+        if (text != lastText) {
+            lastText = text;
+            level = AlertLevel(text);
+        }
+        points->emplace_back(f.toDouble(), a.isNumber() ? a.toDouble() : missing, level);
     }
     return points;
 }
@@ -58,7 +102,8 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
     const auto* begin = reinterpret_cast<const uchar*>(bytes.data());
     {
         auto points = std::make_shared<PointList>();
-        FastPointReader fast(begin, begin + bytes.size(), pointMembers, PointSink{*points});
+        LevelCache levels;
+        FastPointReader fast(begin, begin + bytes.size(), pointMembers, PointSink{*points, levels});
         if (fast.readList() && fast.atEnd())
             return points;
     }
@@ -71,7 +116,8 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
 SharedPointList PointListReader::readReplyDirectly(QByteArrayView packet) {
     const auto* begin = reinterpret_cast<const uchar*>(packet.data());
     auto points = std::make_shared<PointList>();
-    FastPointReader fast(begin, begin + packet.size(), pointMembers, PointSink{*points});
+    LevelCache levels;
+    FastPointReader fast(begin, begin + packet.size(), pointMembers, PointSink{*points, levels});
     if (!fast.readReply())
         return nullptr;
     qCDebug(lcDirectReply) << "fetch reply read directly:" << points->size() << "points";

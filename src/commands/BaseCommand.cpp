@@ -82,7 +82,7 @@ void BaseCommand::result(const RemoteResult& reply) {
 void BaseCommand::fault(const RemoteFault& info) {
     if (m_requestId != tables()[m_trackingKey].currentRequestId)
         return;
-    fHandler().addFaultEvent(info.record());
+    fHandler().addFaultEvent(info.fault);
     dispatchCommandCompleteEvent();
     ClassState& state = tables()[m_trackingKey];
     if (state.currentEvent == m_event)

@@ -21,7 +21,7 @@ void LogoutCommand::resultHandler(const RemoteResult& reply) {
 
 void LogoutCommand::fault(const RemoteFault& info) {
     if (AlertPresenter* alerts = AlertPresenter::current())
-        alerts->showAlert(QStringLiteral("Error: ") + FaultEventHandler::faultText(info.record()),
+        alerts->showAlert(QStringLiteral("Error: ") + FaultEventHandler::faultText(info.fault),
                           QStringLiteral("LogoutCommand"));
     // The sign-out has ended: the form waiting for it must stop looking busy (OK stays disabled).
     cEventDispatcher().dispatchEvent(std::make_shared<LogoutEvent>(LogoutEvent::FAILURE));

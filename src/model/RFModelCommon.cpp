@@ -179,6 +179,7 @@ void RFModelCommon::setModemBOption(ModemOptionsVO* v) {
 void RFModelCommon::setLineDP(int lineIdx, SharedPointList list) {
     const int i = lineIdx == 1 ? 1 : 0;
     m_lineDPList[i] = list ? std::move(list) : std::make_shared<PointList>();
+    m_lineArrival[i] = m_lineDPList[i]->empty() ? QDateTime() : QDateTime::currentDateTimeUtc();
     emit lineDPListChanged(i);
 }
 

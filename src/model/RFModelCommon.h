@@ -4,6 +4,7 @@
 #include "vo/FrequencyLineChartPointVO.h"
 #include "vo/ModemOptionsVO.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -99,6 +100,11 @@ public:
     const std::array<SharedPointList, 2>& lineDPList() const { return m_lineDPList; }
     SharedPointList lineDP(int lineIdx) const { return m_lineDPList[lineIdx == 1 ? 1 : 0]; }
     void setLineDP(int lineIdx, SharedPointList list);
+    // When the sweep in each line's list arrived (UTC): stamped by setLineDP for a list with points (a
+    // stored sweep has just arrived), cleared with the list. A caller that knows better (a replayed
+    // sweep) sets it after the list.
+    QDateTime lineArrival(int lineIdx) const { return m_lineArrival[lineIdx == 1 ? 1 : 0]; }
+    void setLineArrival(int lineIdx, const QDateTime& time) { m_lineArrival[lineIdx == 1 ? 1 : 0] = time; }
 
     QVariantList pastModemIP() const { return m_pastModemIP; }
     void setPastModemIP(const QVariantList& v);
@@ -154,6 +160,7 @@ protected:
     ModemOptionsVO* m_modemAOption = nullptr;
     ModemOptionsVO* m_modemBOption = nullptr;
     std::array<SharedPointList, 2> m_lineDPList{std::make_shared<PointList>(), std::make_shared<PointList>()};
+    std::array<QDateTime, 2> m_lineArrival;
     QVariantList m_pastModemIP;
     QVariantMap m_itemTitles;
     QString m_credentialStoreNotice;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <limits>
 #include <optional>
 
 // The one-page report of a job: when and where, both lines, the profile and the display settings, the
@@ -34,6 +35,7 @@ public:
         QString frequencyText; // as the read-out shows them
         QString lineAText;
         QString lineBText;
+        double frequency = std::numeric_limits<double>::quiet_NaN(); // where it stands
     };
 
     struct Input {

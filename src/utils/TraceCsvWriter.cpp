@@ -56,6 +56,10 @@ QString TraceCsvWriter::isoTime(const QDateTime& time) {
     return time.toUTC().toString(Qt::ISODate);
 }
 
+QString TraceCsvWriter::isoTimeWithMs(const QDateTime& time) {
+    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
 QByteArray TraceCsvWriter::write(const Input& input) {
     QString out;
     const auto& a = input.lines[0];
@@ -68,7 +72,25 @@ QByteArray TraceCsvWriter::write(const Input& input) {
     out += row({QStringLiteral("binsPerSegment"), QString::number(input.profile.binsPerSegment)});
     out += row({QStringLiteral("displayMode"), textField(input.displayMode)});
     out += row({QStringLiteral("amplitudeUnit"), textField(input.amplitudeUnit)});
-    out += row({QStringLiteral("time"), isoTime(input.time)});
+    out += row(
+        {QStringLiteral("sweepTimeA"), isoTimeWithMs(a.state == LineState::Off ? QDateTime() : a.sweepTime)});
+    out += row(
+        {QStringLiteral("sweepTimeB"), isoTimeWithMs(b.state == LineState::Off ? QDateTime() : b.sweepTime)});
+    out += row({QStringLiteral("exportTime"), isoTime(input.exportTime)});
+    out += kCrlf;
+    out += row({QStringLiteral("marker"), QStringLiteral("frequencyA"), QStringLiteral("amplitudeA"),
+                QStringLiteral("frequencyB"), QStringLiteral("amplitudeB")});
+    const std::array<const Line*, 2> lines{&a, &b};
+    for (const Marker& marker : input.markers) {
+        QStringList fields{textField(marker.name)};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& point = marker.points[i];
+            const bool shown = point && lines[i]->state != LineState::Off;
+            fields << (shown ? numberField(point->frequency) : QString())
+                   << (shown ? numberField(point->amplitude) : QString());
+        }
+        out += row(fields);
+    }
     out += kCrlf;
     out += row({QStringLiteral("index"), QStringLiteral("frequencyA"), QStringLiteral("amplitudeA"),
                 QStringLiteral("alertLevelA"), QStringLiteral("frequencyB"), QStringLiteral("amplitudeB"),

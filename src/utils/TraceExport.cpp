@@ -3,6 +3,7 @@
 #include "model/LevelLimits.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
+#include "utils/Constants.h"
 #include "utils/measure/MeasureCsv.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ void TraceExport::setProfileValues(int minimum, int maximum, int span, int bins)
 TraceCsvWriter::Input TraceExport::input() const {
     TraceCsvWriter::Input in;
     in.profile = m_profile;
-    in.time = m_clock();
+    in.exportTime = m_clock();
     const SpectrumModel* model = appModel();
     in.displayMode = model->displayMode();
     in.amplitudeUnit = model->amplitudeUnit();
@@ -45,15 +46,20 @@ TraceCsvWriter::Input TraceExport::input() const {
         line.state = !option->isTurnOn() ? TraceCsvWriter::LineState::Off
                      : option->isHold()  ? TraceCsvWriter::LineState::Held
                                          : TraceCsvWriter::LineState::Live;
-        if (line.state != TraceCsvWriter::LineState::Off && model->lineDP(i))
+        if (line.state != TraceCsvWriter::LineState::Off && model->lineDP(i)) {
             line.points = *model->lineDP(i);
+            line.sweepTime = model->lineArrival(i);
+        }
     }
+    if (m_markers)
+        in.markers = m_markers();
     return in;
 }
 
 QByteArray TraceExport::csv() const {
     QByteArray out = TraceCsvWriter::write(input());
-    // The field measurements follow while a reference is shown or limits are set.
+    // The field measurements follow while the channel view is on (the switch's remembered state is
+    // what the home screen shows), a reference is shown or limits are set.
     SpectrumModel* model = appModel();
     MeasureCsv::Input measures;
     for (int i = 0; i < 2; ++i) {
@@ -66,6 +72,7 @@ QByteArray TraceExport::csv() const {
     measures.limits = model->levelLimits()->limits();
     measures.amplitudeUnit = model->amplitudeUnit();
     measures.reference = model->references()->shown();
+    measures.channelView = model->rememberedBoolean(Constants::SHOW_CHANNELS).value_or(false);
     out += MeasureCsv::write(measures);
     return out;
 }

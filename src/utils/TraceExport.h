@@ -14,9 +14,10 @@
 class SpectrumModel;
 
 // Exports what the chart shows now as CSV: both lines' traces from the model, each line's address and
-// state (off, live or held), the profile being measured, the display mode and the time. The profile is
-// told by whoever starts the monitors; the clock is injectable. The model is the application's one
-// unless another is given.
+// state (off, live or held) and its sweep's arrival time, the profile being measured, the display
+// mode, the markers' points and the export time. The profile and the markers are told by whoever
+// starts the export (the markers are asked for when the file is written, so they match its traces);
+// the clock is injectable. The model is the application's one unless another is given.
 class TraceExport : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +27,7 @@ class TraceExport : public QObject {
 
 public:
     using Clock = std::function<QDateTime()>;
+    using MarkerSource = std::function<QList<TraceCsvWriter::Marker>()>;
 
     explicit TraceExport(QObject* parent = nullptr);
 
@@ -34,6 +36,8 @@ public:
     void setProfile(const SpectrumAnalysisProfile& profile) { m_profile = profile; }
     Q_INVOKABLE void setProfileValues(int minimum, int maximum, int span, int bins);
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The placed markers and the points under them; none without a source.
+    void setMarkerSource(MarkerSource source) { m_markers = std::move(source); }
     QString lastError() const { return m_lastError; }
 
     // The writer's input for the model's state now.
@@ -69,6 +73,7 @@ private:
     QPointer<SpectrumModel> m_appModel;
     SpectrumAnalysisProfile m_profile;
     Clock m_clock;
+    MarkerSource m_markers;
     QString m_lastError;
     QUrl m_exportFolder;
 };

@@ -3,12 +3,11 @@ import QtQuick.Dialogs
 import Ambrelix
 
 // The desktop's export of what the chart shows: the platform's file dialog, then the CSV of the traces
-// or a PNG of `chartItem`. Each outcome arrives as `finished` (ok, the file's path, the reason when
+// or the PNG record of `chartDriver`'s chart. Each outcome arrives as `finished` (ok, the file's path, the reason when
 // not ok). Opened by the action-bar menu through exportCsv() and exportPng().
 Item {
     id: root
 
-    property Item chartItem
     readonly property alias traceExport: csvWriter
     readonly property alias imageExport: pngWriter
     readonly property alias csvDialog: csvDialogItem
@@ -80,6 +79,6 @@ Item {
         acceptLabel: qsTr("Save")
         defaultSuffix: "png"
         nameFilters: [qsTr("PNG images (*.png)")]
-        onAccepted: pngWriter.savePng(root.chartItem, csvWriter.chosenFile(selectedFile))
+        onAccepted: pngWriter.savePng(root.chartDriver, csvWriter.chosenFile(selectedFile))
     }
 }

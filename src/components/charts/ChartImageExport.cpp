@@ -1,82 +1,53 @@
 #include "ChartImageExport.h"
 
+#include "ChartRecordPainter.h"
+#include "FrequencyChartBase.h"
+#include "ReportExport.h"
+#include "model/ReferenceStore.h"
+#include "model/SpectrumModel.h"
+
 #include <QImageWriter>
-#include <QQuickItemGrabResult>
-#include <QQuickWindow>
 #include <QSaveFile>
-#include <cmath>
-#include <utility>
 
-ChartImageExport::ChartImageExport(QObject* parent) : QObject(parent) {}
+ChartImageExport::ChartImageExport(QObject* parent)
+    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {}
 
-QSize ChartImageExport::targetSize(const QQuickItem* item) {
-    if (!item || !item->window() || item->width() <= 0 || item->height() <= 0)
-        return {};
-    const qreal ratio = item->window()->effectiveDevicePixelRatio();
-    return QSize(int(std::ceil(item->width() * ratio)), int(std::ceil(item->height() * ratio)));
+SpectrumReport::Input ChartImageExport::input(FrequencyChartBase* driver) const {
+    SpectrumReport::Input in = ReportExport::describe(driver, m_clock());
+    SpectrumModel* model = driver && driver->appModel() ? driver->appModel() : SpectrumModel::getInstance();
+    in.amplitudeUnit = model->amplitudeUnit();
+    if (const ReferenceTrace* shown = model->references() ? model->references()->shown() : nullptr) {
+        in.reference = shown->points;
+        in.referenceName = shown->name;
+    }
+    return in;
 }
 
-bool ChartImageExport::savePng(QQuickItem* item, const QUrl& file) {
+bool ChartImageExport::savePng(FrequencyChartBase* driver, const QUrl& file) {
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    if (busy()) {
-        fail(tr("An image is being saved"), path);
-        return false;
-    }
-    if (path.isEmpty()) {
-        fail(tr("Not a local file: %1").arg(file.toDisplayString()), path);
-        return false;
-    }
-    const QSize size = targetSize(item);
-    if (size.isEmpty()) {
-        fail(tr("Nothing to save: the chart is not shown"), path);
-        return false;
-    }
-    auto grab = item->grabToImage(size);
-    if (!grab) {
-        fail(tr("The chart cannot be captured now"), path);
-        return false;
-    }
-    m_pending = grab;
-    emit busyChanged();
-    // Queued, so the result is released after its own signal is over; the slot holds nothing of the
-    // result, so the connection does not keep it alive.
-    connect(
-        grab.data(), &QQuickItemGrabResult::ready, this,
-        [this, path] {
-            const QSharedPointer<QQuickItemGrabResult> result = std::exchange(m_pending, {});
-            emit busyChanged();
-            if (!result) {
-                fail(tr("The capture was lost"), path);
-                return;
-            }
-            write(result->image(), path);
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
-void ChartImageExport::write(const QImage& image, const QString& path) {
+    if (path.isEmpty())
+        return fail(tr("Not a local file: %1").arg(file.toDisplayString()), path);
+    if (!driver)
+        return fail(tr("Nothing to save: no chart is shown"), path);
+    const QImage image = ChartRecordPainter::render(input(driver));
     // Written all or nothing, so a failed save never leaves half a file under the chosen name.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        fail(out.errorString(), path);
-        return;
-    }
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString(), path);
     QImageWriter writer(&out, "png");
     if (!writer.write(image)) {
         out.cancelWriting();
-        fail(writer.errorString(), path);
-        return;
+        return fail(writer.errorString(), path);
     }
-    if (!out.commit()) {
-        fail(out.errorString(), path);
-        return;
-    }
+    if (!out.commit())
+        return fail(out.errorString(), path);
     m_lastError.clear();
     emit finished(true, path);
+    return true;
 }
 
-void ChartImageExport::fail(const QString& error, const QString& path) {
+bool ChartImageExport::fail(const QString& error, const QString& path) {
     m_lastError = error;
     emit finished(false, path);
+    return false;
 }

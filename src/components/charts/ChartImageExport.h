@@ -1,45 +1,44 @@
 #pragma once
 
+#include "FrequencyChartBase.h"
+#include "SpectrumReport.h"
+
+#include <QDateTime>
 #include <QObject>
-#include <QPointer>
-#include <QQuickItem>
-#include <QSharedPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <qqmlregistration.h>
 
-class QImage;
-class QQuickItemGrabResult;
-
-// Writes an item (the chart) to a PNG file at the screen's resolution: the item's size times the
-// window's device pixel ratio. The grab is asynchronous (the scene graph renders it at the next
-// frame); `finished` reports the outcome. One save at a time.
+// Writes the chart's record to a PNG file: the picture ChartRecordPainter draws from what the driver's
+// chart shows now (the lines, the profile, the display mode, the markers, the reference shown and the
+// limits' verdict), at the record's own size whatever the window's, with its caption also in the
+// file's text. `finished` reports the outcome. The clock is injectable.
 class ChartImageExport : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
     Q_PROPERTY(QString lastError READ lastError NOTIFY finished FINAL)
 
 public:
+    using Clock = std::function<QDateTime()>;
+
     explicit ChartImageExport(QObject* parent = nullptr);
 
-    // The pixel size a grab of `item` gets; empty while it has no window or no size.
-    static QSize targetSize(const QQuickItem* item);
-
-    bool busy() const { return !m_pending.isNull(); }
     QString lastError() const { return m_lastError; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
-    // Starts writing `item` to the local `file`; false (and `finished(false, ...)`) when it cannot start.
-    Q_INVOKABLE bool savePng(QQuickItem* item, const QUrl& file);
+    // What the record shows for the driver's chart now.
+    SpectrumReport::Input input(FrequencyChartBase* driver) const;
+    // Writes the record of the driver's chart to the local `file`, all or nothing; false (and
+    // `finished(false, ...)`) when it cannot.
+    Q_INVOKABLE bool savePng(FrequencyChartBase* driver, const QUrl& file);
 
 signals:
-    void busyChanged();
     void finished(bool ok, const QString& path);
 
 private:
-    void write(const QImage& image, const QString& path);
-    void fail(const QString& error, const QString& path);
+    bool fail(const QString& error, const QString& path);
 
-    QSharedPointer<QQuickItemGrabResult> m_pending;
+    Clock m_clock;
     QString m_lastError;
 };

@@ -99,8 +99,8 @@ void LineSeries::drawTrace(const SharedPointList& points, TraceBuffers::Trace& t
     m_tracedList = points;
     m_tracedScale = trace.scale;
     m_dotPositionProvider = nullptr;
-    if (!m_path->pathData().sharesPointsWith(trace.path))
-        m_path->setPathData(trace.path);
+    if (!m_path->pathData().sharesPointsWith(trace.path) || m_path->inkData() != trace.ink)
+        m_path->setPathData(trace.path, trace.ink);
     announcePath();
 }
 

@@ -72,6 +72,15 @@ SpectrumChartLayout {
                     width: 400
                     fontSize: 15
                 }
+                // Under the main read-out, right-aligned with it.
+                ReferenceDeltaCaption {
+                    objectName: "mainDeltaRef"
+                    anchors.right: mainReadout.right
+                    anchors.top: mainReadout.bottom
+                    place: qsTr("Read-out")
+                    text: root.referenceOverlay.mainDelta
+                    font.pixelSize: Math.round(13 * Theme.textScale)
+                }
                 ChartPullDownButton {
                     id: pullDownPicture
                     chart: root
@@ -133,11 +142,23 @@ SpectrumChartLayout {
                             fontSize: 14
                             visible: false
                         }
-                        // What the read-out's row reaches past its width keeps "Fit" clear of it.
+                        // What the read-out's row reaches past its width keeps "Fit" clear of it (the
+                        // reference caption does so while shown).
                         Item {
-                            visible: readoutA.visible
+                            visible: readoutA.visible && !deltaRefA.visible
                             width: Math.max(0, readoutA.contentWidth - readoutA.width)
                             height: 1
+                        }
+                        // Right of the read-out's texts, beside its width; "Fit" moves along.
+                        ReferenceDeltaCaption {
+                            id: deltaRefA
+                            objectName: "markerADeltaRef"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: readoutA.visible && text.length > 0
+                            leftPadding: Math.max(0, readoutA.contentWidth - readoutA.width) + 4
+                            place: qsTr("Marker A")
+                            text: root.referenceOverlay.markerADelta
+                            font.pixelSize: Math.round(13 * Theme.textScale)
                         }
                     }
                     Row {
@@ -156,11 +177,23 @@ SpectrumChartLayout {
                             fontSize: 14
                             visible: false
                         }
-                        // What the read-out's row reaches past its width keeps "Fit" clear of it.
+                        // What the read-out's row reaches past its width keeps "Fit" clear of it (the
+                        // reference caption does so while shown).
                         Item {
-                            visible: readoutB.visible
+                            visible: readoutB.visible && !deltaRefB.visible
                             width: Math.max(0, readoutB.contentWidth - readoutB.width)
                             height: 1
+                        }
+                        // Right of the read-out's texts, beside its width; "Fit" moves along.
+                        ReferenceDeltaCaption {
+                            id: deltaRefB
+                            objectName: "markerBDeltaRef"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: readoutB.visible && text.length > 0
+                            leftPadding: Math.max(0, readoutB.contentWidth - readoutB.width) + 4
+                            place: qsTr("Marker B")
+                            text: root.referenceOverlay.markerBDelta
+                            font.pixelSize: Math.round(13 * Theme.textScale)
                         }
                     }
                 }

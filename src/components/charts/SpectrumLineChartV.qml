@@ -160,6 +160,15 @@ SpectrumChartLayout {
                         height: readoutA.contentHeight
                     }
                 }
+                // Under the read-out's values: the phone has no room beside them.
+                ReferenceDeltaCaption {
+                    objectName: "markerADeltaRef"
+                    x: readoutA.x
+                    visible: readoutA.visible && text.length > 0
+                    place: qsTr("Marker A")
+                    text: root.referenceOverlay.markerADelta
+                    font.pixelSize: Math.round(14 * Theme.textScale)
+                }
                 Row {
                     spacing: 6
                     Text {
@@ -187,6 +196,15 @@ SpectrumChartLayout {
                         height: readoutB.contentHeight
                     }
                 }
+                // Under the read-out's values: the phone has no room beside them.
+                ReferenceDeltaCaption {
+                    objectName: "markerBDeltaRef"
+                    x: readoutB.x
+                    visible: readoutB.visible && text.length > 0
+                    place: qsTr("Marker B")
+                    text: root.referenceOverlay.markerBDelta
+                    font.pixelSize: Math.round(14 * Theme.textScale)
+                }
             }
 
             MeasureDisplayV {
@@ -202,6 +220,13 @@ SpectrumChartLayout {
             Item {
                 width: 1
                 height: Math.max(0, mainReadout.contentHeight - mainReadout.height)
+            }
+            ReferenceDeltaCaption {
+                objectName: "mainDeltaRef"
+                x: 18
+                place: qsTr("Read-out")
+                text: root.referenceOverlay.mainDelta
+                font.pixelSize: Math.round(14 * Theme.textScale)
             }
         }
     }

@@ -189,16 +189,17 @@ void BasicLineChartHelper::drawChart() {
             continue;
         }
         const SharedPointList list = s->dataProvider();
-        TraceBuffers::Trace& trace = tracedList(list);
+        TraceBuffers::Trace& trace = tracedList(list, s->path() ? s->path()->inkMapping() : std::nullopt);
         s->drawTrace(list, trace, w);
     }
 }
 
-TraceBuffers::Trace& BasicLineChartHelper::tracedList(const SharedPointList& points) {
+TraceBuffers::Trace& BasicLineChartHelper::tracedList(const SharedPointList& points,
+                                                      const std::optional<DeviceMapping>& device) {
     const TraceBuffers::Scale scale = currentScale();
-    TraceBuffers::Trace* trace = m_buffers->trace(points, scale);
+    TraceBuffers::Trace* trace = m_buffers->trace(points, scale, &device);
     if (!trace) {
-        trace = &m_buffers->keepTrace(points, scale);
+        trace = &m_buffers->keepTrace(points, scale, device);
         noteOrder(points, trace->order);
     }
     m_lastTraced = points;

@@ -119,8 +119,10 @@ private:
     // scales and size changed.
     SharedChartDotList mappedDots(const SharedPointList& points);
     // The trace of a held list at the current scale and size, drawn in one pass from its points and
-    // kept while neither it nor the scales and size changed.
-    TraceBuffers::Trace& tracedList(const SharedPointList& points);
+    // kept while neither it nor the scales and size changed; with `device`, with the ink of its
+    // dense pieces for that device mapping.
+    TraceBuffers::Trace& tracedList(const SharedPointList& points,
+                                    const std::optional<DeviceMapping>& device);
     TraceBuffers::Scale currentScale() const;
     void noteOrder(const SharedPointList& points, const FrequencyOrder& order);
     void watchPlotArea();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "BufferPool.h"
+#include "StrokeInk.h"
 
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSGGeometry>
+#include <memory>
 #include <vector>
 
 // What the scene-graph nodes of drawing surfaces fill at every refresh, kept for the next one: each
@@ -22,27 +24,17 @@ public:
         float high[4];
     };
 
-    // For a one-pixel pen on the software renderer: the segments of a dense piece whose middle lies in
-    // one device pixel column, as what they leave uncovered (log(1 - ink), summed over segments) on
-    // rows row0 .. row0 + rows - 1: in `crossings` from `offset`, rows + 1 values each for the steep
-    // segments' ink on the pixel to the left, the column's own and the one to the right, then for the
-    // flat segments' ink on the column's own pixels.
-    struct InkColumn {
-        int x = 0;
-        int row0 = 0;
-        int rows = 0;
-        std::size_t offset = 0;
-    };
-
     // What to draw: polylines (the points of all pieces one after another, and each piece's length),
     // and for dense pieces their columns, whose ink is computed per pixel (see StrokePath.cpp).
     struct Polylines {
         std::vector<QPointF> points;
         std::vector<int> sizes;
         std::vector<Column> columns;
-        std::vector<InkColumn> inkColumns;
-        std::vector<float> crossings;
-        std::vector<QPointF> scratch;
+        // For a one-pixel pen on the software renderer: the dense pieces' ink, made with the trace
+        // (prepared) or by this drawing (ink).
+        StrokeInk ink;
+        std::shared_ptr<const StrokeInk> prepared;
+        const StrokeInk& inkToDraw() const { return prepared ? *prepared : ink; }
         // Item coordinates to device pixels: device = item * scale + offset.
         qreal scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0;
         // The window's height in device pixels: ink below it, or above its top, is never seen.

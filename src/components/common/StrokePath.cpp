@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -101,21 +102,17 @@ bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t e
     return true;
 }
 
-// The ink columns of a dense piece for a one-pixel pen, and its bounds; false, with nothing added,
-// when its points go back (see below).
-bool inkColumnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t end, Polylines& out,
-                  QRectF& bounds);
-
 // Keeps, per device pixel column of each sparse piece, the first, lowest, highest and last point in
 // their order along the piece: what a one-pixel stroke of the full piece covers in that column. Dense
-// pieces become spans (see spansOf). Writes into `out`, whose room is kept.
-void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out, bool ink) {
+// pieces become ink columns (`ink`, a one-pixel pen on the software renderer; those `prepared` with
+// the trace are taken as they are) or spans (see columnsOf). Writes into `out`, whose room is kept.
+void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out, bool ink,
+                     std::shared_ptr<const StrokeInk> prepared) {
     vector_state::clearUpper();
     out.points.clear();
     out.sizes.clear();
     out.columns.clear();
-    out.inkColumns.clear();
-    out.crossings.clear();
+    out.prepared = ink ? std::move(prepared) : nullptr;
     out.bounds = QRectF();
     const auto& pts = path.points();
     qreal minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -132,22 +129,49 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
             maxY = std::max(maxY, p.y());
         }
     };
+    const StrokeInk* const kept = out.prepared.get();
+    std::optional<StrokeInkBuilder> builder;
+    if (ink && !kept)
+        builder.emplace(out.ink, DeviceMapping{scaleX, offsetX, out.scaleY, out.offsetY, out.deviceHeight});
+    else
+        out.ink.columns.clear();
+    if (kept && !kept->bounds.isNull()) {
+        include(kept->bounds.topLeft());
+        include(kept->bounds.bottomRight());
+    }
     for (std::size_t piece = 0; piece < path.pieceStarts().size(); ++piece) {
         const std::size_t begin = path.pieceStarts()[piece];
         const std::size_t count = path.pieceSize(piece);
-        if (count < 2)
+        if (kept && kept->pieceInked(piece))
             continue;
+        if (count < 2) {
+            if (builder)
+                builder->skipPiece();
+            continue;
+        }
         const std::size_t end = begin + count;
         const double columns = std::abs(std::floor(pts[end - 1].x() * scaleX + offsetX) -
                                         std::floor(pts[begin].x() * scaleX + offsetX)) +
                                1;
-        QRectF pieceBounds;
-        if (double(count) >= DensePointsPerColumn * columns &&
-            (ink ? inkColumnsOf(pts, begin, end, out, pieceBounds)
-                 : columnsOf(pts, begin, end, out, out.columns, pieceBounds))) {
-            include(pieceBounds.topLeft());
-            include(pieceBounds.bottomRight());
-            continue;
+        const bool dense = double(count) >= DensePointsPerColumn * columns;
+        if (builder) {
+            bool inked = false;
+            if (dense) {
+                builder->beginPiece();
+                builder->add(pts.data() + begin, count);
+                inked = builder->endPiece();
+            } else {
+                builder->skipPiece();
+            }
+            if (inked)
+                continue;
+        } else if (dense && !ink) {
+            QRectF pieceBounds;
+            if (columnsOf(pts, begin, end, out, out.columns, pieceBounds)) {
+                include(pieceBounds.topLeft());
+                include(pieceBounds.bottomRight());
+                continue;
+            }
         }
         const std::size_t startSize = out.points.size();
         std::size_t i = begin;
@@ -176,33 +200,12 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
         for (std::size_t k = startSize; k < out.points.size(); ++k)
             include(out.points[k]);
     }
+    if (builder && !out.ink.bounds.isNull()) {
+        include(out.ink.bounds.topLeft());
+        include(out.ink.bounds.bottomRight());
+    }
     if (any)
         out.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-}
-
-// floor() of a value well within the range of int64 (without SSE 4.1, std::floor is a longer sequence).
-inline double floorOf(double v) {
-    const auto i = qint64(v);
-    return double(i - (v < double(i)));
-}
-
-// log(1 - share) of the pen's shares on the pixel to the left, its own and the one to the right, for
-// a steep segment at each 64th of a pixel column (at the middle of that 64th).
-constexpr int ShareSteps = 64;
-struct ShareLogs {
-    float of[ShareSteps][3];
-    ShareLogs() {
-        for (int i = 0; i < ShareSteps; ++i) {
-            const double d = (i + 0.5) / ShareSteps - 0.5;
-            const double share[3] = {std::max(0.0, -d), 1 - std::abs(d), std::max(0.0, d)};
-            for (int side = 0; side < 3; ++side)
-                of[i][side] = float(std::log(std::max(1e-6, 1 - share[side])));
-        }
-    }
-};
-const ShareLogs& shareLogs() {
-    static const ShareLogs logs;
-    return logs;
 }
 
 // The alpha (0 to 255) of ink whose uncovered part is exp(u), for u from -InkLogRange to 0.
@@ -222,121 +225,6 @@ struct InkAlphas {
 const InkAlphas& inkAlphas() {
     static const InkAlphas alphas;
     return alphas;
-}
-
-// The ink of a dense piece drawn with a one-pixel pen, as an antialiased one-pixel stroke of every
-// segment leaves it: a steep segment inks, on each row whose centre it spans, the two pixels on either
-// side of where it crosses the row, split by the distance; a flat one inks, at each pixel centre it
-// passes, the two rows around it. Each segment blends its ink over what the others left, so the ink
-// is summed as log(1 - ink) and blending becomes addition (a steep segment's rows as a step up and
-// down in a running sum).
-bool inkColumnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t end, Polylines& out,
-                  QRectF& bounds) {
-    const std::size_t startColumns = out.inkColumns.size(), startCrossings = out.crossings.size();
-    const auto fail = [&] {
-        out.inkColumns.resize(startColumns);
-        out.crossings.resize(startCrossings);
-        return false;
-    };
-    const double sx = out.scaleX, ox = out.offsetX, sy = out.scaleY, oy = out.offsetY;
-    constexpr double limit = 1 << 26;
-    // Rows are kept to the window (and a row beyond each edge), so a far-off point costs no rows.
-    const double top = -2, bottom = std::max(0.0, double(out.deviceHeight)) + 2;
-    const auto rowOf = [&](double y) { return std::clamp(y * sy + oy, top, bottom); };
-    double minX = pts[begin].x(), maxX = minX, minY = pts[begin].y(), maxY = minY;
-    // Device positions of the column's points, the segments' start point first.
-    std::vector<QPointF>& dev = out.scratch;
-    dev.clear();
-    double px = pts[begin].x() * sx + ox, py = rowOf(pts[begin].y());
-    if (!(std::abs(px) <= limit))
-        return fail();
-    double previousQuarter = floorOf(px * 4);
-    // Segment k runs from point k - 1 to point k and belongs to the column of its middle.
-    std::size_t k = begin + 1;
-    while (k < end) {
-        dev.clear();
-        dev.emplace_back(px, py);
-        int column = 0;
-        double low = py, high = py;
-        for (; k < end; ++k) {
-            const double x = pts[k].x(), y = pts[k].y();
-            const double dx = x * sx + ox, dy = rowOf(y);
-            if (!(std::abs(dx) <= limit)) [[unlikely]]
-                return fail();
-            const double quarter = floorOf(dx * 4);
-            if (quarter < previousQuarter) [[unlikely]]
-                return fail();
-            previousQuarter = quarter;
-            const int at = int(floorOf((dev.back().x() + dx) / 2));
-            if (dev.size() == 1)
-                column = at;
-            else if (at != column)
-                break;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-            low = std::min(low, dy);
-            high = std::max(high, dy);
-            dev.emplace_back(dx, dy);
-        }
-        px = dev.back().x();
-        py = dev.back().y();
-        StrokeBuffers::InkColumn c;
-        c.x = column;
-        c.row0 = int(std::floor(low)) - 1;
-        c.rows = int(std::ceil(high)) + 2 - c.row0;
-        c.offset = out.crossings.size();
-        out.crossings.resize(c.offset + std::size_t(4) * std::size_t(c.rows + 1), 0.f);
-        float* logs = out.crossings.data() + c.offset;
-        float* flat = logs + 3 * (c.rows + 1);
-        const double centre = column + 0.5;
-        for (std::size_t s = 1; s < dev.size(); ++s) {
-            const double xa = dev[s - 1].x(), ya = dev[s - 1].y(), xb = dev[s].x(), yb = dev[s].y();
-            const double dx = xb - xa, dy = yb - ya;
-            if (std::abs(dy) >= std::abs(dx)) {
-                const double y0 = std::min(ya, yb), y1 = std::max(ya, yb);
-                // Rows whose centre lies in [y0, y1).
-                const int r0 = int(-floorOf(0.5 - y0)) - c.row0, r1 = int(-floorOf(0.5 - y1)) - c.row0;
-                if (r0 >= r1)
-                    continue;
-                // The pen's share on the pixel to the left, the column's own and the one to the right,
-                // by where the segment lies in the column (in 64ths of a pixel).
-                const int at = std::clamp(int(((xa + xb) / 2 - column) * ShareSteps), 0, ShareSteps - 1);
-                const float* l = shareLogs().of[at];
-                // Only one of the two neighbours gets a share.
-                const int other = at < ShareSteps / 2 ? 0 : 2;
-                for (const int side : {1, other}) {
-                    float* row = logs + side * (c.rows + 1);
-                    row[r0] += l[side];
-                    row[r1] -= l[side];
-                }
-                continue;
-            }
-            // A flat segment inks the column if it passes the column's centre.
-            if (!(std::min(xa, xb) <= centre && centre < std::max(xa, xb)))
-                continue;
-            const double y = ya + (centre - xa) * dy / dx - 0.5;
-            const double r = std::floor(y);
-            const double f = y - r;
-            const int at = int(r) - c.row0;
-            if (at >= 0 && at + 1 < c.rows) {
-                flat[at] += float(std::log(std::max(1e-6, f)));
-                flat[at + 1] += float(std::log(std::max(1e-6, 1 - f)));
-            }
-        }
-        for (int side = 0; side < 3; ++side) {
-            float* row = logs + side * (c.rows + 1);
-            float running = 0;
-            for (int r = 0; r <= c.rows; ++r) {
-                running += row[r];
-                row[r] = running;
-            }
-        }
-        out.inkColumns.push_back(c);
-    }
-    bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-    return true;
 }
 
 void setMapping(Polylines& lines, qreal scaleX, qreal offsetX, qreal scaleY, qreal offsetY) {
@@ -380,19 +268,19 @@ public:
             painter->drawPolyline(p, n);
             p += n;
         }
-        if (!m_lines->inkColumns.empty())
-            drawInk(painter);
+        if (const StrokeInk& ink = m_lines->inkToDraw(); !ink.columns.empty())
+            drawInk(painter, ink);
         else if (!m_lines->columns.empty())
             drawColumns(painter);
     }
 
-    // The ink of dense pieces drawn with a one-pixel pen (see inkColumnsOf): each pixel takes what
-    // its own column's segments and those of the columns beside it leave on it.
-    void drawInk(QPainter* painter) {
+    // The ink of dense pieces drawn with a one-pixel pen (see StrokeInk): each pixel takes what its
+    // own column's segments and those of the columns beside it leave on it.
+    void drawInk(QPainter* painter, const StrokeInk& ink) {
         vector_state::clearUpper();
-        using InkColumn = StrokeBuffers::InkColumn;
-        const std::vector<InkColumn>& columns = m_lines->inkColumns;
-        const float* crossings = m_lines->crossings.data();
+        using InkColumn = StrokeInk::Column;
+        const std::vector<InkColumn>& columns = ink.columns;
+        const float* crossings = ink.crossings.data();
         int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
         for (const InkColumn& c : columns) {
             top = std::min(top, c.row0);
@@ -704,8 +592,40 @@ QString StrokePath::path() const {
     return m_pathText;
 }
 
-void StrokePath::setPathData(MLPath path) {
+DeviceMapping StrokePath::deviceMapping(QQuickWindow* win) const {
+    // Columns of device pixels: the item's horizontal scale in the scene and the window's pixel ratio.
+    const qreal dpr = win->effectiveDevicePixelRatio();
+    const QPointF origin = mapToScene(QPointF(0, 0));
+    DeviceMapping m;
+    m.scaleX = std::max<qreal>(1e-9, (mapToScene(QPointF(1, 0)) - origin).manhattanLength()) * dpr;
+    m.offsetX = origin.x() * dpr;
+    m.scaleY = std::max<qreal>(1e-9, (mapToScene(QPointF(0, 1)) - origin).manhattanLength()) * dpr;
+    m.offsetY = origin.y() * dpr;
+    m.height = win->height() * dpr;
+    return m;
+}
+
+bool StrokePath::inksPixels(const DeviceMapping& m) const {
+    return std::abs(m_strokeWidth * m.scaleX - 1) < 1e-9 && std::abs(m_strokeWidth * m.scaleY - 1) < 1e-9;
+}
+
+std::optional<DeviceMapping> StrokePath::inkMapping() const {
+    QQuickWindow* win = window();
+    if (!win)
+        return std::nullopt;
+    const QSGRendererInterface* renderer = win->rendererInterface();
+    const auto api = renderer ? renderer->graphicsApi() : QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::Software)
+        return std::nullopt;
+    const DeviceMapping m = deviceMapping(win);
+    if (!inksPixels(m))
+        return std::nullopt;
+    return m;
+}
+
+void StrokePath::setPathData(MLPath path, std::shared_ptr<const StrokeInk> ink) {
     m_path = std::move(path);
+    m_ink = std::move(ink);
     m_pathText.clear();
     m_pathTextValid = false;
     m_pathDirty = true;
@@ -753,13 +673,8 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         m_pathDirty = m_strokeDirty = true;
         return nullptr;
     }
-    // Columns of device pixels: the item's horizontal scale in the scene and the window's pixel ratio.
-    const qreal dpr = win->effectiveDevicePixelRatio();
-    const QPointF origin = mapToScene(QPointF(0, 0));
-    const qreal scaleX = std::max<qreal>(1e-9, (mapToScene(QPointF(1, 0)) - origin).manhattanLength()) * dpr;
-    const qreal offsetX = origin.x() * dpr;
-    const qreal scaleY = std::max<qreal>(1e-9, (mapToScene(QPointF(0, 1)) - origin).manhattanLength()) * dpr;
-    const qreal offsetY = origin.y() * dpr;
+    const DeviceMapping device = deviceMapping(win);
+    const qreal scaleX = device.scaleX, offsetX = device.offsetX;
     if (!m_pathDirty && !m_strokeDirty && oldNode)
         return oldNode;
     QColor color = m_strokeColor;
@@ -774,12 +689,13 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         auto* node = static_cast<PainterStrokeNode*>(oldNode);
         if (!node)
             node = new PainterStrokeNode(win, borrow(m_buffers.get(), &StrokeBuffers::polylines, room));
-        setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
-        node->lines().deviceHeight = win->height() * dpr;
-        // A pen of one device pixel: the dense pieces' ink as stroking every segment leaves it.
-        const bool onePixel =
-            std::abs(m_strokeWidth * scaleX - 1) < 1e-9 && std::abs(m_strokeWidth * scaleY - 1) < 1e-9;
-        reduceToColumns(m_path, scaleX, offsetX, node->lines(), onePixel);
+        setMapping(node->lines(), scaleX, offsetX, device.scaleY, device.offsetY);
+        node->lines().deviceHeight = device.height;
+        // A pen of one device pixel: the dense pieces' ink as stroking every segment leaves it, as
+        // made with the trace when that was for this very mapping.
+        const bool onePixel = inksPixels(device);
+        reduceToColumns(m_path, scaleX, offsetX, node->lines(), onePixel,
+                        m_ink && m_ink->mapping == device ? m_ink : nullptr);
         QPen pen(color);
         pen.setWidthF(m_strokeWidth);
         pen.setCapStyle(Qt::FlatCap);
@@ -792,8 +708,8 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         node = new GeometryStrokeNode(borrow(m_buffers.get(), &StrokeBuffers::polylines, room),
                                       borrow(m_buffers.get(), &StrokeBuffers::vertices, 2 * room));
     }
-    setMapping(node->lines(), scaleX, offsetX, scaleY, offsetY);
-    reduceToColumns(m_path, scaleX, offsetX, node->lines(), false);
+    setMapping(node->lines(), scaleX, offsetX, device.scaleY, device.offsetY);
+    reduceToColumns(m_path, scaleX, offsetX, node->lines(), false, nullptr);
     node->setContent(color, m_strokeWidth);
     return node;
 }

@@ -4,6 +4,7 @@
 #include "ChartDotVO.h"
 #include "MLPath.h"
 #include "StrokeBuffers.h"
+#include "StrokeInk.h"
 #include "TraceMapping.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The big buffers a chart's traces fill at every refresh, kept for the next one, since every refresh
@@ -26,39 +28,56 @@ class TraceBuffers {
 public:
     BufferPool<ChartDotList> positions;
     BufferPool<std::vector<QPointF>> pathPoints;
+    // The dense pieces' ink made with the traces' paths (read by the scene graph, never changed).
+    BufferPool<StrokeInk> inks;
     // Used by the scene graph only (see StrokeBuffers).
     std::shared_ptr<StrokeBuffers> drawing = std::make_shared<StrokeBuffers>();
 
     using Scale = TraceScale;
 
     // A trace drawn straight from a list's points (no positions made): its path, the frequencies'
-    // order, and the positions once somebody asks for them.
+    // order, the ink of its dense pieces for the device mapping it is drawn at (when its drawing
+    // uses such ink), and the positions once somebody asks for them.
     struct Trace {
         std::weak_ptr<PointList> list;
         Scale scale{};
         MLPath path;
         FrequencyOrder order;
+        std::optional<DeviceMapping> device;
+        std::shared_ptr<const StrokeInk> ink;
         SharedChartDotList dots;
         bool alive() const { return !list.expired(); }
     };
-    // The trace kept for `list` at `scale`, or null.
-    Trace* trace(const SharedPointList& list, const Scale& scale) {
+    // The trace kept for `list` at `scale`, or null; with `device`, only one made for that mapping.
+    Trace* trace(const SharedPointList& list, const Scale& scale,
+                 const std::optional<DeviceMapping>* device = nullptr) {
         for (Traced& t : m_traces) {
-            if (t.trace.alive() && t.trace.scale == scale && t.key == keyOf(*list) &&
-                t.trace.list.lock() == list)
+            if (t.trace.alive() && t.trace.scale == scale && (!device || t.trace.device == *device) &&
+                t.key == keyOf(*list) && t.trace.list.lock() == list)
                 return &t.trace;
         }
         return nullptr;
     }
-    // Maps `list` in one pass into a path kept for the next drawing of the same list at the same scale.
-    Trace& keepTrace(const SharedPointList& list, const Scale& scale) {
+    // Maps `list` in one pass into a path, and with `device` the ink of its dense pieces, kept for
+    // the next drawing of the same list at the same scale and mapping.
+    Trace& keepTrace(const SharedPointList& list, const Scale& scale,
+                     const std::optional<DeviceMapping>& device = std::nullopt) {
         Traced& slot = freeSlot(m_traces, m_nextTrace, [](const Traced& t) { return !t.trace.alive(); });
         slot.key = keyOf(*list);
         slot.trace.list = list;
         slot.trace.scale = scale;
         slot.trace.dots = nullptr;
+        slot.trace.device = device;
+        slot.trace.ink = nullptr;
         MLPath path(pathPoints.take(list->size()));
-        slot.trace.order = mapPath(*list, scale, path);
+        if (device) {
+            std::shared_ptr<StrokeInk> ink = inks.take(2 * list->size());
+            ink->mapping = *device;
+            slot.trace.order = mapPath(*list, scale, path, ink.get());
+            slot.trace.ink = std::move(ink);
+        } else {
+            slot.trace.order = mapPath(*list, scale, path);
+        }
         slot.trace.path = std::move(path);
         return slot.trace;
     }

@@ -81,21 +81,66 @@ FrequencyOrder mapPositions(const PointList& points, const TraceScale& scale, Ch
     });
 }
 
-FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath& path) {
+FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath& path, StrokeInk* ink) {
     path.reserve(points.size());
     const double w = scale.width;
     bool gap = false;
-    return walk(points, scale, [&](const FrequencyLineChartPointVO&, double x, double y) {
-        if (!(x >= 0 && x <= w))
-            return;
-        if (std::isnan(y)) {
-            gap = true;
-            return;
-        }
-        if (path.isEmpty() || gap)
-            path.moveTo(x, y);
-        else
-            path.lineTo(x, y);
-        gap = false;
-    });
+    if (!ink) {
+        return walk(points, scale, [&](const FrequencyLineChartPointVO&, double x, double y) {
+            if (!(x >= 0 && x <= w))
+                return;
+            if (std::isnan(y)) {
+                gap = true;
+                return;
+            }
+            if (path.isEmpty() || gap)
+                path.moveTo(x, y);
+            else
+                path.lineTo(x, y);
+            gap = false;
+        });
+    }
+    // The ink follows the path a block of points behind, so it reads them while they are still in
+    // the cache; the path's pieces and the ink's pieces begin at the same points.
+    constexpr std::size_t Block = 512;
+    StrokeInkBuilder builder(*ink, ink->mapping);
+    Q_ASSERT(path.isEmpty());
+    std::size_t inked = 0, pending = 0;
+    bool open = false;
+    const auto catchUp = [&] {
+        const std::vector<QPointF>& pts = path.points();
+        builder.add(pts.data() + inked, pts.size() - inked);
+        inked = pts.size();
+    };
+    const FrequencyOrder order =
+        walk(points, scale, [&](const FrequencyLineChartPointVO&, double x, double y) {
+            if (!(x >= 0 && x <= w))
+                return;
+            if (std::isnan(y)) {
+                gap = true;
+                return;
+            }
+            if (!open || gap) [[unlikely]] {
+                if (open) {
+                    catchUp();
+                    builder.endPiece();
+                }
+                builder.beginPiece();
+                open = true;
+                pending = 0;
+                path.moveTo(x, y);
+            } else {
+                path.lineTo(x, y);
+                if (++pending == Block) [[unlikely]] {
+                    catchUp();
+                    pending = 0;
+                }
+            }
+            gap = false;
+        });
+    if (open) {
+        catchUp();
+        builder.endPiece();
+    }
+    return order;
 }

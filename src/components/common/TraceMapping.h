@@ -2,6 +2,7 @@
 
 #include "ChartDotVO.h"
 #include "MLPath.h"
+#include "StrokeInk.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <cstddef>
@@ -30,4 +31,7 @@ FrequencyOrder mapPositions(const PointList& points, const TraceScale& scale, Ch
 // The path the trace draws from those positions within the plot's width, added to `path` as
 // LineSeries::drawLine would: positions with 0 <= x <= width drawn, a NaN y breaks the trace,
 // positions outside the width are left out without a break. Returns the frequencies' order.
-FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath& path);
+// With `ink`, the same pass also makes the ink of the path's dense pieces for the device mapping
+// `ink->mapping` (see StrokeInk); `path` is then expected empty.
+FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath& path,
+                       StrokeInk* ink = nullptr);

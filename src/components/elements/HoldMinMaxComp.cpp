@@ -26,5 +26,5 @@ void HoldMinMaxComp::choose(const QString& mode) {
         return;
     if (m_appModel)
         m_appModel->setDisplayMode(mode);
-    emit displayModeChangedEvent(mode);
+    emit displayModeChangedEvent(std::make_shared<const DisplayModeChangedEvent>(mode));
 }

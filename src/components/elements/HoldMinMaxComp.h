@@ -1,11 +1,13 @@
 #pragma once
 
+#include "events/DisplayModeChangedEvent.h"
 #include "model/SpectrumModel.h"
 #include "utils/DisplayMode.h"
 
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <memory>
 
 // The display-mode selector of both lines: live, maximum hold or minimum hold. It shows the model's
 // mode; a pick writes the model and then announces the new mode on the selector itself.
@@ -39,8 +41,9 @@ public:
 signals:
     void appModelChanged();
     void displayModeChanged();
-    // The announcement on the selector (DisplayModeChanged): nothing needs to hear it.
-    void displayModeChangedEvent(const QString& newMode);
+    // The announcement on the selector, dispatched on the selector itself rather than the bus:
+    // nothing needs to hear it.
+    void displayModeChangedEvent(std::shared_ptr<const DisplayModeChangedEvent> event);
 
 private:
     QPointer<SpectrumModel> m_appModel;

@@ -98,14 +98,15 @@ void IconLabelCallout::chooseIndex(int row) {
     // The list may change under a listener below, so keep the chosen entry.
     const LabelValueObject entry = m_dataProvider[row];
     const QString text = SettingValueLists::textOf(entry.value);
-    emit valueChangeEvent(this);
+    emit valueChangeEvent(std::make_shared<const ValueChangeEvent>(this));
     setValueText(text);
     if (SpectrumModel* model = appModel(); model && !dataField().isEmpty()) {
         const QByteArray field = dataField().toUtf8();
         if (model->metaObject()->indexOfProperty(field.constData()) >= 0)
             model->setProperty(field.constData(), entry.value);
     }
-    emit iconButtonInputEvent(dataField() + QStringLiteral("Changed"), text);
+    emit iconButtonInputEvent(
+        std::make_shared<const IconButtonInputEvent>(dataField() + QStringLiteral("Changed"), text));
     setSelectedItem(entry);
     raiseBusEvent(entry.value);
     setValue(entry.value);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "IconButtonInput.h"
+#include "events/IconButtonInputEvent.h"
+#include "events/ValueChangeEvent.h"
 
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 // A setting control with a value button that opens a drop-down of the allowed values. Only a tap on a
 // row chooses: it writes the model field named by `dataField`, announces the change on the control
@@ -77,10 +80,11 @@ signals:
     void scrollToRow(int row);
     // The list is asked to bring this row whole into view, scrolling as little as it can.
     void showRow(int row);
-    // The announcements on the control: a value is being chosen, and the field's new value as text
-    // (`type` is the data field followed by "Changed").
-    void valueChangeEvent(IconLabelCallout* item);
-    void iconButtonInputEvent(const QString& type, const QString& value);
+    // The announcements on the control, dispatched on the control itself: a value is being chosen
+    // (the event's item is this control), and the field's new value as text (the event's type is the
+    // data field followed by "Changed").
+    void valueChangeEvent(std::shared_ptr<const ValueChangeEvent> event);
+    void iconButtonInputEvent(std::shared_ptr<const IconButtonInputEvent> event);
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;

@@ -47,31 +47,37 @@ private slots:
         QTest::addColumn<bool>("hasFault");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("string");
-        QTest::addColumn<QString>("cause");
+        // The client's own reason for the failure, if any.
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<qint64>("number");
         QTest::addColumn<QString>("line");
-        QTest::newRow("refused without a fault") << false << QString() << QString() << QString() << QString();
+        QTest::newRow("refused without a fault")
+            << false << QString() << QString() << Kind::None << qint64(0) << QString();
         QTest::newRow("wrong user or password") << true << "Client.Authentication"
-                                                << "Invalid login." << QString() << QString();
-        QTest::newRow("the client's own") << true << "Channel.Call.Failed"
-                                          << "Channel call failed"
-                                          << "No answer within 120 s."
-                                          << "No answer within 120 s.";
+                                                << "Invalid login." << Kind::None << qint64(0) << QString();
+        QTest::newRow("the client's own")
+            << true << "Channel.Call.Failed"
+            << "Channel call failed" << Kind::RequestTimeout << qint64(120000) << "No answer within 120 s.";
         QTest::newRow("a server fault") << true << "Server.Processing"
-                                        << "java.lang.NullPointerException : null" << QString()
+                                        << "java.lang.NullPointerException : null" << Kind::None << qint64(0)
                                         << "The server answered with the fault Server.Processing: "
                                            "java.lang.NullPointerException : null";
-        QTest::newRow("a server fault without a string") << true << "Server.Busy" << QString() << QString()
-                                                         << "The server answered with the fault Server.Busy.";
+        QTest::newRow("a server fault without a string")
+            << true << "Server.Busy" << QString() << Kind::None << qint64(0)
+            << "The server answered with the fault Server.Busy.";
     }
     void signInCause() {
         QFETCH(bool, hasFault);
         QFETCH(QString, code);
         QFETCH(QString, string);
-        QFETCH(QString, cause);
+        QFETCH(Kind, kind);
+        QFETCH(qint64, number);
         QFETCH(QString, line);
-        std::optional<Fault> fault;
-        if (hasFault)
-            fault = Fault{code, string, QStringLiteral("detail"), cause};
+        std::optional<remoting::Fault> fault;
+        if (hasFault) {
+            fault = remoting::Fault(code, string, QStringLiteral("detail"));
+            fault->setReason({kind, number, QString()});
+        }
         QCOMPARE(CallFailureCause::forSignIn(fault), line);
     }
 };

@@ -1,6 +1,7 @@
 // The byte readers of PointListReader give exactly what the general decoder and read() make of the
 // same bytes, for every shape a server writes, for shapes the direct reading declines, and for bytes
 // that are no list or are broken.
+#include "FetchReplies.h"
 #include "amf/Amf3Writer.h"
 #include "amf/Decode.h"
 #include "amf/PacketWriter.h"
@@ -14,15 +15,8 @@
 
 namespace {
 
-using Writer = std::function<void(amf::Amf3Writer&)>;
-
-amf::Traits shape(const QString& className, const QStringList& sealed, bool dynamic) {
-    amf::Traits t;
-    t.className = className;
-    t.sealedNames = sealed;
-    t.dynamic = dynamic;
-    return t;
-}
+using testsupport::fetchreplies::shape;
+using testsupport::fetchreplies::Writer;
 
 const QStringList javaNames{"amplitude", "alertLevel", "frequency"};
 
@@ -67,25 +61,7 @@ QByteArray amf3(const Writer& write) {
 
 // A fetch reply as a Java server sends it: an AcknowledgeMessage whose body the writer fills.
 QByteArray reply(const Writer& body, const QString& target = QStringLiteral("/6/onResult")) {
-    amf::PacketWriter packet(3, amf::LengthStyle::One);
-    amf::Amf3Writer& w = packet.addBody(target, QString()).switchToAmf3();
-    w.beginObject(shape("flex.messaging.messages.AcknowledgeMessage",
-                        {"timestamp", "headers", "body", "correlationId", "messageId", "timeToLive",
-                         "clientId", "destination"},
-                        false));
-    w.writeDouble(1798013483186.0);
-    w.beginObject(shape("", {}, true));
-    w.writeMemberName("DSId");
-    w.writeString("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236");
-    w.endObject();
-    body(w);
-    w.writeString("35DBF620-596B-4791-8BA9-DD563C8E03BC");
-    w.writeString("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236");
-    w.writeDouble(0);
-    w.writeString("D65DAAA9-20FE-A213-5088-00C7A91B5838");
-    w.writeNull();
-    w.endObject();
-    return packet.finish();
+    return testsupport::fetchreplies::acknowledge(body, target);
 }
 
 // A fetch reply in the small acknowledgement form the Java server sends; `body` may be null (no body).
@@ -113,12 +89,8 @@ QByteArray smallReply(const Writer& body, bool allFields) {
 }
 
 SharedPointList general(const QByteArray& bytes, bool packet) {
-    if (packet) {
-        const auto decoded = amf::decodePacket(bytes);
-        if (!decoded || decoded->bodies.size() != 1)
-            return nullptr;
-        return PointListReader::read(decoded->bodies.front().value.member(u"body"));
-    }
+    if (packet)
+        return testsupport::fetchreplies::generalRead(bytes);
     const auto decoded = amf::decodeAmf3(bytes);
     if (!decoded || decoded->values.size() != 1)
         return nullptr;
@@ -406,6 +378,23 @@ private slots:
         QCOMPARE((*points)[4].frequency, 59.0);
         QCOMPARE((*points)[2].alertLevel, QString("ALERT"));
         QCOMPARE((*points)[5].alertLevel, QString("ALERT"));
+    }
+
+    // More distinct texts than the reader keeps at hand, in changing order, each point its own.
+    void manyAlertTextsKeepTheirPoints() {
+        QList<QList<std::pair<QString, QVariant>>> rows;
+        QStringList written;
+        for (int i = 0; i < 60; ++i) {
+            written.append(QStringLiteral("level %1").arg((i * 7) % 20));
+            rows.append({{"frequency", double(i)}, {"amplitude", 1.5}, {"alertLevel", written.back()}});
+        }
+        for (const auto& read : {PointListReader::readAmf3(amf3(dynamicPoints("", rows))),
+                                 PointListReader::readReply(reply(dynamicPoints("peer.Point", rows)))}) {
+            QVERIFY(read);
+            QCOMPARE(read->size(), std::size_t(written.size()));
+            for (qsizetype i = 0; i < written.size(); ++i)
+                QCOMPARE((*read)[std::size_t(i)].alertLevel.text(), written[i]);
+        }
     }
 
     void anAlertTextIsSharedByItsPoints() {

@@ -122,7 +122,7 @@ private slots:
         bus::EventBus::instance().dispatchEvent(std::make_shared<BaseEvent>("a"));
         RemoteFault f;
         if (withRecord)
-            f.fault = Fault{"Server.Processing", "boom", "at line 3"};
+            f.fault = remoting::Fault("Server.Processing", "boom", "at line 3");
         RecordingCommand::started[0]->fault(f);
         QCOMPARE(m_prompts, QStringList{expected});
         QCOMPARE(m_completions.size(), 1);
@@ -131,12 +131,12 @@ private slots:
     void supersededFaultDroppedByDefaultButSeenByOwnHandler() {
         bus::EventBus::instance().dispatchEvent(std::make_shared<BaseEvent>("a"));
         bus::EventBus::instance().dispatchEvent(std::make_shared<BaseEvent>("a"));
-        RecordingCommand::started[0]->fault({Fault{"c", "s", "d"}});
+        RecordingCommand::started[0]->fault({remoting::Fault("c", "s", "d")});
         QVERIFY(m_prompts.isEmpty());
 
         bus::EventBus::instance().dispatchEvent(std::make_shared<BaseEvent>("own"));
         bus::EventBus::instance().dispatchEvent(std::make_shared<BaseEvent>("own"));
-        RecordingCommand::started[2]->fault({Fault{"c", "s", "d"}});
+        RecordingCommand::started[2]->fault({remoting::Fault("c", "s", "d")});
         QCOMPARE(OwnFaultCommand::faults, 1);
         QVERIFY(m_prompts.isEmpty());
         QVERIFY(m_completions.isEmpty());

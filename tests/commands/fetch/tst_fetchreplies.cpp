@@ -2,11 +2,10 @@
 // readers: replies a server usually writes are read straight from their bytes, and every other reply
 // gives exactly the list the general decoder and reader make of it.
 #include "CategoryCounter.h"
+#include "FetchReplies.h"
 #include "RecordedReplyServer.h"
 #include "TestFixtures.h"
 #include "amf/Amf3Writer.h"
-#include "amf/Decode.h"
-#include "amf/PacketWriter.h"
 #include "business/AmfClientFactory.h"
 #include "business/PointListReader.h"
 #include "commands/FetchDataCommand.h"
@@ -20,15 +19,8 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-using Writer = std::function<void(amf::Amf3Writer&)>;
-
-amf::Traits shape(const QString& className, const QStringList& sealed, bool dynamic) {
-    amf::Traits t;
-    t.className = className;
-    t.sealedNames = sealed;
-    t.dynamic = dynamic;
-    return t;
-}
+using testsupport::fetchreplies::shape;
+using testsupport::fetchreplies::Writer;
 
 const QString levels[] = {"OK", "WARNING", "ALERT"};
 
@@ -65,34 +57,11 @@ void dynamicPoint(amf::Amf3Writer& w, int i) {
 // A fetch reply as the Java server sends it: an AcknowledgeMessage whose body the writer fills, and,
 // when given, the AppendToGatewayUrl header.
 QByteArray reply(const Writer& body, const QString& gatewaySuffix = {}) {
-    amf::PacketWriter packet(3, amf::LengthStyle::One);
-    if (!gatewaySuffix.isEmpty())
-        packet.addHeader(QStringLiteral("AppendToGatewayUrl"), false).writeString(gatewaySuffix);
-    amf::Amf3Writer& w = packet.addBody(QStringLiteral("/2/onResult"), QString()).switchToAmf3();
-    w.beginObject(shape("flex.messaging.messages.AcknowledgeMessage",
-                        {"timestamp", "headers", "body", "correlationId", "messageId", "timeToLive",
-                         "clientId", "destination"},
-                        false));
-    w.writeDouble(1798013483186.0);
-    w.beginObject(shape("", {}, true));
-    w.writeMemberName("DSId");
-    w.writeString("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236");
-    w.endObject();
-    body(w);
-    w.writeString("35DBF620-596B-4791-8BA9-DD563C8E03BC");
-    w.writeString("D65DAAA9-21D2-15C8-26D2-3CDC4B63C236");
-    w.writeDouble(0);
-    w.writeString("D65DAAA9-20FE-A213-5088-00C7A91B5838");
-    w.writeNull();
-    w.endObject();
-    return packet.finish();
+    return testsupport::fetchreplies::acknowledge(body, QStringLiteral("/2/onResult"), gatewaySuffix);
 }
 
 SharedPointList general(const QByteArray& packet) {
-    const auto decoded = amf::decodePacket(packet);
-    if (!decoded || decoded->bodies.size() != 1)
-        return nullptr;
-    return PointListReader::read(decoded->bodies.front().value.member(u"body"));
+    return testsupport::fetchreplies::generalRead(packet);
 }
 
 // Reads its result as the fetch commands do.
@@ -195,7 +164,7 @@ private slots:
         client->call(QStringLiteral("fetchAnalysisData"), {}, fetched);
         QTRY_VERIFY_WITH_TIMEOUT(fetched->reply || fetched->failure, 10000);
         QVERIFY(fetched->failure && fetched->failure->fault);
-        QCOMPARE(fetched->failure->fault->faultCode,
+        QCOMPARE(fetched->failure->fault->faultCode(),
                  QStringLiteral("Application.SpectrumAnalyzer.LockUnavailable"));
         QCOMPARE(directReplies.count(), 0);
     }

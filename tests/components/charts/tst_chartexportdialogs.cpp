@@ -1,4 +1,5 @@
-#include "ChartImageExport.h"
+#include "ChartRecordPainter.h"
+#include "FrequencyChartBase.h"
 #include "TraceExport.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ private:
     // Opens a dialog through the look's function and accepts what it offers.
     bool openAndAccept(const char* function, const char* dialogName);
 
+    FrequencyChartBase m_driver;
     QQuickView m_view;
     QStringList m_warnings;
     QQuickItem* m_root = nullptr;
@@ -49,7 +51,7 @@ void TstChartExportDialogs::initTestCase() {
     m_view.setSource(QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/ChartExportDialogs.qml")));
     m_root = m_view.rootObject();
     QVERIFY2(m_root, qPrintable(warnings()));
-    m_root->setProperty("chartItem", QVariant::fromValue<QQuickItem*>(m_root));
+    m_root->setProperty("chartDriver", QVariant::fromValue<QObject*>(&m_driver));
     m_view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_view));
     QVERIFY(writer());
@@ -88,7 +90,7 @@ void TstChartExportDialogs::pngThroughTheDialog() {
     QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(2).toString()));
     const QString path = m_dir.filePath(QStringLiteral("spectrum-20261224T001530Z.png"));
     QCOMPARE(finished.first().at(1).toString(), path);
-    QCOMPARE(QImage(path).size(), ChartImageExport::targetSize(m_root));
+    QCOMPARE(QImage(path).size(), ChartRecordPainter::kSize);
 }
 
 void TstChartExportDialogs::unwritableFolderIsReported() {

@@ -15,8 +15,11 @@
 #include "remoting/SecureAMFChannel.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 using namespace remoting;
 using testsupport::RecordedReplyServer;
@@ -127,6 +130,7 @@ private slots:
     void repliesOutOfOrder();
     void replyReader_data();
     void replyReader();
+    void replyReaderRunsApartAndKeepsTheOrder();
     void requestTimeout();
     void dribblingReplyEndsAtTheRequestTimeout();
     void queuedBehindATimedOutPing_data();
@@ -566,6 +570,49 @@ void tst_RemoteObject::replyReader() {
         QVERIFY(!capture->gotResult->readResult().has_value());
         QCOMPARE(capture->gotResult->result().unwrapped().size(), 100);
     }
+}
+
+// The reader runs on a worker: the interface thread goes on meanwhile, and a reply that arrives while
+// an earlier one is being read is delivered after it, never before.
+void tst_RemoteObject::replyReaderRunsApartAndKeepsTheOrder() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(pingAck());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fault-lock-unavailable.amf")));
+    const RemoteObject remote = spectrum(channelSetFor(server));
+    auto first = remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.40"), 57});
+    QSemaphore mayFinish;
+    std::atomic<bool> reading = false;
+    std::atomic<QThread*> readerThread = nullptr;
+    first->setReplyReader([&](QByteArrayView) -> std::any {
+        readerThread = QThread::currentThread();
+        reading = true;
+        mayFinish.tryAcquire(1, 5000);
+        return std::any(QStringLiteral("read"));
+    });
+    QStringList delivered;
+    struct Order : IResponder {
+        QStringList& to;
+        QString name;
+        Order(QStringList& list, QString n) : to(list), name(std::move(n)) {}
+        void result(const ResultEvent&) override { to << name + QStringLiteral(" result"); }
+        void fault(const FaultEvent&) override { to << name + QStringLiteral(" fault"); }
+    };
+    first->addResponder(std::make_shared<Order>(delivered, QStringLiteral("first")));
+    QVERIFY(QTest::qWaitFor([&] { return reading.load(); }, 5000));
+    QVERIFY(readerThread.load() != QThread::currentThread());
+
+    auto second = remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.41"), 57});
+    second->addResponder(std::make_shared<Order>(delivered, QStringLiteral("second")));
+    QVERIFY(QTest::qWaitFor([&] { return server.requestCount() == 3; }, 5000));
+    // Its reply has come in by now; it waits for the first one.
+    QTest::qWait(400);
+    QVERIFY(delivered.isEmpty());
+
+    mayFinish.release();
+    QVERIFY(QTest::qWaitFor([&] { return delivered.size() == 2; }, 5000));
+    QCOMPARE(delivered, QStringList({QStringLiteral("first result"), QStringLiteral("second fault")}));
 }
 
 void tst_RemoteObject::requestTimeout() {

@@ -28,11 +28,11 @@ public:
     std::optional<RemoteFault> failure;
 
     bool done() const { return reply || failure; }
-    QString faultCode() const { return failure && failure->fault ? failure->fault->faultCode : QString(); }
+    QString faultCode() const { return failure && failure->fault ? failure->fault->faultCode() : QString(); }
     QString describe() const {
         if (failure)
-            return failure->fault ? failure->fault->faultCode + u' ' + failure->fault->faultString + u' ' +
-                                        failure->fault->faultDetail
+            return failure->fault ? failure->fault->faultCode() + u' ' + failure->fault->faultString() +
+                                        u' ' + failure->fault->faultDetail()
                                   : QStringLiteral("fault without a record");
         return reply ? QStringLiteral("result %1").arg(reply->result.toString())
                      : QStringLiteral("nothing in time");
@@ -216,7 +216,7 @@ void tst_spectrumdelegatesim::untrustedCertificateFails() {
     useServer(sim, false);
     auto refused = run([&](SpectrumDelegate& d) { d.authenticate(user, sim.password()); });
     QCOMPARE(refused->faultCode(), QStringLiteral("Client.Error.MessageSend"));
-    QVERIFY2(refused->failure->fault->faultDetail.contains(QLatin1String("TLS")),
+    QVERIFY2(refused->failure->fault->faultDetail().contains(QLatin1String("TLS")),
              qPrintable(refused->describe()));
 }
 

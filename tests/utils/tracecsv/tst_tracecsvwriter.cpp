@@ -25,15 +25,20 @@ void TstTraceCsvWriter::wholeFile() {
                    TraceCsvWriter::LineState::Live,
                    {{573, -12.5, QStringLiteral("OK")},
                     {573.5, qQNaN(), QStringLiteral("N_A")},
-                    {574, 0.1, QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")}}};
+                    {574, 0.1, QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")}},
+                   QDateTime(QDate(2026, 12, 24), QTime(1, 15, 29, 250), QTimeZone(3600))};
     in.lines[1] = {QStringLiteral("@evil,host"),
                    TraceCsvWriter::LineState::Held,
-                   {{573.25, 3, QStringLiteral("ALERT")}}};
+                   {{573.25, 3, QStringLiteral("ALERT")}},
+                   QDateTime(QDate(2026, 12, 24), QTime(0, 14, 2, 5), QTimeZone::utc())};
     in.profile = SpectrumAnalysisProfile(54, 990, 6, 256);
     in.displayMode = QStringLiteral("max");
     in.amplitudeUnit = QStringLiteral("dB\u00B5V");
     // 01:15:30 at UTC+1 is 00:15:30 UTC.
-    in.time = QDateTime(QDate(2026, 12, 24), QTime(1, 15, 30), QTimeZone(3600));
+    in.exportTime = QDateTime(QDate(2026, 12, 24), QTime(1, 15, 30), QTimeZone(3600));
+    // Marker A over both lines' bins; marker B where line B has no point.
+    in.markers = {{QStringLiteral("A"), {in.lines[0].points[2], in.lines[1].points[0]}},
+                  {QStringLiteral("B"), {in.lines[0].points[1], std::nullopt}}};
 
     const QByteArray expected =
         "modemA,10.1.2.3,live\r\n"
@@ -44,7 +49,13 @@ void TstTraceCsvWriter::wholeFile() {
         "binsPerSegment,256\r\n"
         "displayMode,max\r\n"
         "amplitudeUnit,dB\xC2\xB5V\r\n"
-        "time,2026-12-24T00:15:30Z\r\n"
+        "sweepTimeA,2026-12-24T00:15:29.250Z\r\n"
+        "sweepTimeB,2026-12-24T00:14:02.005Z\r\n"
+        "exportTime,2026-12-24T00:15:30Z\r\n"
+        "\r\n"
+        "marker,frequencyA,amplitudeA,frequencyB,amplitudeB\r\n"
+        "A,574,0.1,573.25,3\r\n"
+        "B,573.5,,,\r\n"
         "\r\n"
         "index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"
         "0,573,-12.5,OK,573.25,3,ALERT\r\n"
@@ -55,16 +66,23 @@ void TstTraceCsvWriter::wholeFile() {
 
 void TstTraceCsvWriter::offLineLeavesItsFieldsEmpty() {
     TraceCsvWriter::Input in;
-    in.lines[0] = {
-        QStringLiteral("10.0.0.1"), TraceCsvWriter::LineState::Off, {{600, 1, QStringLiteral("OK")}}};
+    in.lines[0] = {QStringLiteral("10.0.0.1"),
+                   TraceCsvWriter::LineState::Off,
+                   {{600, 1, QStringLiteral("OK")}},
+                   QDateTime(QDate(2026, 1, 2), QTime(3, 4, 4), QTimeZone::utc())};
     in.lines[1] = {QStringLiteral("10.0.0.2"),
                    TraceCsvWriter::LineState::Live,
-                   {{600, 2, QStringLiteral("OK")}, {601, 3, QStringLiteral("WARNING")}}};
+                   {{600, 2, QStringLiteral("OK")}, {601, 3, QStringLiteral("WARNING")}},
+                   {}};
     in.profile = SpectrumAnalysisProfile(54, 990, 6, 256);
     in.displayMode = QStringLiteral("live");
-    in.time = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc());
+    in.exportTime = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc());
+    in.markers = {{QStringLiteral("A"), {in.lines[0].points[0], in.lines[1].points[0]}}};
     const QByteArray csv = TraceCsvWriter::write(in);
     QVERIFY(csv.startsWith("modemA,10.0.0.1,off\r\n"));
+    // Nothing of the line that is off: no sweep time, no marker values.
+    QVERIFY(csv.contains("\r\nsweepTimeA,\r\n"));
+    QVERIFY(csv.contains("\r\nA,,,600,2\r\n"));
     QVERIFY(csv.endsWith("index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"
                          "0,,,,600,2,OK\r\n"
                          "1,,,,601,3,WARNING\r\n"));
@@ -130,6 +148,8 @@ void TstTraceCsvWriter::numberField() {
 void TstTraceCsvWriter::timeIsUtc() {
     const QDateTime t(QDate(2026, 12, 23), QTime(22, 0, 0, 750), QTimeZone(-5 * 3600));
     QCOMPARE(TraceCsvWriter::isoTime(t), QStringLiteral("2026-12-24T03:00:00Z"));
+    QCOMPARE(TraceCsvWriter::isoTimeWithMs(t), QStringLiteral("2026-12-24T03:00:00.750Z"));
+    QCOMPARE(TraceCsvWriter::isoTimeWithMs(QDateTime()), QString());
 }
 
 QTEST_GUILESS_MAIN(TstTraceCsvWriter)

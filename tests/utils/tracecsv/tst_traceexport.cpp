@@ -1,5 +1,7 @@
 #include "TraceExport.h"
 #include "model/SpectrumModel.h"
+#include "storage/LocalStore.h"
+#include "utils/Constants.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,47 +19,54 @@ class TstTraceExport : public QObject {
 private slots:
     void initTestCase();
     void gathersTheModel();
+    void arrivalTimeFollowsTheLine();
     void savesWholeOrReportsWhy();
+    void channelsTableWhileTheChannelViewIsOn();
     void chosenFileAsTheUserMeantIt_data();
     void chosenFileAsTheUserMeantIt();
     void theNextDialogStartsInTheLastFolder();
 
 private:
+    QTemporaryDir m_dir;
     TraceExport m_export;
 };
 
 void TstTraceExport::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("tst_traceexport"));
+    storage::LocalStore::instance().setFileName(m_dir.filePath(QStringLiteral("store.ini")));
     SpectrumModel* model = SpectrumModel::getInstance();
     model->modemAOption()->setIp(QStringLiteral("10.0.0.7"));
     model->modemAOption()->setIsTurnOn(true);
-    model->modemAOption()->setIsHold(true);
     model->modemBOption()->setIp(QStringLiteral("+10.0.0.8"));
-    model->modemBOption()->setIsTurnOn(false);
+    model->modemBOption()->setIsTurnOn(true);
+    model->modemBOption()->setIsHold(true);
     model->setDisplayMode(QStringLiteral("min"));
-    model->setLineDP(0, std::make_shared<PointList>(PointList{{600, -2.25, QStringLiteral("OK")}}));
-    model->setLineDP(1, std::make_shared<PointList>(PointList{{601, -3, QStringLiteral("ALERT")}}));
+    // Line B holds an older sweep of other bins.
+    model->setLineDP(0, std::make_shared<PointList>(PointList{{632.1, -2.25, QStringLiteral("OK")},
+                                                              {632.15, -2.5, QStringLiteral("OK")},
+                                                              {632.2, -2, QStringLiteral("WARNING")}}));
+    model->setLineDP(1, std::make_shared<PointList>(PointList{{632, -6.5, QStringLiteral("ALERT")},
+                                                              {632.1, -7, QStringLiteral("ALERT")}}));
+    model->setLineArrival(0, QDateTime(QDate(2026, 12, 24), QTime(0, 29, 59, 250), QTimeZone::utc()));
+    model->setLineArrival(1, QDateTime(QDate(2026, 12, 24), QTime(1, 12, 3), QTimeZone(3600)));
     m_export.setAppModel(model);
     m_export.setProfileValues(54, 990, 6, 256);
     m_export.setClock([] { return QDateTime(QDate(2026, 12, 24), QTime(0, 30), QTimeZone::utc()); });
+    // As the chart finds them: marker A over both lines' bins, marker B beyond line B's last one.
+    m_export.setMarkerSource([model] {
+        const PointList& a = *model->lineDP(0);
+        const PointList& b = *model->lineDP(1);
+        return QList<TraceCsvWriter::Marker>{{QStringLiteral("A"), {a[1], b[1]}},
+                                             {QStringLiteral("B"), {a[2], std::nullopt}}};
+    });
 }
 
+// The file for a fixed pair of traces at a fixed time, byte for byte.
 void TstTraceExport::gathersTheModel() {
-    const QByteArray expected =
-        "modemA,10.0.0.7,held\r\n"
-        "modemB,'+10.0.0.8,off\r\n"
-        "minimumFrequency,54\r\n"
-        "maximumFrequency,990\r\n"
-        "segmentFrequencySpan,6\r\n"
-        "binsPerSegment,256\r\n"
-        "displayMode,min\r\n"
-        "amplitudeUnit,dBmV\r\n"
-        "time,2026-12-24T00:30:00Z\r\n"
-        "\r\n"
-        "index,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"
-        "0,600,-2.25,OK,,,\r\n";
-    QCOMPARE(m_export.csv(), expected);
+    QFile golden(QFINDTESTDATA("golden/traces.csv"));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QCOMPARE(m_export.csv(), golden.readAll());
     // The unit is the model's label, written as chosen; none leaves the field empty.
     SpectrumModel* model = SpectrumModel::getInstance();
     model->chooseAmplitudeUnit(int(SpectrumModel::amplitudeUnitChoices().indexOf("dBm")));
@@ -65,6 +74,19 @@ void TstTraceExport::gathersTheModel() {
     model->chooseAmplitudeUnit(int(SpectrumModel::amplitudeUnitChoices().size()) - 1);
     QVERIFY(m_export.csv().contains("\r\namplitudeUnit,\r\n"));
     model->chooseAmplitudeUnit(0);
+}
+
+// A stored sweep is stamped when it arrives; an emptied line has no time.
+void TstTraceExport::arrivalTimeFollowsTheLine() {
+    RFModelCommon model;
+    QVERIFY(!model.lineArrival(0).isValid());
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    model.setLineDP(1, std::make_shared<PointList>(PointList{{600, 1, QStringLiteral("OK")}}));
+    const QDateTime stamped = model.lineArrival(1);
+    QVERIFY(stamped >= before && stamped <= QDateTime::currentDateTimeUtc());
+    QVERIFY(!model.lineArrival(0).isValid());
+    model.setLineDP(1, nullptr);
+    QVERIFY(!model.lineArrival(1).isValid());
 }
 
 void TstTraceExport::savesWholeOrReportsWhy() {
@@ -83,6 +105,21 @@ void TstTraceExport::savesWholeOrReportsWhy() {
 
 // What a file dialog hands over, and the file the user meant: a typed absolute path stands even where
 // the dialog put its folder in front of it.
+// The home screen remembers the channel-view switch in the model's store: while it is on, the Channels
+// table follows the traces; off, the export is the traces alone.
+void TstTraceExport::channelsTableWhileTheChannelViewIsOn() {
+    SpectrumModel* model = SpectrumModel::getInstance();
+    const QByteArray traces = m_export.csv();
+    QVERIFY(!traces.contains("channel low"));
+    model->rememberSetting(Constants::SHOW_CHANNELS, true);
+    const QByteArray withChannels = m_export.csv();
+    model->rememberSetting(Constants::SHOW_CHANNELS, false);
+    QVERIFY(withChannels.startsWith(traces));
+    QVERIFY(withChannels.mid(traces.size())
+                .startsWith("\r\nchannel low (MHz),channel high (MHz),line 1 level,line 2 level\r\n"));
+    QCOMPARE(m_export.csv(), traces);
+}
+
 void TstTraceExport::chosenFileAsTheUserMeantIt_data() {
     QTest::addColumn<QUrl>("selected");
     QTest::addColumn<QString>("path");

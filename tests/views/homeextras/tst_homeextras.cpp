@@ -2,21 +2,19 @@
 // layout: the sweep ages beside the main read-out ("held" for a held line), the B − A read-out once
 // both markers are placed, the channel view switched from the settings and remembered across starts,
 // and the export of the traces (CSV) and of the chart (PNG) through the action-bar menu.
-#include "Ambrelix.h"
+#include "RunningApp.h"
 #include "SimServer.h"
-#include "bus/EventBus.h"
-#include "commands/BaseCommand.h"
 #include "components/actionContent/ActionContentComp.h"
 #include "components/actionContent/ServerSettingCompV.h"
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "components/charts/MeasureDisplay.h"
 #include "components/charts/NoAnswerWatch.h"
-#include "components/elements/InputPopBox.h"
 #include "components/elements/ModemItemInput.h"
 #include "components/popup/MyPopUpContainer.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
+#include "utils/ChartRecordPainter.h"
 #include "utils/Constants.h"
 #include "utils/NumberFormatUtils.h"
 #include "views/HomeViewHelper.h"
@@ -42,19 +40,13 @@ class TstHomeExtras : public QObject {
 
     QTemporaryDir m_dir;
     QTemporaryDir m_exports;
-    std::unique_ptr<Ambrelix> m_app;
-    QQuickWindow* m_window = nullptr;
+    testsupport::RunningApp m_ui;
     SpectrumModel* m = nullptr;
-    bool m_phone = false;
 
-    QQuickItem* stack() const { return m_window->findChild<QQuickItem*>("viewStack"); }
-    QQuickItem* stackTop() const { return stack()->property("currentItem").value<QQuickItem*>(); }
-    HomeViewHelper* home() const { return qobject_cast<HomeViewHelper*>(stackTop()); }
-    ServerSettingCompV* form() const {
-        QQuickItem* top = stackTop();
-        return top ? top->findChild<ServerSettingCompV*>("serverSettings") : nullptr;
-    }
-    static QQuickItem* part(QObject* o, const char* name) { return o->property(name).value<QQuickItem*>(); }
+    QQuickWindow* window() const { return m_ui.window(); }
+    QQuickItem* stack() const { return m_ui.stack(); }
+    HomeViewHelper* home() const { return m_ui.home(); }
+    static QQuickItem* part(QObject* o, const char* name) { return testsupport::RunningApp::part(o, name); }
     FrequencyChartBase* driver() const { return home()->findChild<FrequencyChartBase*>(); }
     QQuickItem* chart() const { return driver()->chart(); }
     QQuickItem* inChart(const char* name) const { return chart()->findChild<QQuickItem*>(name); }
@@ -62,7 +54,7 @@ class TstHomeExtras : public QObject {
         return chart()->property(name).value<MeasureDisplay*>();
     }
     QString textOf(QQuickItem* item) const { return item ? item->property("text").toString() : QString(); }
-    QObject* dropDown() const { return m_window->findChild<QObject*>("dropDown"); }
+    QObject* dropDown() const { return window()->findChild<QObject*>("dropDown"); }
     // The drop-down's entries live in the window's overlay, not under the menu.
     static QQuickItem* findItem(QQuickItem* from, const QString& name) {
         if (!from)
@@ -77,77 +69,13 @@ class TstHomeExtras : public QObject {
     QQuickItem* menuEntry(const char* name) const {
         if (auto* entry = dropDown()->findChild<QQuickItem*>(name))
             return entry;
-        return findItem(m_window->contentItem(), QString::fromLatin1(name));
+        return findItem(window()->contentItem(), QString::fromLatin1(name));
     }
 
-    void tap(QQuickItem* item) {
-        QVERIFY(item);
-        QTRY_VERIFY(item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
     void tapAt(QQuickItem* item, double xFraction) {
         QVERIFY(item && item->isVisible());
         const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
-    }
-    void typeText(const QString& text) {
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-    }
-    void clearFocusedField() {
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(m_window, Qt::Key_Delete);
-    }
-    void typeInto(const char* field, const QString& text) {
-        QQuickItem* f = form()->findChild<QQuickItem*>(field);
-        QVERIFY(f);
-        f->forceActiveFocus();
-        clearFocusedField();
-        typeText(text);
-        QCOMPARE(f->property("text").toString(), text);
-    }
-    void startApp(const QSize& size) {
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
-        QVERIFY(m_window);
-        m_window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(form() && form()->window());
-    }
-    void signIn(const simtest::SimServer& sim) {
-        typeInto("hostInput", "127.0.0.1");
-        typeInto("portInput", QString::number(sim.port()));
-        typeInto("userName", simtest::SimServer::User);
-        typeInto("pwd", sim.password());
-        tap(form()->findChild<QQuickItem*>("okBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(home() && home()->controlsReady(), 15000);
-        QTRY_VERIFY(!stack()->property("busy").toBool());
-    }
-    // The phone shows settings and chart on two pages; the tablet shows both.
-    void showPage(bool settings) {
-        if (!m_phone || (home()->state() == "showSettings") == settings)
-            return;
-        tap(m_window->findChild<QQuickItem*>("switchGroup"));
-        QCOMPARE(home()->state(), settings ? QString("showSettings") : QString("hideSettings"));
-    }
-    void enterAddress(ModemItemInput* line, const QString& address) {
-        showPage(true);
-        tap(part(line, "inputGroup"));
-        QTRY_VERIFY(line->popBox());
-        InputPopBox* box = line->popBox();
-        QTRY_VERIFY(part(box, "ipInput")->hasActiveFocus());
-        clearFocusedField();
-        typeText(address);
-        tap(part(box, "okBtn"));
-        QTRY_VERIFY(!line->popBox());
-    }
-    void switchLine(ModemItemInput* line, bool on) {
-        showPage(true);
-        if (line->isTurnOn() != on)
-            tap(part(line, "checkBox"));
-        QTRY_COMPARE(line->isTurnOn(), on);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, at.toPoint());
     }
     QQuickItem* markerButton(const QString& letter) const {
         for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
@@ -157,7 +85,7 @@ class TstHomeExtras : public QObject {
     }
     // Opens the menu and waits for its entries to stand one below the other.
     void openMenu() {
-        tap(m_window->findChild<QQuickItem*>("menuButton"));
+        m_ui.tap(window()->findChild<QQuickItem*>("menuButton"));
         QTRY_VERIFY(dropDown()->property("opened").toBool());
         QTRY_VERIFY(menuLaidOut());
     }
@@ -177,7 +105,7 @@ class TstHomeExtras : public QObject {
         return true;
     }
     void closeMenu() {
-        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!dropDown()->property("visible").toBool());
     }
     QQuickItem* channelSwitch() const { return home()->findChild<QQuickItem*>("channelSwitch"); }
@@ -198,11 +126,7 @@ private slots:
     }
 
     void init() {
-        bus::EventBus::instance().reset();
-        BaseCommand::resetRequestTables();
-        QFile::remove(m_dir.filePath("settings.ini"));
-        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
-        m->setIsLogin(false);
+        testsupport::RunningApp::resetState(m_dir);
         m->setHUnit(6);
         m->setCenterFrequency(603);
         m->setVUnit(0.5);
@@ -212,28 +136,26 @@ private slots:
 
     void cleanup() {
         ActionContentComp::chooseExportFile() = nullptr;
-        m_app.reset();
-        m_window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_ui.stop();
     }
 
     // The server stops answering: once a line has had no sweep for three periods and its fetches
     // fail, a banner over the plot says since when and how often it retries, and the line's trace is
     // veiled; a sweep takes both away. The watch's clock is the test's, the failures real.
     void serverGoneIsSaidSo() {
-        m_phone = false;
+        m_ui.setPhone(false);
         simtest::SimServer sim;
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-        startApp(QSize(1280, 800));
-        signIn(sim);
+        m_ui.start(QSize(1280, 800));
+        m_ui.signIn(sim);
         if (QTest::currentTestFailed())
             return;
         auto* watch = chart()->property("noAnswer").value<NoAnswerWatch*>();
         QVERIFY(watch);
         qint64 now = QDateTime(QDate(2026, 12, 31), QTime(14, 2, 11)).toMSecsSinceEpoch();
         watch->setClock([&now] { return now; });
-        enterAddress(home()->modemA(), "10.1.2.3");
-        switchLine(home()->modemA(), true);
+        m_ui.enterAddress(home()->modemA(), "10.1.2.3");
+        m_ui.switchLine(home()->modemA(), true);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(0) && m->lineDP(0)->size() > 1, 10000);
         QQuickItem* banner = inChart("noAnswerBanner");
         QQuickItem* veilA = inChart("veilA");
@@ -281,10 +203,10 @@ private slots:
     void extrasOnScreen() {
         QFETCH(QSize, size);
         QFETCH(bool, phone);
-        m_phone = phone;
+        m_ui.setPhone(phone);
         simtest::SimServer sim;
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-        startApp(size);
+        m_ui.start(size);
 
         // The sign-in screen has no chart to export.
         openMenu();
@@ -294,7 +216,7 @@ private slots:
         QVERIFY(!menuEntry("reportBtn")->isVisible());
         closeMenu();
 
-        signIn(sim);
+        m_ui.signIn(sim);
         if (QTest::currentTestFailed())
             return;
 
@@ -336,15 +258,15 @@ private slots:
 
         ModemItemInput* lineA = home()->modemA();
         ModemItemInput* lineB = home()->modemB();
-        enterAddress(lineA, "10.1.2.3");
-        switchLine(lineA, true);
-        enterAddress(lineB, "10.1.2.4");
-        switchLine(lineB, true);
+        m_ui.enterAddress(lineA, "10.1.2.3");
+        m_ui.switchLine(lineA, true);
+        m_ui.enterAddress(lineB, "10.1.2.4");
+        m_ui.switchLine(lineB, true);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(0) && m->lineDP(0)->size() > 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(1) && m->lineDP(1)->size() > 1, 10000);
 
         // Each line's age beside the main read-out; a held line says so instead.
-        showPage(false);
+        m_ui.showPage(false);
         MeasureDisplay* mainReadout = display("measureDisp");
         QQuickItem* ageA = mainReadout->findChild<QQuickItem*>("ageA");
         QQuickItem* ageB = mainReadout->findChild<QQuickItem*>("ageB");
@@ -361,16 +283,16 @@ private slots:
         QVERIFY(ageBText);
         QVERIFY2(spokenB.match(ageBText->text(QAccessible::Name)).hasMatch(),
                  qPrintable(ageBText->text(QAccessible::Name)));
-        showPage(true);
-        tap(part(lineA, "holdBtn"));
+        m_ui.showPage(true);
+        m_ui.tap(part(lineA, "holdBtn"));
         QTRY_VERIFY(m->modemAOption()->isHold());
-        showPage(false);
+        m_ui.showPage(false);
         QTRY_COMPARE(textOf(ageA), QString("held"));
         QVERIFY2(age.match(textOf(ageB)).hasMatch(), qPrintable(textOf(ageB)));
-        showPage(true);
-        tap(part(lineA, "holdBtn"));
+        m_ui.showPage(true);
+        m_ui.tap(part(lineA, "holdBtn"));
         QTRY_VERIFY(!m->modemAOption()->isHold());
-        showPage(false);
+        m_ui.showPage(false);
         QTRY_VERIFY2(age.match(textOf(ageA)).hasMatch(), qPrintable(textOf(ageA)));
 
         // B − A: nothing with one marker, the differences of the two read-outs with both.
@@ -379,11 +301,11 @@ private slots:
         QQuickItem* plot = part(chart(), "chart");
         QVERIFY(!delta->isVisible());
         tapAt(plot, 0.3);
-        tap(markerButton("A"));
+        m_ui.tap(markerButton("A"));
         QTRY_VERIFY(chart()->property("showLineA").toBool());
         QVERIFY(!delta->isVisible());
         tapAt(plot, 0.7);
-        tap(markerButton("B"));
+        m_ui.tap(markerButton("B"));
         QTRY_VERIFY(chart()->property("showLineB").toBool());
         QTRY_VERIFY(delta->isVisible());
         MeasureDisplay* a = display("dispA");
@@ -433,16 +355,16 @@ private slots:
         QVERIFY(!textOf(delta->findChild<QQuickItem*>("deltaLineB")).isEmpty());
         // A line switched off leaves its difference empty; the markers stay, line A's difference
         // comes back with its next sweep.
-        switchLine(lineB, false);
-        showPage(false);
+        m_ui.switchLine(lineB, false);
+        m_ui.showPage(false);
         QVERIFY(delta->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!textOf(delta->findChild<QQuickItem*>("deltaLineA")).isEmpty(), 5000);
         QCOMPARE(textOf(delta->findChild<QQuickItem*>("deltaLineB")), QString());
-        switchLine(lineB, true);
+        m_ui.switchLine(lineB, true);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(1) && m->lineDP(1)->size() > 1, 10000);
 
         // The channel view from the settings: a touch-sized switch, remembered at once.
-        showPage(true);
+        m_ui.showPage(true);
         QQuickItem* sw = channelSwitch();
         QVERIFY(sw);
         QVERIFY(sw->height() >= 44);
@@ -450,10 +372,10 @@ private slots:
         QVERIFY(swA11y);
         QCOMPARE(swA11y->text(QAccessible::Name), QString("Channel view"));
         QVERIFY(!sw->property("checked").toBool());
-        tap(sw);
+        m_ui.tap(sw);
         QTRY_VERIFY(home()->showChannels());
         QCOMPARE(LocalStore::instance().boolean(Constants::SHOW_CHANNELS), std::optional<bool>(true));
-        showPage(false);
+        m_ui.showPage(false);
         QTRY_VERIFY(overlay->isVisible());
         QTRY_VERIFY(!overlay->property("bands").toList().isEmpty());
         bool tinted = false;
@@ -482,7 +404,7 @@ private slots:
             return QUrl::fromLocalFile(suffix == "csv" ? csvPath : pngPath);
         };
         openMenu();
-        tap(menuEntry("exportCsvBtn"));
+        m_ui.tap(menuEntry("exportCsvBtn"));
         QTRY_VERIFY(QFile::exists(csvPath));
         QTRY_VERIFY(!dropDown()->property("visible").toBool());
         QFile csvFile(csvPath);
@@ -497,14 +419,28 @@ private slots:
         QCOMPARE(headerValue(csv, "binsPerSegment"), QString::number(FrequencyChartBase::bin));
         QVERIFY(csv.contains(
             "\r\nindex,frequencyA,amplitudeA,alertLevelA,frequencyB,amplitudeB,alertLevelB\r\n"));
+        QVERIFY(!headerValue(csv, "sweepTimeA").isEmpty() && !headerValue(csv, "exportTime").isEmpty());
+        QVERIFY(csv.contains("\r\nmarker,frequencyA,amplitudeA,frequencyB,amplitudeB\r\n"));
+        // Marker A's row: line A's own bin at or just below the read-out's frequency.
+        const QString markerRow = QString::fromUtf8(csv).section("\r\nA,", 1, 1).section("\r\n", 0, 0);
+        const double readoutA = display("dispA")->frequency();
+        QVERIFY2(markerRow.section(',', 0, 0).toDouble() <= readoutA &&
+                     readoutA - markerRow.section(',', 0, 0).toDouble() < 0.5,
+                 qPrintable(markerRow + " for " + QString::number(readoutA)));
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(csvPath));
         QVERIFY(home()->showPrompt());
 
         openMenu();
-        tap(menuEntry("exportPngBtn"));
+        m_ui.tap(menuEntry("exportPngBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pngPath), 5000);
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pngPath));
-        QCOMPARE(QImage(pngPath).size(), ChartImageExport::targetSize(chart()));
+        // The record drawn by code: its own size, both lines in its caption.
+        const QImage png(pngPath);
+        QCOMPARE(png.size(), ChartRecordPainter::kSize);
+        for (const QString& line :
+             {QString("Line 1: modem 10.1.2.3, live"), QString("Line 2: modem 10.1.2.4, live"),
+              "Marker A: " + display("dispA")->frequencyText() + " MHz"})
+            QVERIFY2(png.text("Description").contains(line), qPrintable(png.text("Description")));
 
         // The one-page report, offered on every layout: what it says of this session, read back.
         const QString pdfPath = m_exports.filePath(QString("report-%1.pdf").arg(phone ? "phone" : "tablet"));
@@ -513,7 +449,7 @@ private slots:
         };
         openMenu();
         QVERIFY(menuEntry("reportBtn")->isVisible());
-        tap(menuEntry("reportBtn"));
+        m_ui.tap(menuEntry("reportBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdfPath), 5000);
         QTRY_COMPARE(home()->prompt(), QString("Saved to %1").arg(pdfPath));
         QProcess pdftotext;
@@ -531,7 +467,7 @@ private slots:
         const QString missing = m_exports.filePath("missing/traces.csv");
         ActionContentComp::chooseExportFile() = [&](const QString&) { return QUrl::fromLocalFile(missing); };
         openMenu();
-        tap(menuEntry("exportCsvBtn"));
+        m_ui.tap(menuEntry("exportCsvBtn"));
         QTRY_VERIFY(home()->popup() && home()->popup()->isOpen());
         QCOMPARE(home()->popup()->titleText(), QString("Not saved"));
         QVERIFY(!home()->popup()->containText().isEmpty());
@@ -550,14 +486,14 @@ private slots:
         QTRY_VERIFY(!stack()->property("busy").toBool());
         QVERIFY(home()->showChannels());
         QVERIFY(channelSwitch()->property("checked").toBool());
-        showPage(false);
+        m_ui.showPage(false);
         QTRY_VERIFY(inChart("channelOverlay")->isVisible());
         // And off again, remembered as off.
-        showPage(true);
-        tap(channelSwitch());
+        m_ui.showPage(true);
+        m_ui.tap(channelSwitch());
         QTRY_VERIFY(!home()->showChannels());
         QCOMPARE(LocalStore::instance().boolean(Constants::SHOW_CHANNELS), std::optional<bool>(false));
-        showPage(false);
+        m_ui.showPage(false);
         QVERIFY(!inChart("channelOverlay")->isVisible());
     }
 };

@@ -1,41 +1,36 @@
 // A technician with a keyboard only, in both layouts, against the simulator: every control is found by
 // its accessible name and driven by keys alone.
-#include "Ambrelix.h"
+#include "RunningApp.h"
 #include "SimServer.h"
-#include "bus/EventBus.h"
-#include "commands/BaseCommand.h"
 #include "components/common/SpectrumLineChartHelper.h"
 #include "components/popup/MyPopUpContainer.h"
 #include "model/SpectrumModel.h"
-#include "storage/LocalStore.h"
 #include "views/HomeViewHelper.h"
 
 #include <QAccessible>
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-using storage::LocalStore;
-
 class TstKeyboardWalk : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Ambrelix> m_app;
-    QQuickWindow* m_window = nullptr;
+    testsupport::RunningApp m_ui;
     SpectrumModel* m = nullptr;
+
+    QQuickWindow* window() const { return m_ui.window(); }
 
     // What a screen reader says has the keyboard focus: its role and name.
     QString focusedName() const {
-        QQuickItem* item = m_window->activeFocusItem();
+        QQuickItem* item = window()->activeFocusItem();
         QAccessibleInterface* a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
         return a ? a->text(QAccessible::Name) : QString();
     }
     QAccessible::Role focusedRole() const {
-        QQuickItem* item = m_window->activeFocusItem();
+        QQuickItem* item = window()->activeFocusItem();
         QAccessibleInterface* a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
         return a ? a->role() : QAccessible::NoRole;
     }
@@ -52,13 +47,9 @@ class TstKeyboardWalk : public QObject {
         return nullptr;
     }
     QAccessibleInterface* find(QAccessible::Role role, const QString& name) const {
-        return find(QAccessible::queryAccessibleInterface(m_window), role, name);
+        return find(QAccessible::queryAccessibleInterface(window()), role, name);
     }
-    void key(Qt::Key k) { QTest::keyClick(m_window, k); }
-    void typeText(const QString& text) {
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-    }
+    void key(Qt::Key k) { QTest::keyClick(window(), k); }
     // Tab until the control of that role and name has the focus (a bounded number of presses).
     bool tabTo(QAccessible::Role role, const QString& name) {
         for (int i = 0; i < 60; ++i) {
@@ -73,8 +64,8 @@ class TstKeyboardWalk : public QObject {
         QVERIFY(tabTo(QAccessible::Button, line));
         key(Qt::Key_Return);
         QTRY_COMPARE(focusedName(), QString("Modem address"));
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-        typeText(address);
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        m_ui.typeText(address);
         key(Qt::Key_Return);
         QTRY_COMPARE(focusedName(), line);
         QCOMPARE(find(QAccessible::Button, line)->text(QAccessible::Description), address);
@@ -93,20 +84,12 @@ private slots:
         m = SpectrumModel::getInstance();
     }
     void init() {
-        bus::EventBus::instance().reset();
-        BaseCommand::resetRequestTables();
-        QFile::remove(m_dir.filePath("settings.ini"));
-        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
-        m->setIsLogin(false);
+        testsupport::RunningApp::resetState(m_dir);
         m->setHUnit(6);
         m->setCenterFrequency(603);
         m->setDisplayMode("live");
     }
-    void cleanup() {
-        m_app.reset();
-        m_window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { m_ui.stop(); }
 
     void keyboardOnly_data() {
         QTest::addColumn<QSize>("size");
@@ -125,20 +108,16 @@ private slots:
         prefill.port = QString::number(sim.port());
         prefill.userName = simtest::SimServer::User;
         m->setStartupPrefill(prefill);
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
-        m_window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_ui.start(size);
 
         // Sign in: the keyboard starts in the password field, Enter signs in.
         QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QString("Password"), 15000);
-        typeText(sim.password());
+        m_ui.typeText(sim.password());
         key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(HomeViewHelper::current() && HomeViewHelper::current()->controlsReady(),
                                  15000);
         QCOMPARE(m->deviceType(), phone ? SpectrumModel::PHONE : SpectrumModel::TABLET);
-        QTRY_VERIFY(!m_window->findChild<QQuickItem*>("viewStack")->property("busy").toBool());
+        QTRY_VERIFY(!window()->findChild<QQuickItem*>("viewStack")->property("busy").toBool());
 
         // Line 1's address, entered in its pop-up; the line starts.
         enterAddress("Line 1 address", "10.1.2.3");

@@ -1,26 +1,16 @@
 // The monitoring driver in the real tablet chart view against the simulated server, through the real
 // remoting layer on loopback.
+#include "DriverHost.h"
 #include "FrequencyChartBase.h"
-#include "LineSeries.h"
 #include "SimServer.h"
 #include "SpectrumLineChartHelper.h"
 #include "bus/EventBus.h"
-#include "business/AppServiceLocator.h"
-#include "business/ServiceLocatorStrategy.h"
-#include "business/SpectrumROService.h"
-#include "commands/BaseCommand.h"
-#include "commands/StartMonitoringCommand.h"
-#include "controller/SpectrumController.h"
 #include "events/CommandCompleteEvent.h"
-#include "events/ModemItemEvent.h"
 #include "events/getData/FetchDataEvent.h"
-#include "events/security/UserAuthenticateEvent.h"
 #include "model/SpectrumModel.h"
 #include "storage/LocalStore.h"
 
 #include <QElapsedTimer>
-#include <QQmlEngine>
-#include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,34 +19,18 @@ class TstFrequencyChartSim : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    SpectrumROService m_registry;
     simtest::SimServer m_sim;
-    std::unique_ptr<SpectrumController> m_controller;
+    testsupport::DriverHost m_host;
     SpectrumModel* m = nullptr;
-    std::unique_ptr<QQuickView> m_view;
     int m_ticksA = 0;
     int m_ticksB = 0;
     int m_completed = 0;
 
-    FrequencyChartBase* driver() const { return m_view->rootObject()->findChild<FrequencyChartBase*>(); }
-    SpectrumLineChartHelper* chart() const { return driver()->chart(); }
-    ModemOptionsVO* line(int i) const { return m->modemOption(i); }
-    void switchOn(int i, const QString& ip) {
-        line(i)->setIp(ip);
-        line(i)->setIsTurnOn(true);
-        bus::EventBus::instance().dispatchEvent(
-            std::make_shared<ModemItemEvent>(ModemItemEvent::ON_SHOW_MODEM, true, ip, nullptr, i, ip));
-    }
-    void switchOff(int i) {
-        const QString ip = line(i)->ip();
-        line(i)->setIsTurnOn(false);
-        bus::EventBus::instance().dispatchEvent(
-            std::make_shared<ModemItemEvent>(ModemItemEvent::STOP_MONITOR, false, ip, nullptr, i, ip));
-    }
-    size_t drawnPoints(int i) const {
-        const LineSeries* s = chart()->series().value(i);
-        return s && !s->pathText().isEmpty() ? s->pointCount() : 0;
-    }
+    FrequencyChartBase* driver() const { return m_host.driver(); }
+    SpectrumLineChartHelper* chart() const { return m_host.chart(); }
+    ModemOptionsVO* line(int i) const { return m_host.line(i); }
+    void switchOn(int i, const QString& ip) { m_host.switchOn(i, ip); }
+    size_t drawnPoints(int i) const { return m_host.drawnPoints(i); }
 
 private slots:
     void initTestCase() {
@@ -65,39 +39,24 @@ private slots:
         storage::LocalStore::instance().setFileName(m_dir.filePath("store.ini"));
         QVERIFY2(m_sim.start(), qPrintable(m_sim.errorString()));
         m = SpectrumModel::getInstance();
+        m_host.signIn(testsupport::DriverHost::plainServer(m_sim.port()), m_sim.password());
+        if (QTest::currentTestFailed())
+            return;
         auto& b = bus::EventBus::instance();
-        b.reset();
-        BaseCommand::resetRequestTables();
-        m_controller = std::make_unique<SpectrumController>();
-        AppServiceLocator::getInstance()->setServiceLocatorStrategy(std::make_shared<ServiceLocatorStrategy>(
-            "127.0.0.1", QString::number(m_sim.port()), "ambrelix", false));
-        bool signedIn = false;
-        b.addEventListener(UserAuthenticateEvent::SUCCESS, [&](const bus::EventPtr&) { signedIn = true; });
-        b.dispatchEvent(std::make_shared<UserAuthenticateEvent>(UserAuthenticateEvent::USER_AUTHENTICATE,
-                                                                simtest::SimServer::User, m_sim.password()));
-        QTRY_VERIFY_WITH_TIMEOUT(signedIn, 10000);
         b.addEventListener(FetchDataEvent::EVENT_TYPE, [this](const bus::EventPtr&) { ++m_ticksA; });
         b.addEventListener(FetchDataEvent::EVENT_TYPE_B, [this](const bus::EventPtr&) { ++m_ticksB; });
         // Every answered request ends in one completion.
         b.addEventListener(CommandCompleteEvent::COMMAND_COMPLETE_EVENT,
                            [this](const bus::EventPtr&) { ++m_completed; });
 
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1000, 700);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/driverfixture/ChartHost.qml")));
-        QVERIFY(m_view->rootObject());
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTRY_VERIFY(driver() && chart() && chart()->isCreationComplete() && chart()->vLabels().size() == 11);
+        m_host.showChart(QUrl(QStringLiteral("qrc:/driverfixture/ChartHost.qml")));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(chart()->vLabels().size() == 11);
     }
 
     void cleanup() {
-        for (int i = 0; i < 2; ++i) {
-            if (line(i)->isTurnOn())
-                switchOff(i);
-        }
+        m_host.switchAllOff();
         QTRY_VERIFY(!driver()->timerActive());
     }
 

@@ -2,32 +2,24 @@
 // remoting layer, against the simulator behind a hostile front end of the test's own (all on
 // loopback). For each fault: no crash, what the user sees, both lines' state, memory bounded, and
 // whether polling comes back when the server does.
+#include "DriverHost.h"
 #include "FaultProxy.h"
 #include "FrequencyChartBase.h"
-#include "LineSeries.h"
 #include "SimServer.h"
 #include "SpectrumLineChartHelper.h"
 #include "TestCertificates.h"
 #include "bus/EventBus.h"
 #include "business/AppServiceLocator.h"
 #include "business/ServiceLocatorStrategy.h"
-#include "business/SpectrumROService.h"
-#include "commands/BaseCommand.h"
-#include "commands/StartMonitoringCommand.h"
-#include "controller/SpectrumController.h"
-#include "events/ModemItemEvent.h"
 #include "events/ShowAlertEvent.h"
 #include "events/getData/FetchFailEvent.h"
 #include "events/getData/FetchSuccessEvent.h"
-#include "events/security/UserAuthenticateEvent.h"
 #include "model/SpectrumModel.h"
 #include "remoting/Channel.h"
 #include "remoting/ChannelSet.h"
 #include "storage/LocalStore.h"
 
 #include <QFile>
-#include <QQmlEngine>
-#include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,37 +57,22 @@ class TstFaultMatrix : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    SpectrumROService m_registry;
     simtest::SimServer m_sim;
     std::unique_ptr<FaultProxy> m_proxy;
-    std::unique_ptr<SpectrumController> m_controller;
+    testsupport::DriverHost m_host;
     std::shared_ptr<ServiceLocatorStrategy> m_strategy;
     SpectrumModel* m = nullptr;
-    std::unique_ptr<QQuickView> m_view;
     int m_success[2] = {0, 0};
     int m_fail[2] = {0, 0};
     QStringList m_alerts;
     QStringList m_titles;
 
-    FrequencyChartBase* driver() const { return m_view->rootObject()->findChild<FrequencyChartBase*>(); }
-    SpectrumLineChartHelper* chart() const { return driver()->chart(); }
-    ModemOptionsVO* line(int i) const { return m->modemOption(i); }
-    void switchOn(int i, const QString& ip) {
-        line(i)->setIp(ip);
-        line(i)->setIsTurnOn(true);
-        bus::EventBus::instance().dispatchEvent(
-            std::make_shared<ModemItemEvent>(ModemItemEvent::ON_SHOW_MODEM, true, ip, nullptr, i, ip));
-    }
-    void switchOff(int i) {
-        const QString ip = line(i)->ip();
-        line(i)->setIsTurnOn(false);
-        bus::EventBus::instance().dispatchEvent(
-            std::make_shared<ModemItemEvent>(ModemItemEvent::STOP_MONITOR, false, ip, nullptr, i, ip));
-    }
-    size_t drawnPoints(int i) const {
-        const LineSeries* s = chart()->series().value(i);
-        return s && !s->pathText().isEmpty() ? s->pointCount() : 0;
-    }
+    FrequencyChartBase* driver() const { return m_host.driver(); }
+    SpectrumLineChartHelper* chart() const { return m_host.chart(); }
+    ModemOptionsVO* line(int i) const { return m_host.line(i); }
+    void switchOn(int i, const QString& ip) { m_host.switchOn(i, ip); }
+    void switchOff(int i) { m_host.switchOff(i); }
+    size_t drawnPoints(int i) const { return m_host.drawnPoints(i); }
     remoting::Channel& channel() const { return m_strategy->channelSet()->channel(); }
     bool restartSim(int downMs) {
         const quint16 port = m_sim.port();
@@ -154,19 +131,12 @@ private slots:
         m_proxy = std::make_unique<FaultProxy>(m_sim.port());
         QVERIFY(m_proxy->listen());
         m = SpectrumModel::getInstance();
-        auto& b = bus::EventBus::instance();
-        b.reset();
-        BaseCommand::resetRequestTables();
-        m_controller = std::make_unique<SpectrumController>();
-        m_strategy = std::make_shared<ServiceLocatorStrategy>("127.0.0.1", QString::number(m_proxy->port()),
-                                                              "ambrelix", false);
+        m_strategy = testsupport::DriverHost::plainServer(m_proxy->port());
         channel().setHttpIdleTimeout(idleTimeoutMs);
-        AppServiceLocator::getInstance()->setServiceLocatorStrategy(m_strategy);
-        bool signedIn = false;
-        b.addEventListener(UserAuthenticateEvent::SUCCESS, [&](const bus::EventPtr&) { signedIn = true; });
-        b.dispatchEvent(std::make_shared<UserAuthenticateEvent>(UserAuthenticateEvent::USER_AUTHENTICATE,
-                                                                simtest::SimServer::User, m_sim.password()));
-        QTRY_VERIFY_WITH_TIMEOUT(signedIn, 10000);
+        m_host.signIn(m_strategy, m_sim.password());
+        if (QTest::currentTestFailed())
+            return;
+        auto& b = bus::EventBus::instance();
         b.addEventListener(FetchSuccessEvent::EVENT_TYPE, [this](const bus::EventPtr& e) {
             ++m_success[static_cast<FetchSuccessEvent*>(e.get())->lineIdx == 1 ? 1 : 0];
         });
@@ -178,26 +148,17 @@ private slots:
             m_alerts << a->title + ": " + a->message;
         });
 
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1000, 700);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/faultmatrix/ChartHost.qml")));
-        QVERIFY(m_view->rootObject());
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTRY_VERIFY(driver() && chart() && chart()->isCreationComplete());
+        m_host.showChart(QUrl(QStringLiteral("qrc:/faultmatrix/ChartHost.qml")));
+        if (QTest::currentTestFailed())
+            return;
         connect(chart(), &SpectrumLineChartHelper::chartTitleChanged, this,
                 [this] { m_titles << chart()->chartTitle(); });
         m->setRefreshTime(refreshMs);
     }
 
     void cleanupTestCase() {
-        for (int i = 0; i < 2; ++i) {
-            if (line(i)->isTurnOn())
-                switchOff(i);
-        }
-        m_view.reset();
+        m_host.switchAllOff();
+        m_host.closeChart();
     }
 
     // Faults of one reply after another, while both lines run: each failed fetch says so in the title

@@ -381,13 +381,17 @@ private slots:
 
         // The order of the steps, as seen from outside.
         QStringList steps;
-        connect(c, &IconLabelCallout::valueChangeEvent, this, [&](IconLabelCallout* item) {
-            QCOMPARE(item, c);
-            steps << "valueChange text=" + c->valueText();
-        });
-        connect(c, &IconLabelCallout::iconButtonInputEvent, this, [&](const QString& t, const QString& v) {
-            steps << t + " " + v + " model=" + SettingValueLists::textOf(modelField(c->dataField()));
-        });
+        connect(c, &IconLabelCallout::valueChangeEvent, this,
+                [&](const std::shared_ptr<const ValueChangeEvent>& event) {
+                    QCOMPARE(event->item.data(), static_cast<QObject*>(c));
+                    QCOMPARE(event->type(), QString("onValueChanged"));
+                    steps << "valueChange text=" + c->valueText();
+                });
+        connect(c, &IconLabelCallout::iconButtonInputEvent, this,
+                [&](const std::shared_ptr<const IconButtonInputEvent>& event) {
+                    steps << event->type() + " " + event->value +
+                                 " model=" + SettingValueLists::textOf(modelField(c->dataField()));
+                });
 
         openByTap(c);
         tapRow(c, row);

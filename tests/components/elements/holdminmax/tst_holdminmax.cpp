@@ -108,9 +108,12 @@ private slots:
         QFETCH(QStringList, announced);
         QFETCH(QString, finalMode);
         QStringList heard;
-        connect(comp(), &HoldMinMaxComp::displayModeChangedEvent, this, [&](const QString& mode) {
-            heard << mode + "@" + SpectrumModel::getInstance()->displayMode();
-        });
+        connect(comp(), &HoldMinMaxComp::displayModeChangedEvent, this,
+                [&](const std::shared_ptr<const DisplayModeChangedEvent>& event) {
+                    QCOMPARE(event->type(), QString("DisplayModeChanged"));
+                    QVERIFY(event->bubbles());
+                    heard << event->newMode + "@" + SpectrumModel::getInstance()->displayMode();
+                });
         for (const QString& name : taps)
             tap(choice(name.toLatin1().constData()));
         QCOMPARE(heard, announced);
