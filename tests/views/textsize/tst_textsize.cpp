@@ -5,10 +5,9 @@
 // the chart's top bar, the read-outs' widths, the selectors, the marker buttons, ...) stay; no text
 // crosses another or is cut by what holds it; a text that no longer fits its box elides, with its whole
 // text as its accessible name. Text boxes are compared, not pixels.
-#include "Ambrelix.h"
+#include "RunningApp.h"
 #include "SimServer.h"
 #include "bus/EventBus.h"
-#include "commands/BaseCommand.h"
 #include "components/actionContent/ServerSettingCompV.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "components/elements/InputPopBox.h"
@@ -126,19 +125,12 @@ class TstTextSize : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Ambrelix> m_app;
+    testsupport::RunningApp m_ui;
     QQuickWindow* m_window = nullptr;
     SpectrumModel* m = nullptr;
-    bool m_phone = false;
 
-    QQuickItem* stack() const { return m_window->findChild<QQuickItem*>("viewStack"); }
-    QQuickItem* stackTop() const { return stack()->property("currentItem").value<QQuickItem*>(); }
-    HomeViewHelper* home() const { return qobject_cast<HomeViewHelper*>(stackTop()); }
-    ServerSettingCompV* form() const {
-        QQuickItem* top = stackTop();
-        return top ? top->findChild<ServerSettingCompV*>("serverSettings") : nullptr;
-    }
-    static QQuickItem* part(QObject* o, const char* name) { return o->property(name).value<QQuickItem*>(); }
+    HomeViewHelper* home() const { return m_ui.home(); }
+    static QQuickItem* part(QObject* o, const char* name) { return testsupport::RunningApp::part(o, name); }
     QQuickItem* chart() const { return home()->findChild<FrequencyChartBase*>()->chart(); }
     QQuickItem* overlayItem() const {
         for (QQuickItem* child : m_window->contentItem()->childItems())
@@ -146,57 +138,15 @@ class TstTextSize : public QObject {
                 return child;
         return nullptr;
     }
-
-    void tap(QQuickItem* item) {
-        QVERIFY(item);
-        QTRY_VERIFY(item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    void tap(QQuickItem* item) { m_ui.tap(item); }
+    void showPage(bool settings) {
+        m_ui.showPage(settings);
+        settle();
     }
     void tapAt(QQuickItem* item, double xFraction) {
         QVERIFY(item && item->isVisible());
         const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
-    }
-    void typeText(const QString& text) {
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-    }
-    void clearFocusedField() {
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(m_window, Qt::Key_Delete);
-    }
-    void typeInto(const char* field, const QString& text) {
-        QQuickItem* f = form()->findChild<QQuickItem*>(field);
-        QVERIFY(f);
-        f->forceActiveFocus();
-        clearFocusedField();
-        typeText(text);
-        QCOMPARE(f->property("text").toString(), text);
-    }
-    void showPage(bool settings) {
-        if (!m_phone || (home()->state() == "showSettings") == settings)
-            return;
-        tap(m_window->findChild<QQuickItem*>("switchGroup"));
-        QCOMPARE(home()->state(), settings ? QString("showSettings") : QString("hideSettings"));
-        settle();
-    }
-    void enterAddress(ModemItemInput* line, const QString& address) {
-        showPage(true);
-        tap(part(line, "inputGroup"));
-        QTRY_VERIFY(line->popBox());
-        InputPopBox* box = line->popBox();
-        QTRY_VERIFY(part(box, "ipInput")->hasActiveFocus());
-        clearFocusedField();
-        typeText(address);
-        tap(part(box, "okBtn"));
-        QTRY_VERIFY(!line->popBox());
-    }
-    void switchLine(ModemItemInput* line, bool on) {
-        showPage(true);
-        if (line->isTurnOn() != on)
-            tap(part(line, "checkBox"));
-        QTRY_COMPARE(line->isTurnOn(), on);
     }
     QQuickItem* markerButton(const QString& letter) const {
         for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
@@ -353,12 +303,8 @@ private slots:
     }
 
     void init() {
-        bus::EventBus::instance().reset();
-        BaseCommand::resetRequestTables();
-        QFile::remove(m_dir.filePath("settings.ini"));
-        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
+        testsupport::RunningApp::resetState(m_dir);
         Theme::instance()->load();
-        m->setIsLogin(false);
         m->setHUnit(6);
         m->setCenterFrequency(603);
         m->setVUnit(0.5);
@@ -368,9 +314,8 @@ private slots:
 
     void cleanup() {
         Theme::instance()->setTextSize(100);
-        m_app.reset();
+        m_ui.stop();
         m_window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void everyScreenAtEachSize_data() {
@@ -386,34 +331,30 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, phone);
         QFETCH(QString, look);
-        m_phone = phone;
+        m_ui.setPhone(phone);
         Theme::instance()->setName(look);
         simtest::SimServer sim;
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
+        m_ui.start(size);
+        m_window = m_ui.window();
         QVERIFY(m_window);
-        m_window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(form() && form()->window());
 
-        // The sign-in form, filled in, with a status below it.
-        typeInto("hostInput", "127.0.0.1");
-        typeInto("portInput", QString::number(sim.port()));
-        typeInto("userName", simtest::SimServer::User);
-        typeInto("pwd", sim.password());
+        // The sign-in form, filled in.
+        m_ui.typeInto("hostInput", "127.0.0.1");
+        m_ui.typeInto("portInput", QString::number(sim.port()));
+        m_ui.typeInto("userName", simtest::SimServer::User);
+        m_ui.typeInto("pwd", sim.password());
         checkEverySize(QStringLiteral("sign-in"));
         if (QTest::currentTestFailed())
             return;
 
-        tap(form()->findChild<QQuickItem*>("okBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(home() && home()->controlsReady(), 15000);
-        QTRY_VERIFY(!stack()->property("busy").toBool());
-        enterAddress(home()->modemA(), "10.1.2.3");
-        switchLine(home()->modemA(), true);
-        enterAddress(home()->modemB(), "10.1.2.4");
-        switchLine(home()->modemB(), true);
+        m_ui.signIn(sim);
+        if (QTest::currentTestFailed())
+            return;
+        m_ui.enterAddress(home()->modemA(), "10.1.2.3");
+        m_ui.switchLine(home()->modemA(), true);
+        m_ui.enterAddress(home()->modemB(), "10.1.2.4");
+        m_ui.switchLine(home()->modemB(), true);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(0) && m->lineDP(0)->size() > 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(1) && m->lineDP(1)->size() > 1, 10000);
 
