@@ -13,7 +13,7 @@ packages=(
   qml6-module-qtquick-virtualkeyboard qt6-virtualkeyboard-plugin
   qt6-qpa-plugins libqt6svg6
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus dbus-x11
-  libbenchmark-dev googletest xvfb xauth openssl zlib1g-dev poppler-utils
+  libbenchmark-dev googletest xvfb xauth xdotool openssl zlib1g-dev poppler-utils
   dpkg-dev appstream desktop-file-utils
 )
 

@@ -1,6 +1,8 @@
 #include "AppShell.h"
 
 #include "model/SpectrumModel.h"
+#include "utils/AlertPresenter.h"
+#include "utils/recording/RecordingPlayer.h"
 #include "views/HomeViewHelper.h"
 #include "views/LoginView.h"
 
@@ -31,4 +33,25 @@ void AppShell::signInClosed() {
         return;
     }
     signedIn();
+}
+
+void AppShell::openRecording(const QUrl& file) {
+    auto* player = new RecordingPlayer();
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (!player->open(path)) {
+        const QString message = player->message();
+        delete player;
+        if (AlertPresenter* alerts = AlertPresenter::current())
+            alerts->showAlert(message, tr("Recording not opened"));
+        return;
+    }
+    emit pushPlayback(PLAYBACK_SCREEN, player);
+}
+
+void AppShell::presetsRequested() {
+    emit pushScreen(PRESETS_SCREEN);
+}
+
+void AppShell::screenClosed() {
+    emit popScreen();
 }

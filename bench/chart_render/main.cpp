@@ -13,7 +13,10 @@
 #include "ChartHarness.h"
 #include "LineSeries.h"
 #include "Percentiles.h"
+#if __has_include("StrokeInk.h")
 #include "TraceMapping.h"
+#define HAVE_STROKE_INK 1
+#endif
 
 #include <QApplication>
 #include <QChart>
@@ -109,8 +112,9 @@ void pathTextRead(benchmark::State& state, int n) {
     pct.report(state);
 }
 
+#ifdef HAVE_STROKE_INK
 // One trace's pass from points to its path and the ink of its dense pieces, as the chart maps a new
-// trace for the window's device pixels, alone.
+// trace for the window's device pixels, alone (in trees that make the ink in that pass).
 void traceInk(benchmark::State& state, int n) {
     const PointList a = bench::spectrum(n, 3.2, 1);
     const double w = g_window->chart->plotWidth(), h = g_window->chart->plotHeight();
@@ -130,6 +134,7 @@ void traceInk(benchmark::State& state, int n) {
     pct.report(state);
     state.counters["columns"] = double(ink.columns.size());
 }
+#endif
 
 struct QtCharts {
     QChart* chart = new QChart; // owned by the view
@@ -222,9 +227,11 @@ int main(int argc, char** argv) {
             ->Iterations(n > 10000 ? 5 : 30)
             ->Unit(benchmark::kMillisecond);
     }
+#ifdef HAVE_STROKE_INK
     benchmark::RegisterBenchmark("trace_ink/100000", traceInk, 100000)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+#endif
     benchmark::RegisterBenchmark("pathtext_read/2x100000", pathTextRead, 100000)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

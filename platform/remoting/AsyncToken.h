@@ -47,7 +47,10 @@ public:
     // body it read in full; the responders then get it as ResultEvent::readResult() (and a null
     // result()). Empty means "not mine": the reply is decoded and delivered as usual. Such a reply's
     // acknowledge headers are not read: the session's DSId comes from the connect ping, which is
-    // never read this way. Set it right after the call, like the responders.
+    // never read this way. Set it right after the call, like the responders. It runs on a worker
+    // thread, on its own copy of the reply: it must touch nothing another thread changes (what it
+    // needs of the caller's state, it takes by value when it is made); the outcome is still delivered
+    // on the channel's thread, in the order the replies arrived.
     using ReplyReader = std::function<std::any(QByteArrayView reply)>;
     void setReplyReader(ReplyReader reader) { m_replyReader = std::move(reader); }
     const ReplyReader& replyReader() const { return m_replyReader; }

@@ -11,18 +11,66 @@
 #include "remoting/ReplyPacket.h"
 #include "remoting/RequestPacket.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <algorithm>
+#include <any>
+#include <cstdlib>
 
 namespace remoting {
 
 namespace {
 const QString nilClientId = QStringLiteral("nil");
+
+// The threads that read large replies. Two: both lines' replies may arrive together.
+QThreadPool& readers() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        p->setObjectName(QStringLiteral("reply readers"));
+        return p;
+    }();
+    return *pool;
 }
+} // namespace
+
+// What a worker reads: its own copies of the reader and the (shared, read-only) bytes, and where it
+// leaves what it read. `read` is written by the worker before it posts its end to the channel's
+// thread, and read there only after that.
+struct ReadApart {
+    AsyncToken::ReplyReader reader;
+    QByteArray body;
+    std::any read;
+};
+
+struct Channel::Arrival {
+    Channel* channel = nullptr;
+    std::unique_ptr<Pending> pending;
+    bool isPing = false;
+    HttpOutcome outcome;
+    std::shared_ptr<ReadApart> apart; // null when the reply is not read apart
+    bool readEnded = true;
+};
 
 Channel::Channel(QString id, QString endpoint, QObject* parent)
-    : QObject(parent), m_id(std::move(id)), m_endpoint(std::move(endpoint)) {}
+    : QObject(parent), m_id(std::move(id)), m_endpoint(std::move(endpoint)) {
+    m_clock.start();
+    m_gatherTimer.setSingleShot(true);
+    m_gatherTimer.setInterval(GatherMs);
+    connect(&m_gatherTimer, &QTimer::timeout, this, [this] {
+        m_gatherExpired = true;
+        deliverArrived();
+    });
+}
 
 Channel::~Channel() {
+    // Replies that arrived but were not delivered yet: closed like those still on the wire.
+    for (const std::shared_ptr<Arrival>& arrival : std::exchange(m_arrivals, {})) {
+        if (arrival->pending->token)
+            arrival->pending->token->completeWithFault(
+                Fault(QString::fromLatin1(FaultCode::CallFailed), QStringLiteral("Channel closed"),
+                      QStringLiteral("the channel was closed before the reply: url: '%1'").arg(shownUrl())));
+    }
     for (auto& [serial, pending] : m_pending) {
         if (pending->exchange)
             pending->exchange->abort();
@@ -136,6 +184,7 @@ void Channel::transmit(quint64 serial) {
                       m_clientId.isEmpty() ? nilClientId : m_clientId);
     if (!m_id.isEmpty())
         message.setHeader(QString::fromLatin1(AbstractMessage::DSEndpoint), m_id);
+    pending.sentAtMs = m_clock.elapsed();
     pending.exchange =
         m_transport->post(url(), RequestPacket::encode(message, pending.responseUri), m_httpIdleTimeoutMs);
     connect(pending.exchange, &HttpExchange::finished, this,
@@ -160,21 +209,91 @@ void Channel::onOutcome(quint64 serial, const HttpOutcome& outcome) {
     std::unique_ptr<Pending> pending = take(serial);
     if (!pending)
         return;
-    if (!outcome.delivered()) {
-        fail(std::move(pending), isPing, outcome.cause, outcome.reason,
-             outcome.status == HttpOutcome::Status::Unreachable);
+    auto arrival = std::make_shared<Arrival>();
+    arrival->channel = this;
+    arrival->isPing = isPing;
+    arrival->outcome = outcome;
+    if (outcome.delivered() && !isPing && pending->token && pending->token->replyReader() &&
+        ReplyPacket::isLoneResult(outcome.body)) {
+        auto apart = std::make_shared<ReadApart>();
+        apart->reader = pending->token->replyReader();
+        apart->body = outcome.body;
+        arrival->apart = apart;
+        arrival->readEnded = false;
+        readers().start([apart, weak = std::weak_ptr<Arrival>(arrival)] {
+            apart->read = apart->reader(apart->body);
+            // Back on the channel's thread; a channel gone by then has closed the call itself, and an
+            // application that has ended delivers nothing more.
+            QCoreApplication* const app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [weak] {
+                    if (const std::shared_ptr<Arrival> arrived = weak.lock()) {
+                        arrived->readEnded = true;
+                        arrived->channel->deliverArrived();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    arrival->pending = std::move(pending);
+    m_arrivals.push_back(std::move(arrival));
+    deliverArrived();
+}
+
+bool Channel::gathering() const {
+    if (m_gatherExpired)
+        return false;
+    for (const std::shared_ptr<Arrival>& arrival : m_arrivals)
+        if (!arrival->readEnded)
+            return true;
+    const qint64 first = m_arrivals.front()->pending->sentAtMs;
+    if (first < 0)
+        return false;
+    for (const auto& [serial, pending] : m_pending)
+        if (pending->exchange && pending->sentAtMs >= 0 && std::abs(pending->sentAtMs - first) <= TogetherMs)
+            return true;
+    return false;
+}
+
+void Channel::deliverArrived() {
+    // A delivery completes tokens only (their responders run later, from the event loop), but it may
+    // send: never entered twice.
+    if (m_delivering || m_arrivals.empty())
+        return;
+    if (gathering()) {
+        if (!m_gatherTimer.isActive())
+            m_gatherTimer.start();
         return;
     }
-    handleReply(std::move(pending), isPing, outcome.body);
+    m_gatherTimer.stop();
+    m_gatherExpired = false;
+    m_delivering = true;
+    while (!m_arrivals.empty() && m_arrivals.front()->readEnded) {
+        const std::shared_ptr<Arrival> arrival = std::move(m_arrivals.front());
+        m_arrivals.pop_front();
+        deliver(*arrival);
+    }
+    m_delivering = false;
+}
+
+void Channel::deliver(Arrival& arrival) {
+    if (!arrival.outcome.delivered()) {
+        fail(std::move(arrival.pending), arrival.isPing, arrival.outcome.cause, arrival.outcome.reason,
+             arrival.outcome.status == HttpOutcome::Status::Unreachable);
+        return;
+    }
+    if (arrival.apart && arrival.apart->read.has_value()) {
+        arrival.pending->token->completeWithResult(AcknowledgeMessage(), std::move(arrival.apart->read));
+        return;
+    }
+    // Declined by the reader (or never offered to it): decoded in full here.
+    handleReply(std::move(arrival.pending), arrival.isPing, arrival.outcome.body);
 }
 
 void Channel::handleReply(std::unique_ptr<Pending> pending, bool isPing, const QByteArray& body) {
-    if (!isPing && pending->token && pending->token->replyReader() && ReplyPacket::isLoneResult(body)) {
-        if (std::any read = pending->token->replyReader()(body); read.has_value()) {
-            pending->token->completeWithResult(AcknowledgeMessage(), std::move(read));
-            return;
-        }
-    }
     if (body.isEmpty()) {
         fail(std::move(pending), isPing, QStringLiteral("AMF: the reply is empty"),
              {FailureReason::Kind::EmptyReply, 0, {}}, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,11 +29,21 @@ struct HttpOutcome;
 // goes in a POST of its own to the endpoint (plus the AppendToGatewayUrl suffix the server gave), with
 // response URIs "/1", "/2", ... counted per channel; the reply to a POST is the outcome of its message.
 // A channel belongs to one ChannelSet, which supplies its HTTP transport.
+//
+// A reply whose token has a reply reader is read on a worker thread, off the interface thread; every
+// outcome is still delivered on the channel's own thread and in the order the replies arrived, so a
+// reply that arrived after one being read waits for it. Replies to messages sent together (both
+// lines' fetches of one poll) are delivered together, in one turn of the event loop, so that the
+// screen draws them in one frame: the first waits for the others, at most GatherMs.
 class Channel : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int DefaultTimeoutMs = 120000;
+    // Messages sent within this many milliseconds of each other count as sent together; the first
+    // reply waits at most GatherMs for the others.
+    static constexpr int TogetherMs = 5;
+    static constexpr int GatherMs = 50;
 
     ~Channel() override;
 
@@ -71,7 +82,11 @@ private:
         QPointer<HttpExchange> exchange;
         QTimer timer;
         int timeoutMs = 0;
+        qint64 sentAtMs = -1; // on the channel's clock; -1 before it is sent
     };
+
+    // A reply (or failed exchange) that has arrived and waits its turn to be delivered.
+    struct Arrival;
 
     void attach(HttpTransport* transport) { m_transport = transport; }
     void send(std::shared_ptr<AbstractMessage> message, std::shared_ptr<AsyncToken> token, int timeoutMs);
@@ -84,6 +99,11 @@ private:
     void transmit(quint64 serial);
     void onOutcome(quint64 serial, const HttpOutcome& outcome);
     void onTimeout(quint64 serial);
+    // Delivers the arrivals at the front of the queue whose reading has ended.
+    void deliverArrived();
+    // An arrival waits: it is still being read, or a message sent together with it has no reply yet.
+    bool gathering() const;
+    void deliver(Arrival& arrival);
     void handleReply(std::unique_ptr<Pending> pending, bool isPing, const QByteArray& body);
     void fail(std::unique_ptr<Pending> pending, bool isPing, const QString& cause,
               const FailureReason& reason, bool unreachable);
@@ -108,6 +128,11 @@ private:
     quint64 m_pingSerial = 0;
     std::map<quint64, std::unique_ptr<Pending>> m_pending;
     std::deque<quint64> m_waiting;
+    std::deque<std::shared_ptr<Arrival>> m_arrivals;
+    bool m_delivering = false;
+    QElapsedTimer m_clock;
+    QTimer m_gatherTimer;
+    bool m_gatherExpired = false;
 };
 
 } // namespace remoting

@@ -151,6 +151,25 @@ void HttpExchange::onReadyRead() {
     onMetaData();
     if (m_done || !m_reply || !m_headersChecked)
         return;
+    if (!m_inflater) {
+        // Straight into the body's reserve: one copy of the bytes Qt holds, no chunk in between.
+        while (!m_done && m_reply->bytesAvailable() > 0) {
+            const qint64 available = m_reply->bytesAvailable();
+            if (m_body.size() + available > m_maxBytes) {
+                refuse(QStringLiteral("HTTP: the reply is larger than the limit of %1 bytes").arg(m_maxBytes),
+                       reason(FailureReason::Kind::TooLarge, m_maxBytes));
+                return;
+            }
+            const qsizetype at = m_body.size();
+            m_body.resize(at + qsizetype(available));
+            const qint64 read = m_reply->read(m_body.data() + at, available);
+            m_body.resize(at + qsizetype(std::max<qint64>(read, 0)));
+            if (read <= 0)
+                break;
+            m_received += read;
+        }
+        return;
+    }
     if (m_chunk.isEmpty())
         m_chunk.resize(qsizetype(ReadChunkBytes));
     while (!m_done && m_reply->bytesAvailable() > 0) {
@@ -159,16 +178,14 @@ void HttpExchange::onReadyRead() {
             break;
         m_received += read;
         // Compressed bytes count too: a compressed body larger than the limit is refused as it is.
-        if (m_inflater && m_received > m_maxBytes) {
+        if (m_received > m_maxBytes) {
             refuse(QStringLiteral("HTTP: the reply is larger than the limit of %1 bytes").arg(m_maxBytes),
                    reason(FailureReason::Kind::TooLarge, m_maxBytes));
             return;
         }
         const bool goOn =
-            m_inflater
-                ? m_inflater->feed(m_chunk.constData(), read,
-                                   [this](const char* bytes, qint64 length) { return take(bytes, length); })
-                : take(m_chunk.constData(), read);
+            m_inflater->feed(m_chunk.constData(), read,
+                             [this](const char* bytes, qint64 length) { return take(bytes, length); });
         if (m_done)
             return;
         if (!goOn) {

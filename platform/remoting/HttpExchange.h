@@ -19,7 +19,8 @@ class BodyInflater;
 // The body is taken in small reads as it comes, counted, and decompressed here when the server
 // compressed it (gzip or deflate); once the bytes received or the bytes decompressed pass `maxBytes`
 // the exchange ends, so no more than the limit and a read chunk is ever held, however the reply is
-// framed (declared length, chunked, or ended by closing).
+// framed (declared length, chunked, or ended by closing). An uncompressed body is read straight into
+// its place (one copy of what Qt holds); a compressed one passes through a chunk to the inflater.
 class HttpExchange : public QObject {
     Q_OBJECT
 

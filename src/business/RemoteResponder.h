@@ -20,7 +20,9 @@ public:
     // Reads the result straight from a whole reply's bytes (one acknowledgement answering the call),
     // before any general decoding; what it returns reaches the responder as RemoteResult::read,
     // untouched. An empty value declines, and the reply is then decoded and handed to the
-    // ResultReader as usual. Only worth having where replies are large.
+    // ResultReader as usual. Only worth having where replies are large. It is made on the interface
+    // thread when the call is sent and runs on a worker thread when the reply has arrived: it may
+    // carry a copy of what it needs, never reach into state the interface thread changes.
     using ReplyReader = std::function<std::any(QByteArrayView reply)>;
 
     virtual ~RemoteResponder() = default;

@@ -10,6 +10,8 @@
 #include "utils/HoldRule.h"
 
 SharedPointList FetchDataCommand::pointsOf(const RemoteResult& reply) {
+    if (const auto* fetched = std::any_cast<FetchedSweep>(&reply.read))
+        return fetched->sweep;
     if (const auto* read = std::any_cast<SharedPointList>(&reply.read))
         return *read;
     if (!reply.result.canConvert<SharedPointList>())
@@ -33,6 +35,40 @@ RemoteResponder::ReplyReader FetchDataCommand::pointListReplyReader() {
     };
 }
 
+RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
+    // Taken now, on the interface thread: the reader runs on another one.
+    FetchedSweep prepared;
+    const DisplayMode mode = displaymode::fromText(appModel->displayMode());
+    const bool both = lineIdx == 0 && linesShare();
+    prepared.snapshots[lineIdx == 1 ? 1 : 0] = session().snapshot(lineIdx, mode);
+    if (both)
+        prepared.snapshots[1] = session().snapshot(1, mode);
+    return [prepared = std::move(prepared), both](QByteArrayView reply) -> std::any {
+        SharedPointList sweep = PointListReader::readReplyDirectly(reply);
+        if (!sweep)
+            return {};
+        FetchedSweep fetched = prepared;
+        fetched.sweep = std::move(sweep);
+        for (int line = 0; line < 2; ++line) {
+            // Line B's trace is a list of its own when one sweep serves both lines.
+            if (fetched.snapshots[line])
+                fetched.held[line] =
+                    MonitoringSession::holdApart(fetched.sweep, *fetched.snapshots[line], both && line == 1);
+        }
+        return fetched;
+    };
+}
+
+SharedPointList FetchDataCommand::heldApart(const RemoteResult& reply, int line) const {
+    const auto* fetched = std::any_cast<FetchedSweep>(&reply.read);
+    const int i = line == 1 ? 1 : 0;
+    if (!fetched || !fetched->held[i] || !fetched->snapshots[i])
+        return nullptr;
+    if (!session().standsAsSnapped(*fetched->snapshots[i], displaymode::fromText(appModel->displayMode())))
+        return nullptr;
+    return fetched->held[i];
+}
+
 void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {
     if (success)
         cEventDispatcher().dispatchEvent(std::make_shared<FetchSuccessEvent>(ip, line));
@@ -44,7 +80,11 @@ bool FetchDataCommand::raisedInCurrentRun() const {
     return m_epoch == lineRun(lineIdx).epoch;
 }
 
-void FetchDataCommand::storeTrace(int line, SharedPointList fresh) {
+void FetchDataCommand::storeTrace(int line, SharedPointList fresh, SharedPointList held) {
+    if (held) {
+        appModel->setLineDP(line, session().takeHeldApart(line, std::move(held)));
+        return;
+    }
     appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line),
                                                   displaymode::fromText(appModel->displayMode())));
 }
@@ -96,16 +136,19 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
     if (linesShare()) {
         // Each line holds against its own trace, in a list object of its own: a held line A must
         // not freeze line B's maximum. Copied before line A's combination changes the sweep.
+        // Whether each line takes the trace made apart is settled here, before either line changes.
         const bool serveB = !lineB->isHold();
-        SharedPointList forB = serveB ? std::make_shared<PointList>(*points) : nullptr;
+        SharedPointList heldA = lineA->isHold() ? nullptr : heldApart(reply, 0);
+        SharedPointList heldB = serveB ? heldApart(reply, 1) : nullptr;
+        SharedPointList forB = serveB && !heldB ? std::make_shared<PointList>(*points) : nullptr;
         if (!lineA->isHold())
-            storeTrace(0, points);
+            storeTrace(0, points, std::move(heldA));
         if (serveB) {
-            storeTrace(1, std::move(forB));
+            storeTrace(1, std::move(forB), std::move(heldB));
             raiseFetchEvent(true, 1);
         }
     } else if (!thisLine()->isHold()) {
-        storeTrace(lineIdx, points);
+        storeTrace(lineIdx, points, heldApart(reply, lineIdx));
     }
     raiseFetchEvent(true, lineIdx);
 }

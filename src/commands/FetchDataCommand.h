@@ -1,7 +1,11 @@
 #pragma once
 
+#include "commands/MonitoringSession.h"
 #include "commands/StartMonitoringCommand.h"
 #include "vo/FrequencyLineChartPointVO.h"
+
+#include <array>
+#include <optional>
 
 // Fetches line A's latest sweep; when both lines watch one modem it serves line B too. Combines each
 // sweep with the line's trace for minimum and maximum hold.
@@ -11,12 +15,20 @@ public:
     void executeCommand(const std::shared_ptr<BaseEvent>& event) override;
     void resultHandler(const RemoteResult& reply) override;
     void fault(const RemoteFault& info) override;
-    // A reply is read straight into a point list.
+    // A reply is read straight into a point list, on the reply readers' thread, and held there too on a
+    // snapshot of the lines it serves (see MonitoringSession::SweepSnapshot).
     ResultReader resultReader() const override { return pointListReader(); }
-    ReplyReader replyReader() const override { return pointListReplyReader(); }
+    ReplyReader replyReader() const override;
     static ResultReader pointListReader();
     // The direct reading of a whole reply; where it declines, pointListReader() reads the decoded one.
     static ReplyReader pointListReplyReader();
+    // What replyReader() makes of a reply: the sweep as read, and for each line it may serve the
+    // snapshot it was held on and the trace it made (none for a line that could not be held apart).
+    struct FetchedSweep {
+        SharedPointList sweep;
+        std::array<std::optional<MonitoringSession::SweepSnapshot>, 2> snapshots;
+        std::array<SharedPointList, 2> held;
+    };
     // The reply's points, however they were read; null when the reply holds no list.
     static SharedPointList pointsOf(const RemoteResult& reply);
 
@@ -30,9 +42,12 @@ protected:
     void startFetch(const std::shared_ptr<BaseEvent>& event);
     // No start or profile update of the line has succeeded since this fetch was raised.
     bool raisedInCurrentRun() const;
-    // The line's new trace: `fresh` combined with the line's own current trace, live for the first
-    // result after a start or profile update.
-    void storeTrace(int line, SharedPointList fresh);
+    // The trace the reply reader held apart for the line, when the line still stands as its snapshot
+    // saw it; null otherwise.
+    SharedPointList heldApart(const RemoteResult& reply, int line) const;
+    // The line's new trace: `held` when the reader made it apart, else `fresh` combined with the
+    // line's own current trace, live for the first result after a start or profile update.
+    void storeTrace(int line, SharedPointList fresh, SharedPointList held = nullptr);
 
 private:
     quint64 m_epoch = 0;

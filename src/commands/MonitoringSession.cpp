@@ -49,6 +49,56 @@ SharedPointList MonitoringSession::takeSweep(int lineIdx, SharedPointList fresh,
     return fresh;
 }
 
+std::optional<MonitoringSession::SweepSnapshot> MonitoringSession::snapshot(int lineIdx,
+                                                                            DisplayMode mode) const {
+    const ModemOptionsVO* option = m_model->modemOption(lineIdx);
+    if (option->isHold() || m_model->averageSweeps() > 1)
+        return std::nullopt;
+    const LineRun& run = line(lineIdx);
+    SweepSnapshot s;
+    s.line = lineIdx == 1 ? 1 : 0;
+    s.mode = mode;
+    s.takeLive = run.takeLive;
+    s.modem = option->runningIP();
+    s.epoch = run.epoch;
+    s.current = m_model->lineDP(lineIdx);
+    if (s.current)
+        s.points = std::span<const FrequencyLineChartPointVO>(s.current->data(), s.current->size());
+    return s;
+}
+
+SharedPointList MonitoringSession::holdApart(const SharedPointList& sweep, const SweepSnapshot& snapshot,
+                                             bool ownList) {
+    if (!sweep)
+        return nullptr;
+    const DisplayMode taken = snapshot.takeLive ? DisplayMode::Live : snapshot.mode;
+    const bool asItCame = taken == DisplayMode::Live || snapshot.points.empty() || sweep->empty() ||
+                          snapshot.points.front().frequency != sweep->front().frequency;
+    if (asItCame && !ownList)
+        return sweep;
+    auto held = std::make_shared<PointList>(*sweep);
+    if (!asItCame)
+        applyHoldRule(*held, snapshot.points, taken);
+    return held;
+}
+
+bool MonitoringSession::standsAsSnapped(const SweepSnapshot& s, DisplayMode mode) const {
+    const ModemOptionsVO* option = m_model->modemOption(s.line);
+    const LineRun& run = line(s.line);
+    const SharedPointList& current = m_model->lineDP(s.line);
+    return mode == s.mode && !option->isHold() && option->runningIP() == s.modem && run.epoch == s.epoch &&
+           run.takeLive == s.takeLive && m_model->averageSweeps() <= 1 && current == s.current && current &&
+           current->data() == s.points.data() && current->size() == s.points.size();
+}
+
+SharedPointList MonitoringSession::takeHeldApart(int lineIdx, SharedPointList held) {
+    line(lineIdx).takeLive = false;
+    // Averaging is off (the snapshot says so): this only keeps its bookkeeping, the points stay.
+    if (held)
+        average(lineIdx, *held);
+    return held;
+}
+
 quint64 MonitoringSession::beginStart(int lineIdx, const QString& ip) {
     LineRun& run = line(lineIdx);
     run.pendingIp = ip;

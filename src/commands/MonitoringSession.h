@@ -9,6 +9,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace bus {
 class EventBus;
@@ -54,6 +56,35 @@ public:
     // model's averaging asks), then combined with the line's `current` trace by the hold rule under
     // `mode`, taken live when it is the first sweep since the hold restarted.
     SharedPointList takeSweep(int line, SharedPointList fresh, const PointList& current, DisplayMode mode);
+
+    // A sweep may be read and held on a worker thread, on a snapshot of its line taken on the
+    // interface thread when the fetch is sent; before the trace it made is shown, the interface thread
+    // checks that the line still stands as the snapshot saw it, and otherwise takes the sweep itself.
+    struct SweepSnapshot {
+        int line = 0;
+        DisplayMode mode = DisplayMode::Live;
+        bool takeLive = false;
+        QString modem;
+        quint64 epoch = 0;
+        // The trace as it stood: its list kept alive, and its points as they were then (the list may
+        // be emptied meanwhile; its points are never written in place).
+        SharedPointList current;
+        std::span<const FrequencyLineChartPointVO> points;
+    };
+    // None when the line's next trace cannot be made apart: it is held, or averaged (the average
+    // keeps state of its own).
+    std::optional<SweepSnapshot> snapshot(int line, DisplayMode mode) const;
+    // On the worker: the trace the hold rule makes of `sweep` under the snapshot, the sweep itself
+    // when that is taken as it came (unless `ownList` asks for a list of its own); `sweep` is never
+    // changed.
+    static SharedPointList holdApart(const SharedPointList& sweep, const SweepSnapshot& snapshot,
+                                     bool ownList);
+    // On the interface thread: the line stands as the snapshot saw it (display mode, modem, start or
+    // profile, taken live or not, averaging off, the very trace).
+    bool standsAsSnapped(const SweepSnapshot& snapshot, DisplayMode mode) const;
+    // The trace made apart becomes the line's next one: what takeSweep() keeps track of, without
+    // touching the points.
+    SharedPointList takeHeldApart(int line, SharedPointList held);
 
     // A start of the line's own is on the wire for `ip`; returns its token.
     quint64 beginStart(int line, const QString& ip);

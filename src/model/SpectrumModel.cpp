@@ -22,6 +22,22 @@ SpectrumModel::SpectrumModel(CreationKey) {
                     {"refreshTime", "Refresh Time"}};
 }
 
+SpectrumModel::SpectrumModel(CreationKey, DetachedKey) : m_detached(true) {
+    m_itemTitles = getInstance()->m_itemTitles;
+}
+
+SpectrumModel* SpectrumModel::createDetached(QObject* parent) {
+    SpectrumModel* app = getInstance();
+    auto* model = new SpectrumModel(CreationKey{}, DetachedKey{});
+    model->setParent(parent);
+    model->m_amplitudeUnit = app->m_amplitudeUnit;
+    connect(app, &SpectrumModel::amplitudeUnitChanged, model, [model, app] {
+        model->m_amplitudeUnit = app->m_amplitudeUnit;
+        emit model->amplitudeUnitChanged();
+    });
+    return model;
+}
+
 SpectrumModel::~SpectrumModel() {
     if (s_instance == this)
         s_instance = nullptr;
@@ -40,6 +56,8 @@ SpectrumModel* SpectrumModel::create(QQmlEngine*, QJSEngine*) {
 }
 
 ReferenceStore* SpectrumModel::references() {
+    if (m_detached)
+        return getInstance()->references();
     if (!m_references) {
         m_references = new ReferenceStore(this);
         m_references->reload();
@@ -48,6 +66,8 @@ ReferenceStore* SpectrumModel::references() {
 }
 
 LevelLimits* SpectrumModel::levelLimits() {
+    if (m_detached)
+        return getInstance()->levelLimits();
     if (!m_levelLimits) {
         m_levelLimits = new LevelLimits(this);
         m_levelLimits->load();
@@ -152,6 +172,8 @@ void SpectrumModel::loadSweepViewSettings() {
 }
 
 void SpectrumModel::rememberSetting(const QString& key, const QVariant& value) {
+    if (m_detached)
+        return;
     storage::LocalStore::instance().setValue(key, value);
 }
 

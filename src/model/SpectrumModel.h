@@ -45,6 +45,11 @@ public:
 
     static SpectrumModel* getInstance();
     static SpectrumModel* create(QQmlEngine*, QJSEngine*);
+    // A model of one view's own beside the application's (a recording played back): never the
+    // instance, it stores nothing; it shares the instance's references and limits and follows its
+    // amplitude unit.
+    static SpectrumModel* createDetached(QObject* parent);
+    bool isDetached() const { return m_detached; }
 
     // Loads the remembered server settings and credentials. The password comes from the keychain
     // later; `passwordLoaded` (when given) runs once it is in the model, with an empty one when the
@@ -116,6 +121,10 @@ private:
 
     void setAmplitudeUnitChoice(const QString& choice);
 
+    struct DetachedKey {};
+    SpectrumModel(CreationKey, DetachedKey);
+
+    bool m_detached = false;
     std::optional<StartupPrefill> m_prefill;
     ReferenceStore* m_references = nullptr;
     LevelLimits* m_levelLimits = nullptr;

@@ -5,12 +5,21 @@
 #include <limits>
 
 void applyHoldRule(PointList& fresh, const PointList& current, DisplayMode mode) {
+    applyHoldRule(fresh, std::span<const FrequencyLineChartPointVO>(current), mode);
+}
+
+void applyHoldRule(PointList& fresh, std::span<const FrequencyLineChartPointVO> current, DisplayMode mode) {
     if (current.empty() || fresh.empty() || current.front().frequency != fresh.front().frequency)
         return; // live: every point is taken as it came
     combineByPosition(fresh, current, mode);
 }
 
 void combineByPosition(PointList& fresh, const PointList& current, DisplayMode mode) {
+    combineByPosition(fresh, std::span<const FrequencyLineChartPointVO>(current), mode);
+}
+
+void combineByPosition(PointList& fresh, std::span<const FrequencyLineChartPointVO> current,
+                       DisplayMode mode) {
     if (mode == DisplayMode::Live)
         return;
     const bool isMin = mode == DisplayMode::Min;

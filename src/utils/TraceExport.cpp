@@ -3,6 +3,7 @@
 #include "model/LevelLimits.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
+#include "utils/Constants.h"
 #include "utils/measure/MeasureCsv.h"
 
 #include <QDir>
@@ -57,7 +58,8 @@ TraceCsvWriter::Input TraceExport::input() const {
 
 QByteArray TraceExport::csv() const {
     QByteArray out = TraceCsvWriter::write(input());
-    // The field measurements follow while a reference is shown or limits are set.
+    // The field measurements follow while the channel view is on (the switch's remembered state is
+    // what the home screen shows), a reference is shown or limits are set.
     SpectrumModel* model = appModel();
     MeasureCsv::Input measures;
     for (int i = 0; i < 2; ++i) {
@@ -70,6 +72,7 @@ QByteArray TraceExport::csv() const {
     measures.limits = model->levelLimits()->limits();
     measures.amplitudeUnit = model->amplitudeUnit();
     measures.reference = model->references()->shown();
+    measures.channelView = model->rememberedBoolean(Constants::SHOW_CHANNELS).value_or(false);
     out += MeasureCsv::write(measures);
     return out;
 }

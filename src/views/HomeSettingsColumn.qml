@@ -68,6 +68,8 @@ Flickable {
             objectName: "modemA"
             Layout.fillWidth: true
             lineIdx: 0
+            referenceButtonShown: true
+            onSaveReferenceRequested: fieldTools.askToSave(0)
             title: qsTr("Line 1")
         }
         ModemItemInput {
@@ -75,6 +77,8 @@ Flickable {
             objectName: "modemB"
             Layout.fillWidth: true
             lineIdx: 1
+            referenceButtonShown: true
+            onSaveReferenceRequested: fieldTools.askToSave(1)
             title: qsTr("Line 2")
         }
         HoldMinMaxComp {
@@ -144,6 +148,7 @@ Flickable {
             Layout.fillWidth: true
         }
         FieldToolsPanel {
+            id: fieldTools
             Layout.fillWidth: true
             driver: column.driver
         }

@@ -67,6 +67,8 @@ ApplicationWindow {
             height: 56
             activeView: stack.currentItem
             onServerConnectionRequested: function (view) { shell.serverConnectionRequested(view) }
+            onRecordingChosen: function (file) { shell.openRecording(file) }
+            onPresetsRequested: shell.presetsRequested()
         }
     }
 
@@ -75,6 +77,8 @@ ApplicationWindow {
         onPushScreen: function (screen) { stack.push(screen, { navigator: stack }) }
         onReplaceStackWith: function (screen) { stack.replace(null, screen, { navigator: stack }) }
         onReturnTo: function (screen) { stack.pop(screen) }
+        onPushPlayback: function (screen, player) { stack.push(screen, { navigator: stack, player: player }) }
+        onPopScreen: stack.pop()
     }
 
     // The sign-in screen's outcomes.
@@ -83,6 +87,8 @@ ApplicationWindow {
         ignoreUnknownSignals: true
         function onSignedIn() { shell.signedIn() }
         function onSignInClosed() { shell.signInClosed() }
+        // The playback's and the presets screen's.
+        function onScreenClosed() { shell.screenClosed() }
     }
 
     StackView {

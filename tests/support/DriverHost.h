@@ -15,10 +15,10 @@ class SpectrumLineChartHelper;
 
 namespace testsupport {
 
-// The monitoring driver in a stand-in home screen, against a real server through the real commands
-// and remoting layer: the controller, a sign-in as the simulator's user, the chart view in a window,
-// and the lines switched on and off as their inputs do it. A check that fails inside a step fails the
-// calling test.
+// The commands against a real server through the real remoting layer: the controller and a sign-in
+// as the simulator's user; and, for the driver's tests, the stand-in home screen with its chart view in
+// a window and the lines switched on and off as their inputs do it. A check that fails inside a step
+// fails the calling test.
 class DriverHost {
 public:
     DriverHost();

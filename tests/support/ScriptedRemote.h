@@ -7,7 +7,9 @@
 #include "controller/SpectrumController.h"
 
 #include <QStringList>
+#include <any>
 #include <memory>
+#include <thread>
 
 // A remote service the test answers by hand: it records every call with its responder.
 struct ScriptedCall {
@@ -26,6 +28,25 @@ struct ScriptedCall {
         if (responder)
             responder->fault({});
     }
+    // Answers with a whole reply's bytes as the remoting client does: the reply reader the responder
+    // gave when called runs on a thread of its own, and what it read is delivered here; a reply it
+    // declines is a failed call in this script.
+    void answerReply(const QByteArray& reply) const {
+        if (!responder)
+            return;
+        std::any read;
+        if (reader)
+            std::thread([&] { read = reader(reply); }).join();
+        if (!read.has_value()) {
+            failWithoutRecord();
+            return;
+        }
+        RemoteResult result;
+        result.read = std::move(read);
+        responder->result(result);
+    }
+    // Taken when the call is made, as the remoting client does.
+    RemoteResponder::ReplyReader reader = {};
 };
 
 class ScriptedRemote : public RemoteObjectClient, public IServiceLocatorStrategy {
@@ -37,7 +58,8 @@ public:
     QString destination() const override { return "scripted"; }
     void call(const QString& operation, const QVariantList& args,
               std::shared_ptr<RemoteResponder> responder) override {
-        calls.append({operation, args, std::move(responder)});
+        RemoteResponder::ReplyReader reader = responder ? responder->replyReader() : nullptr;
+        calls.append({operation, args, std::move(responder), std::move(reader)});
     }
     void login(const QString& user, const QString& password,
                std::shared_ptr<RemoteResponder> responder) override {

@@ -2,15 +2,19 @@
 
 #include "bus/EventBus.h"
 #include "business/SpectrumDelegate.h"
+#include "components/actionContent/ServerSettingCompV.h"
 #include "components/charts/ChartImageExport.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "components/charts/MarkerPoints.h"
+#include "components/charts/PlaybackDriver.h"
+#include "components/charts/SweepRecorder.h"
 #include "events/ShowAlertEvent.h"
 #include "events/ShowMobilePromptEvent.h"
 #include "model/SpectrumModel.h"
 #include "utils/TraceExport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 
 ActionContentComp::ActionContentComp(QQuickItem* parent) : QQuickItem(parent) {}
@@ -96,17 +100,27 @@ void ActionContentComp::exportPngClicked(QQuickItem* activeView, ChartImageExpor
         emit pngFileWanted();
 }
 
+PlaybackDriver* ActionContentComp::playbackDriver(QQuickItem* activeView) {
+    if (!activeView)
+        return nullptr;
+    if (auto* driver = qobject_cast<PlaybackDriver*>(activeView))
+        return driver;
+    return activeView->findChild<PlaybackDriver*>();
+}
+
 bool ActionContentComp::canReport(QQuickItem* activeView) const {
-    return chartDriver(activeView) != nullptr;
+    return driverOf(activeView) != nullptr;
 }
 
 QObject* ActionContentComp::driverOf(QQuickItem* activeView) const {
-    return chartDriver(activeView);
+    if (FrequencyChartBase* live = chartDriver(activeView))
+        return live;
+    return playbackDriver(activeView);
 }
 
 void ActionContentComp::reportClicked(QQuickItem* activeView, ReportExport* exporter) {
     emit closeDropDown();
-    FrequencyChartBase* driver = chartDriver(activeView);
+    QObject* driver = driverOf(activeView);
     if (!driver || !exporter)
         return;
     if (chooseExportFile())
@@ -115,6 +129,45 @@ void ActionContentComp::reportClicked(QQuickItem* activeView, ReportExport* expo
         emit reportFileWanted();
     else
         exporter->saveReport(driver, exporter->documentsFile());
+}
+
+bool ActionContentComp::canOpenRecording(QQuickItem* activeView) const {
+    if (!activeView)
+        return false;
+    const bool signIn =
+        qobject_cast<ServerSettingCompV*>(activeView) || activeView->findChild<ServerSettingCompV*>();
+    return signIn || chartDriver(activeView);
+}
+
+std::function<QUrl()>& ActionContentComp::chooseRecordingFile() {
+    static std::function<QUrl()> choose;
+    return choose;
+}
+
+void ActionContentComp::openRecordingClicked() {
+    emit closeDropDown();
+    if (!chooseRecordingFile()) {
+        emit recordingFileWanted();
+        return;
+    }
+    const QUrl file = chooseRecordingFile()();
+    if (!file.isEmpty())
+        emit recordingChosen(file);
+}
+
+QUrl ActionContentComp::recordingsFolder() const {
+    const QString folder = SweepRecorder().folder();
+    QDir().mkpath(folder);
+    return QUrl::fromLocalFile(folder);
+}
+
+bool ActionContentComp::canOpenPresets(QQuickItem* activeView) const {
+    return chartDriver(activeView) != nullptr;
+}
+
+void ActionContentComp::presetsClicked() {
+    emit closeDropDown();
+    emit presetsRequested();
 }
 
 void ActionContentComp::reportExport(bool ok, const QString& path, const QString& error) {

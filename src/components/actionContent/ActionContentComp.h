@@ -10,6 +10,7 @@
 #include <functional>
 
 class FrequencyChartBase;
+class PlaybackDriver;
 
 // The menu on the action side of every screen: asks for the server settings, or leaves the application
 // after asking the server to stop the monitors that are still on. On the desktop, while a home screen
@@ -49,17 +50,31 @@ public:
     // The one-page report: on every layout while a chart is on screen. On the desktop the file is
     // asked for (`reportFileWanted`) unless a chooser is set; elsewhere it goes to the documents folder.
     Q_INVOKABLE bool canReport(QQuickItem* activeView) const;
-    // The chart's driver in `activeView` (what the report reads), or null.
+    // The chart's driver in `activeView` (what the report reads: the monitoring driver or a
+    // recording's playback), or null.
     Q_INVOKABLE QObject* driverOf(QQuickItem* activeView) const;
+    static PlaybackDriver* playbackDriver(QQuickItem* activeView);
     Q_INVOKABLE void reportClicked(QQuickItem* activeView, ReportExport* exporter);
     // An export's outcome, as the user sees it.
     Q_INVOKABLE void reportExport(bool ok, const QString& path, const QString& error);
+
+    // "Open recording": offered on the sign-in screen and the home screens. The file is asked for
+    // (`recordingFileWanted` opens the dialog in the recordings folder) unless a chooser is set; the
+    // file chosen comes back as `recordingChosen`.
+    Q_INVOKABLE bool canOpenRecording(QQuickItem* activeView) const;
+    Q_INVOKABLE void openRecordingClicked();
+    Q_INVOKABLE QUrl recordingsFolder() const;
+    // "Presets": offered on the home screens.
+    Q_INVOKABLE bool canOpenPresets(QQuickItem* activeView) const;
+    Q_INVOKABLE void presetsClicked();
 
     // What ends the application; tests replace it.
     static std::function<void()>& endApplication();
     // Picks the file for an export of the given suffix without a dialog (tests); empty: the dialog.
     using FileChooser = std::function<QUrl(const QString& suffix)>;
     static FileChooser& chooseExportFile();
+    // Picks the recording to open without a dialog (tests); empty: the dialog.
+    static std::function<QUrl()>& chooseRecordingFile();
 
 signals:
     void serverConnectionRequested(QQuickItem* activeView);
@@ -67,6 +82,9 @@ signals:
     void csvFileWanted();
     void pngFileWanted();
     void reportFileWanted();
+    void recordingFileWanted();
+    void recordingChosen(const QUrl& file);
+    void presetsRequested();
 
 private:
     bool m_exitStarted = false;

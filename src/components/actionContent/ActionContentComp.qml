@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Ambrelix
 
 // The menu button and its drop-down.
@@ -16,11 +17,31 @@ ActionContentCompBase {
     onCsvFileWanted: exportDialogs.exportCsv()
     onPngFileWanted: exportDialogs.exportPng()
     onReportFileWanted: exportDialogs.exportReport()
+    onRecordingFileWanted: {
+        recordingDialog.currentFolder = root.recordingsFolder()
+        recordingDialog.open()
+    }
+
+    FileDialog {
+        id: recordingDialog
+        objectName: "recordingDialog"
+        title: qsTr("Open a recording")
+        parentWindow: root.Window.window
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("Recordings (*.ambrec)"), qsTr("All files (*)")]
+        onAccepted: root.recordingChosen(selectedFile)
+    }
 
     ChartExportDialogs {
         id: exportDialogs
         chartDriver: root.driverOf(root.activeView)
         onFinished: (ok, path, error) => root.reportExport(ok, path, error)
+    }
+
+    // "Save as reference" from the menu: the same dialog as beside the line inputs.
+    ReferenceSaveDialogs {
+        id: referenceDialogs
+        driver: root.driverOf(root.activeView) as FrequencyChartBase
     }
 
     ToolButton {
@@ -81,6 +102,18 @@ ActionContentCompBase {
                 onClicked: root.serverConnectionClicked(root.activeView)
             }
             DropDownEntry {
+                objectName: "openRecordingBtn"
+                visible: root.canOpenRecording(root.activeView)
+                text: qsTr("Open recording…")
+                onClicked: root.openRecordingClicked()
+            }
+            DropDownEntry {
+                objectName: "presetsBtn"
+                visible: root.canOpenPresets(root.activeView)
+                text: qsTr("Presets…")
+                onClicked: root.presetsClicked()
+            }
+            DropDownEntry {
                 objectName: "exportCsvBtn"
                 visible: root.exportShown
                 text: qsTr("Export traces (CSV)…")
@@ -97,6 +130,15 @@ ActionContentCompBase {
                 visible: root.canReport(root.activeView)
                 text: qsTr("Report (PDF)…")
                 onClicked: root.reportClicked(root.activeView, exportDialogs.reportExport)
+            }
+            DropDownEntry {
+                objectName: "saveReferenceMenuBtn"
+                visible: root.canReport(root.activeView)
+                text: qsTr("Save as reference…")
+                onClicked: {
+                    dropDown.close()
+                    referenceDialogs.ask(0)
+                }
             }
             DropDownEntry {
                 objectName: "exitBtn"

@@ -3,13 +3,18 @@
 #include "model/LevelLimits.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
+#include "utils/measure/LabelPlacement.h"
 #include "utils/measure/LimitsVerdict.h"
 #include "utils/measure/MeasureFormat.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 ChannelLevelOverlay::ChannelLevelOverlay(QQuickItem* parent) : MeasureOverlayBase(parent) {
     connect(this, &MeasureOverlayBase::chartChanged, this, &ChannelLevelOverlay::watchStores);
+    // The texts stay inside the plot's height.
+    connect(this, &QQuickItem::heightChanged, this, &ChannelLevelOverlay::publish);
 }
 
 void ChannelLevelOverlay::setActive(bool active) {
@@ -26,6 +31,78 @@ void ChannelLevelOverlay::setUnit(const QString& unit) {
     m_unit = unit;
     emit unitChanged();
     publish();
+}
+
+void ChannelLevelOverlay::setFontSize(int size) {
+    if (m_fontSize == size)
+        return;
+    m_fontSize = size;
+    emit fontSizeChanged();
+    publish();
+}
+
+void ChannelLevelOverlay::setKeepClearOf(const QVariantList& items) {
+    if (m_keepClearOf == items)
+        return;
+    m_keepClearOf = items;
+    watchLayers();
+    emit keepClearOfChanged();
+    publish();
+}
+
+void ChannelLevelOverlay::watchLayers() {
+    for (const auto& c : std::as_const(m_layerWatch))
+        disconnect(c);
+    m_layerWatch.clear();
+    // A layer moves with its own geometry and with that of the items it sits in (a marker's letter
+    // rides on its line), up to the plot this overlay covers.
+    QQuickItem* plot = parentItem();
+    for (const QVariant& v : std::as_const(m_keepClearOf)) {
+        for (auto* item = qobject_cast<QQuickItem*>(v.value<QObject*>()); item && item != plot;
+             item = item->parentItem()) {
+            for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                                &QQuickItem::heightChanged, &QQuickItem::visibleChanged})
+                m_layerWatch << connect(item, signal, this, &ChannelLevelOverlay::publish);
+        }
+    }
+}
+
+void ChannelLevelOverlay::placeLabels(QVariantList& bands) const {
+    if (bands.isEmpty())
+        return;
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(std::max(1, m_fontSize));
+    const QFontMetricsF metrics(font);
+    std::vector<LabelPlacement::Band> labelBands;
+    labelBands.reserve(std::size_t(bands.size()));
+    for (const QVariant& v : std::as_const(bands)) {
+        const QVariantMap b = v.toMap();
+        LabelPlacement::Band slot{b.value(QStringLiteral("x")).toDouble(),
+                                  b.value(QStringLiteral("width")).toDouble(), 0, 0};
+        for (const char* key : {"levelA", "levelB"}) {
+            const QString text = b.value(QLatin1String(key)).toString();
+            if (text.isEmpty())
+                continue;
+            // A pixel to spare for rounding in the text's own layout.
+            slot.textWidth = std::max(slot.textWidth, std::ceil(metrics.horizontalAdvance(text)) + 1);
+            slot.textHeight += std::ceil(metrics.height());
+        }
+        labelBands.push_back(slot);
+    }
+    std::vector<QRectF> layers;
+    for (const QVariant& v : m_keepClearOf) {
+        auto* item = qobject_cast<QQuickItem*>(v.value<QObject*>());
+        if (item && item->isVisible() && item->width() > 0 && item->height() > 0)
+            layers.push_back(item->mapRectToItem(this, QRectF(0, 0, item->width(), item->height())));
+    }
+    const auto places = LabelPlacement::place(labelBands, 4, height() - 4, layers);
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        QVariantMap b = bands[i].toMap();
+        const auto& y = places[std::size_t(i)];
+        b.insert(QStringLiteral("labelShown"), y.has_value());
+        b.insert(QStringLiteral("labelY"), y.value_or(0));
+        bands[i] = b;
+    }
 }
 
 void ChannelLevelOverlay::watchStores() {
@@ -125,6 +202,7 @@ void ChannelLevelOverlay::publish() {
             tilts << tilt;
         lines.push_back(std::move(measured));
     }
+    placeLabels(bands);
     const QString verdict = LimitsVerdict::verdict(lines, limits, m_unit);
     const bool hasReference = reference != nullptr;
     if (bands == m_bands && rows == m_rows && tilts == m_tilts && verdict == m_verdict &&

@@ -1,12 +1,11 @@
 import QtQuick
 import Ambrelix
 
-// Each channel's level per line at the top of its band (line 1's colour above line 2's), and the
-// channels outside the limits outlined. Takes no input, so touches reach the chart below.
+// Each channel's level per line near the top of its band (line 1's colour above line 2's), where it
+// covers no other layer, and the channels outside the limits outlined. Takes no input, so touches
+// reach the chart below.
 ChannelLevelOverlayBase {
     id: root
-
-    property int fontSize: 11
 
     clip: true
 
@@ -28,14 +27,18 @@ ChannelLevelOverlayBase {
                 visible: parent.modelData.outlined
             }
             Column {
+                objectName: "levelTexts"
                 x: 3
-                y: 56
+                y: band.modelData.labelY
+                visible: band.modelData.labelShown
                 Text {
+                    visible: text.length > 0
                     text: band.modelData.levelA
                     color: "#0000ff"
                     font.pixelSize: root.fontSize // qmllint disable unqualified
                 }
                 Text {
+                    visible: text.length > 0
                     text: band.modelData.levelB
                     color: "#007a78"
                     font.pixelSize: root.fontSize // qmllint disable unqualified

@@ -7,6 +7,8 @@ ChannelOverlayBase {
     id: root
 
     property real tintOpacity: 0.22
+    // The legend's box, for the layers that keep clear of it.
+    readonly property Item legendItem: legendBox
 
     clip: true
 

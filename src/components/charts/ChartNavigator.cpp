@@ -108,6 +108,10 @@ void ChartNavigator::apply(const Scale& scale) {
 }
 
 void ChartNavigator::announceChanges(const Scale& from, const Scale& to) {
+    // A view's own model (a recording played back) changes alone: the settings and the running lines
+    // follow only the application's.
+    if (m_chart && m_chart->appModel() && m_chart->appModel()->isDetached())
+        return;
     auto& bus = bus::EventBus::instance();
     if (to.hUnit != from.hUnit)
         bus.dispatchEvent(std::make_shared<HUnitChangedEvent>(to.hUnit, SOURCE_ID));

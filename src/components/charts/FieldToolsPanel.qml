@@ -15,12 +15,14 @@ ColumnLayout {
     readonly property ReferenceStore store: SpectrumModel.references
     readonly property LevelLimits limits: SpectrumModel.levelLimits
     property color textColor: "#e8eef5"
-    property int saveLine: 0
+
+    // "Save as reference" for a line: the line inputs beside the panel ask here too.
+    function askToSave(lineIdx) { saveDialogs.ask(lineIdx) }
 
     spacing: 4
 
-    ReferenceSaver {
-        id: saver
+    ReferenceSaveDialogs {
+        id: saveDialogs
         driver: panel.driver
     }
 
@@ -47,11 +49,7 @@ ColumnLayout {
                 objectName: "saveReference" + (index + 1)
                 Layout.fillWidth: true
                 text: qsTr("Save line %1 as reference").arg(index + 1)
-                onClicked: {
-                    panel.saveLine = index // qmllint disable unqualified
-                    nameField.text = saver.defaultName(index) // qmllint disable unqualified
-                    saveDialog.open() // qmllint disable unqualified
-                }
+                onClicked: panel.askToSave(index) // qmllint disable unqualified
             }
         }
     }
@@ -98,12 +96,6 @@ ColumnLayout {
             text: modelData
             color: "#ffcc80"
         }
-    }
-    Note {
-        id: saveMessage
-        objectName: "referenceMessage"
-        visible: text.length > 0
-        color: "#ffcc80"
     }
 
     Heading { text: qsTr("Limits") }
@@ -208,43 +200,6 @@ ColumnLayout {
         layout: panel.layout
     }
 
-    Dialog {
-        id: saveDialog
-        objectName: "saveReferenceDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: qsTr("Save line %1 as reference").arg(panel.saveLine + 1)
-        standardButtons: Dialog.Save | Dialog.Cancel
-        TextField {
-            id: nameField
-            objectName: "referenceName"
-            width: 320
-            Accessible.name: qsTr("Reference name")
-        }
-        onAccepted: {
-            const result = saver.save(panel.saveLine, nameField.text, false)
-            if (result === "full")
-                fullDialog.open()
-            else
-                saveMessage.text = result
-        }
-    }
-    Dialog {
-        id: fullDialog
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: qsTr("References full")
-        standardButtons: Dialog.Yes | Dialog.No
-        Label {
-            width: 320
-            wrapMode: Text.Wrap
-            text: qsTr("%1 references are stored. Delete the oldest, \u201C%2\u201D, to save this one?")
-                .arg(50).arg(panel.store ? panel.store.oldestName : "")
-        }
-        onAccepted: saveMessage.text = saver.save(panel.saveLine, nameField.text, true)
-    }
     Dialog {
         id: renameDialog
         property string referenceId

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <vector>
+
+class ReadoutText;
 
 // A read-out: the frequency and the amplitudes of line A and line B, each written with two decimals
 // (NaN as an empty text). Its look (MeasureDisplay.qml) shows the three texts and two captions.
@@ -36,6 +40,12 @@ public:
     // Empties the three value texts.
     Q_INVOKABLE void clear();
 
+    // The items that show one of the texts (0 the frequency, 1 line A, 2 line B): each is handed its
+    // text as it changes, with no binding to evaluate at every touch move.
+    void addView(int part, ReadoutText* view);
+    void removeView(ReadoutText* view);
+    QString textOf(int part) const;
+
 signals:
     void frequencyChanged();
     void lineAValueChanged();
@@ -50,4 +60,7 @@ private:
     QString m_lineAText;
     QString m_lineBText;
     int m_fontSize = 14;
+    std::vector<QPointer<ReadoutText>> m_views[3];
+
+    void showText(int part, const QString& text);
 };

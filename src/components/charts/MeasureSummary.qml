@@ -8,6 +8,8 @@ Column {
 
     property ChannelLevelOverlayBase levels: null
     property int fontSize: 12
+    // The widest the verdict may grow before it wraps; the column is as wide as its texts.
+    property real maxWidth: 400
 
     spacing: 2
 
@@ -15,6 +17,7 @@ Column {
         model: summary.levels ? summary.levels.tilts : []
         delegate: Text {
             required property string modelData
+            objectName: "tiltText"
             text: modelData
             font.pixelSize: summary.fontSize // qmllint disable unqualified
             color: "#3b4046"
@@ -23,7 +26,7 @@ Column {
     Rectangle {
         objectName: "verdictStrip"
         visible: summary.levels ? summary.levels.verdict.length > 0 : false
-        width: Math.min(verdictText.implicitWidth, summary.width - 12) + 12
+        width: Math.min(verdictText.implicitWidth, summary.maxWidth - 12) + 12
         height: verdictText.height + 6
         radius: 3
         color: summary.levels && summary.levels.verdict === "Pass" ? "#2e7d32" : "#c62828"
@@ -34,7 +37,7 @@ Column {
             id: verdictText
             anchors.centerIn: parent
             // Wraps on a narrow plot rather than running past it.
-            width: Math.min(implicitWidth, summary.width - 12)
+            width: Math.min(implicitWidth, summary.maxWidth - 12)
             wrapMode: Text.Wrap
             text: summary.levels ? summary.levels.verdict : ""
             font.pixelSize: summary.fontSize

@@ -23,24 +23,32 @@ void NoAnswerWatch::setClock(Clock clock) {
 
 void NoAnswerWatch::listen() {
     auto& bus = bus::EventBus::instance();
+    // The fetches are the application's lines: a view's own model (a recording played back) has none.
+    const auto fetches = [this] { return !m_appModel || !m_appModel->isDetached(); };
     // Ahead of the fetch commands, which may report a failure while the request is being raised.
     for (const QString& type : {FetchDataEvent::EVENT_TYPE, FetchDataEvent::EVENT_TYPE_B})
         bus.addEventListener(
             type, this,
-            [this](const bus::EventPtr& e) {
+            [this, fetches](const bus::EventPtr& e) {
+                if (!fetches())
+                    return;
                 const auto* fetch = static_cast<const FetchDataEvent*>(e.get());
                 Facts& f = m_facts[fetch->lineIdx == 1 ? 1 : 0];
                 f.fetchOutstanding = true;
                 f.fetchSentMs = m_clock();
             },
             1);
-    bus.addEventListener(FetchFailEvent::EVENT_TYPE, this, [this](const bus::EventPtr& e) {
+    bus.addEventListener(FetchFailEvent::EVENT_TYPE, this, [this, fetches](const bus::EventPtr& e) {
+        if (!fetches())
+            return;
         Facts& f = m_facts[static_cast<const FetchFailEvent*>(e.get())->lineIdx == 1 ? 1 : 0];
         f.fetchOutstanding = false;
         f.lastFetchFailed = true;
         check();
     });
-    bus.addEventListener(FetchSuccessEvent::EVENT_TYPE, this, [this](const bus::EventPtr& e) {
+    bus.addEventListener(FetchSuccessEvent::EVENT_TYPE, this, [this, fetches](const bus::EventPtr& e) {
+        if (!fetches())
+            return;
         Facts& f = m_facts[static_cast<const FetchSuccessEvent*>(e.get())->lineIdx == 1 ? 1 : 0];
         f.fetchOutstanding = false;
         f.lastFetchFailed = false;

@@ -26,10 +26,13 @@ Item {
         onTextChanged: if (mark.text.length > 0 && mark.navigator) mark.navigator.announce(mark)
     }
 
-    readonly property bool sameEdge: lineAMark.visible && lineBMark.visible && lineAMark.above === lineBMark.above
+    // The marks themselves, for the layers that keep clear of them.
+    readonly property Item lineAMark: lineAMarkItem
+    readonly property Item lineBMark: lineBMarkItem
+    readonly property bool sameEdge: lineAMarkItem.visible && lineBMarkItem.visible && lineAMarkItem.above === lineBMarkItem.above
 
     Mark {
-        id: lineAMark
+        id: lineAMarkItem
         objectName: "offScaleLineA"
         navigator: marks.navigator
         size: marks.fontSize
@@ -40,7 +43,7 @@ Item {
         anchors.horizontalCenterOffset: marks.sameEdge ? -width / 2 - 8 : 0
     }
     Mark {
-        id: lineBMark
+        id: lineBMarkItem
         objectName: "offScaleLineB"
         navigator: marks.navigator
         size: marks.fontSize

@@ -7,7 +7,8 @@ Rectangle {
     id: group
 
     property int line: 0
-    property string valueText: ""
+    // The read-out whose value for this line the group shows.
+    property MeasureDisplayBase readout: null
     property StaleDataCue cue: null
     property int fontSize: 14
     property real valueWidth: fontSize * 4
@@ -32,14 +33,16 @@ Rectangle {
             font.pixelSize: group.fontSize
             color: group.line === 0 ? "#0000FF" : "#009592"
         }
-        Text {
+        ReadoutText {
             objectName: group.line === 0 ? "valueA" : "valueB"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(implicitWidth, group.valueWidth)
-            horizontalAlignment: Text.AlignRight
-            text: group.valueText
-            font.pixelSize: group.fontSize
+            minimumWidth: group.valueWidth
+            readout: group.readout
+            part: group.line === 0 ? ReadoutText.LineA : ReadoutText.LineB
+            pixelSize: group.fontSize
             color: group.textColor
+            Accessible.role: Accessible.StaticText
+            Accessible.name: accessibleText
         }
         Text {
             objectName: group.line === 0 ? "ageA" : "ageB"

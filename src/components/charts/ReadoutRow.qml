@@ -17,21 +17,23 @@ Row {
 
     spacing: 6
 
-    Text {
+    ReadoutText {
         id: fDisplay
         objectName: "fDisplay"
         anchors.verticalCenter: parent.verticalCenter
         width: row.frequencyWidth
-        horizontalAlignment: Text.AlignRight
-        text: row.readout.frequencyText
-        font.pixelSize: row.readout.fontSize
-        font.bold: true
+        readout: row.readout
+        part: ReadoutText.Frequency
+        pixelSize: row.readout.fontSize
+        bold: true
         color: row.textColor
+        Accessible.role: Accessible.StaticText
+        Accessible.name: accessibleText
     }
     Text {
         objectName: "frequencyUnit"
         anchors.baseline: fDisplay.baseline
-        visible: fDisplay.text.length > 0
+        visible: !fDisplay.empty
         text: "MHz"
         font.pixelSize: row.readout.fontSize - 3
         color: row.captionColor
@@ -39,7 +41,7 @@ Row {
     ReadoutLineGroup {
         anchors.verticalCenter: parent.verticalCenter
         line: 0
-        valueText: row.readout.lineAText
+        readout: row.readout
         cue: row.cueA
         fontSize: row.readout.fontSize
         valueWidth: row.valueWidth
@@ -48,7 +50,7 @@ Row {
     ReadoutLineGroup {
         anchors.verticalCenter: parent.verticalCenter
         line: 1
-        valueText: row.readout.lineBText
+        readout: row.readout
         cue: row.cueB
         fontSize: row.readout.fontSize
         valueWidth: row.valueWidth

@@ -9,9 +9,9 @@ class MeasureDisplay;
 struct ReferenceTrace;
 
 // The reference shown over the chart: its trace as SVG path text across this item (the look draws it
-// dashed; it is no entry of the chart's `series`), and "Δ ref" beside each read-out: each line's
-// amplitude there minus the reference's at that point's frequency, interpolated between its points,
-// empty outside its range or for a line that is off.
+// dashed; it is no entry of the chart's `series`), and the "Δ ref" texts the layouts show beside the
+// main and marker read-outs: each line's amplitude there minus the reference's at that point's
+// frequency, interpolated between its points, empty outside its range or for a line that is off.
 class ReferenceOverlay : public MeasureOverlayBase {
     Q_OBJECT
     QML_NAMED_ELEMENT(ReferenceOverlayBase)

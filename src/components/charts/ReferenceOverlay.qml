@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Shapes
 import Ambrelix
 
-// The shown reference: a dashed dark trace (distinct from both lines and the markers) with its name,
-// and "Δ ref" for the main read-out and the markers' at the plot's top left.
+// The shown reference: a dashed dark trace (distinct from both lines and the markers) with its name.
+// Its "Δ ref" texts stand beside the read-outs, where each layout places a ReferenceDeltaCaption.
 ReferenceOverlayBase {
     id: root
 
     property int fontSize: 12
+    // The name's caption, for the layers that keep clear of it.
+    readonly property Item titleItem: referenceTitle
 
     clip: true
 
@@ -23,43 +25,17 @@ ReferenceOverlayBase {
             PathSvg { path: root.pathText }
         }
     }
-    Column {
-        // Clear of marker A's letter at the left edge.
+    // Its name at the top left, clear of marker A's letter at the left edge.
+    Text {
+        id: referenceTitle
+        objectName: "referenceTitle"
         x: 24
         y: 4
         visible: root.shown
-        // Hidden, its captions are not offered to screen readers either.
-        Accessible.ignored: !root.shown
-        Text {
-            text: qsTr("Reference: %1").arg(root.name)
-            font.pixelSize: root.fontSize
-            color: "#212121"
-        }
-        Text {
-            objectName: "mainDelta"
-            text: root.mainDelta
-            font.pixelSize: root.fontSize
-            color: "#212121"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: qsTr("Read-out %1").arg(text)
-        }
-        Text {
-            objectName: "markerADelta"
-            visible: root.chart ? root.chart.showLineA : false
-            text: qsTr("A: %1").arg(root.markerADelta)
-            font.pixelSize: root.fontSize
-            color: "#c2185b"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: qsTr("Marker %1").arg(text)
-        }
-        Text {
-            objectName: "markerBDelta"
-            visible: root.chart ? root.chart.showLineB : false
-            text: qsTr("B: %1").arg(root.markerBDelta)
-            font.pixelSize: root.fontSize
-            color: "#6a1b9a"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: qsTr("Marker %1").arg(text)
-        }
+        text: qsTr("Reference: %1").arg(root.name)
+        textFormat: Text.PlainText
+        font.pixelSize: root.fontSize
+        color: "#212121"
+        Accessible.ignored: !visible
     }
 }

@@ -1,6 +1,9 @@
 #include "ReferenceSaver.h"
 
 #include "FrequencyChartBase.h"
+#include "bus/EventBus.h"
+#include "events/ShowAlertEvent.h"
+#include "events/ShowMobilePromptEvent.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
 
@@ -20,15 +23,25 @@ bool ReferenceSaver::canSave(int lineIdx) const {
     return option && option->isTurnOn() && points && !points->empty();
 }
 
+int ReferenceSaver::offeredLine(int wanted) const {
+    const int line = wanted == 1 ? 1 : 0;
+    return canSave(line) || !canSave(1 - line) ? line : 1 - line;
+}
+
 QString ReferenceSaver::defaultName(int lineIdx) const {
     ModemOptionsVO* option = SpectrumModel::getInstance()->modemOption(lineIdx);
     return ReferenceFile::defaultName(option ? option->ip() : QString(), QDateTime::currentDateTime());
 }
 
 QString ReferenceSaver::save(int lineIdx, const QString& name, bool dropOldest) {
+    auto& bus = bus::EventBus::instance();
+    const auto refused = [&bus](const QString& why) {
+        bus.dispatchEvent(std::make_shared<ShowAlertEvent>(why, tr("Not saved")));
+        return why;
+    };
     SpectrumModel* m = SpectrumModel::getInstance();
     if (!canSave(lineIdx))
-        return QStringLiteral("Line %1 has no trace to save.").arg(lineIdx + 1);
+        return refused(tr("Line %1 has no trace to save.").arg(lineIdx + 1));
     ReferenceStore* store = m->references();
     if (store->full() && !dropOldest)
         return QStringLiteral("full");
@@ -43,5 +56,8 @@ QString ReferenceSaver::save(int lineIdx, const QString& name, bool dropOldest) 
         trace.profile = m_driver->currentProfile();
     trace.points = *m->lineDP(lineIdx);
     const QString id = store->save(trace, dropOldest);
-    return id.isEmpty() ? store->lastError() : QString();
+    if (id.isEmpty())
+        return refused(store->lastError());
+    bus.dispatchEvent(std::make_shared<ShowMobilePromptEvent>(tr("Saved as reference: %1").arg(trace.name)));
+    return QString();
 }

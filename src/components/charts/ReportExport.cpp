@@ -3,10 +3,12 @@
 #include "FrequencyChartBase.h"
 #include "MarkerDelta.h"
 #include "MeasureDisplay.h"
+#include "PlaybackDriver.h"
 #include "business/AppServiceLocator.h"
 #include "business/ServiceLocatorStrategy.h"
 #include "components/common/SpectrumLineChartHelper.h"
 #include "model/LevelLimits.h"
+#include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
 
 #include <QDir>
@@ -16,10 +18,13 @@
 ReportExport::ReportExport(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {}
 
+SpectrumReport::Input ReportExport::input(FrequencyChartBase* driver) const {
+    return describe(driver, m_clock());
+}
+
 SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const QDateTime& time) {
-    SpectrumReport::Input in;
-    in.time = time;
     SpectrumModel* model = SpectrumModel::getInstance();
+    SpectrumReport::Input in = input(model, driver ? driver->chart() : nullptr, time);
     // The server signed in to, by its host alone: the user name and password stay out of the report.
     // (The model's host is the remembered one, empty when the user chose not to remember it.)
     const auto* strategy = dynamic_cast<const ServiceLocatorStrategy*>(
@@ -27,6 +32,30 @@ SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const Q
     in.host = strategy ? QUrl(strategy->endpoint()).host() : QString();
     if (in.host.isEmpty())
         in.host = model->host();
+    if (driver)
+        in.profile = driver->currentProfile();
+    return in;
+}
+
+SpectrumReport::Input ReportExport::input(PlaybackDriver* playback) const {
+    SpectrumReport::Input in =
+        input(playback ? playback->appModel() : nullptr, playback ? playback->chart() : nullptr, m_clock());
+    if (RecordingPlayer* player = playback ? playback->player() : nullptr) {
+        in.host = player->host();
+        in.profile = player->profile();
+        in.source = tr("Recording: %1").arg(player->fileName());
+        // The record is of the sweeps shown, so it carries their time.
+        in.time = QDateTime::fromMSecsSinceEpoch(player->timeMs());
+    }
+    return in;
+}
+
+SpectrumReport::Input ReportExport::input(SpectrumModel* model, SpectrumLineChartHelper* chart,
+                                          const QDateTime& time) {
+    SpectrumReport::Input in;
+    in.time = time;
+    if (!model)
+        return in;
     for (int i = 0; i < 2; ++i) {
         const ModemOptionsVO* opts = model->modemOption(i);
         auto& line = in.lines[std::size_t(i)];
@@ -38,8 +67,6 @@ SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const Q
         if (on && model->lineDP(i))
             line.points = *model->lineDP(i);
     }
-    if (driver)
-        in.profile = driver->currentProfile();
     in.displayMode = model->displayMode();
     in.averageSweeps = model->averageSweeps();
     in.hUnit = model->hUnit();
@@ -48,7 +75,11 @@ SpectrumReport::Input ReportExport::describe(FrequencyChartBase* driver, const Q
     in.vCenter = model->vCenter();
     if (LevelLimits* limits = model->levelLimits())
         in.limits = limits->limits();
-    SpectrumLineChartHelper* chart = driver ? driver->chart() : nullptr;
+    in.amplitudeUnit = model->amplitudeUnit();
+    if (const ReferenceTrace* reference = model->references()->shown()) {
+        in.reference = reference->points;
+        in.referenceName = reference->name;
+    }
     if (chart) {
         const auto marker = [](MeasureDisplay* d, bool placed) {
             SpectrumReport::Marker m;
@@ -86,7 +117,7 @@ void ReportExport::fail(const QString& error, const QString& path) {
     emit finished(false, path);
 }
 
-bool ReportExport::saveReport(FrequencyChartBase* driver, const QUrl& file) {
+bool ReportExport::saveReport(QObject* driver, const QUrl& file) {
     const QString path = file.toLocalFile();
     if (busy()) {
         fail(tr("A report is being written."), path);
@@ -96,12 +127,14 @@ bool ReportExport::saveReport(FrequencyChartBase* driver, const QUrl& file) {
         fail(tr("The report can only be written to a local file."), file.toString());
         return false;
     }
-    SpectrumLineChartHelper* chart = driver ? driver->chart() : nullptr;
+    auto* live = qobject_cast<FrequencyChartBase*>(driver);
+    auto* playback = qobject_cast<PlaybackDriver*>(driver);
+    SpectrumLineChartHelper* chart = live ? live->chart() : (playback ? playback->chart() : nullptr);
     if (!chart || !chart->window() || chart->width() <= 0 || chart->height() <= 0) {
         fail(tr("There is no chart to report."), path);
         return false;
     }
-    SpectrumReport::Input in = input(driver);
+    SpectrumReport::Input in = live ? input(live) : input(playback);
     m_pending = chart->grabToImage();
     if (!m_pending) {
         fail(tr("The chart could not be drawn for the report."), path);

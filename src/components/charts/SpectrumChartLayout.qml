@@ -168,6 +168,9 @@ SpectrumLineChartHelper {
                 chart: root
                 active: root.showChannels
                 unit: root.appModel ? root.appModel.amplitudeUnit : "dBmV"
+                // Every other text and box over the plot.
+                keepClearOf: [channelLayer.legendItem, referenceItem.titleItem, summary, noAnswerBanner,
+                    markerLetterA, markerLetterB, markerDelta, offScaleMarks.lineAMark, offScaleMarks.lineBMark]
             }
             ReferenceOverlay {
                 id: referenceItem
@@ -181,10 +184,11 @@ SpectrumLineChartHelper {
                 chart: root
             }
             MeasureSummary {
+                id: summary
                 anchors.left: parent.left
-                anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 6
+                maxWidth: parent.width - 12
                 levels: channelLevelsItem
             }
             Shortcut {
@@ -266,6 +270,8 @@ SpectrumLineChartHelper {
                 visible: root.showLineA
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
+                    id: markerLetterA
+                    objectName: "markerLetterA"
                     x: 4
                     y: 2
                     text: "A"
@@ -283,6 +289,8 @@ SpectrumLineChartHelper {
                 visible: root.showLineB
                 // Its letter at the top, so a marker is never taken for a trace.
                 Text {
+                    id: markerLetterB
+                    objectName: "markerLetterB"
                     x: 4
                     y: 18
                     text: "B"
@@ -318,6 +326,7 @@ SpectrumLineChartHelper {
             }
             FocusRing { shown: plotArea.activeFocus; cornerRadius: 2 }
             OffScaleMarks {
+                id: offScaleMarks
                 anchors.fill: parent
                 navigator: navigator
                 fontSize: root.plotTextSize + 1

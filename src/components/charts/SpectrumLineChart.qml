@@ -72,6 +72,15 @@ SpectrumChartLayout {
                     width: 400
                     fontSize: 15
                 }
+                // Under the main read-out, right-aligned with it.
+                ReferenceDeltaCaption {
+                    objectName: "mainDeltaRef"
+                    anchors.right: mainReadout.right
+                    anchors.top: mainReadout.bottom
+                    place: qsTr("Read-out")
+                    text: root.referenceOverlay.mainDelta
+                    font.pixelSize: 13
+                }
                 ChartPullDownButton {
                     id: pullDownPicture
                     chart: root
@@ -133,6 +142,16 @@ SpectrumChartLayout {
                             fontSize: 14
                             visible: false
                         }
+                        // Right of the read-out's texts, beside its width; "Fit" moves along.
+                        ReferenceDeltaCaption {
+                            objectName: "markerADeltaRef"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: readoutA.visible && text.length > 0
+                            leftPadding: Math.max(0, readoutA.contentWidth - readoutA.width) + 4
+                            place: qsTr("Marker A")
+                            text: root.referenceOverlay.markerADelta
+                            font.pixelSize: 13
+                        }
                     }
                     Row {
                         spacing: 6
@@ -149,6 +168,16 @@ SpectrumChartLayout {
                             id: readoutB
                             fontSize: 14
                             visible: false
+                        }
+                        // Right of the read-out's texts, beside its width; "Fit" moves along.
+                        ReferenceDeltaCaption {
+                            objectName: "markerBDeltaRef"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: readoutB.visible && text.length > 0
+                            leftPadding: Math.max(0, readoutB.contentWidth - readoutB.width) + 4
+                            place: qsTr("Marker B")
+                            text: root.referenceOverlay.markerBDelta
+                            font.pixelSize: 13
                         }
                     }
                 }

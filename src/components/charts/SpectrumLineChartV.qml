@@ -151,6 +151,15 @@ SpectrumChartLayout {
                         visible: false
                     }
                 }
+                // Under the read-out's values: the phone has no room beside them.
+                ReferenceDeltaCaption {
+                    objectName: "markerADeltaRef"
+                    x: readoutA.x
+                    visible: readoutA.visible && text.length > 0
+                    place: qsTr("Marker A")
+                    text: root.referenceOverlay.markerADelta
+                    font.pixelSize: 14
+                }
                 Row {
                     spacing: 6
                     Text {
@@ -169,6 +178,15 @@ SpectrumChartLayout {
                         visible: false
                     }
                 }
+                // Under the read-out's values: the phone has no room beside them.
+                ReferenceDeltaCaption {
+                    objectName: "markerBDeltaRef"
+                    x: readoutB.x
+                    visible: readoutB.visible && text.length > 0
+                    place: qsTr("Marker B")
+                    text: root.referenceOverlay.markerBDelta
+                    font.pixelSize: 14
+                }
             }
 
             MeasureDisplayV {
@@ -178,6 +196,13 @@ SpectrumChartLayout {
                 x: 12
                 state: "phone"
                 fontSize: 18
+            }
+            ReferenceDeltaCaption {
+                objectName: "mainDeltaRef"
+                x: 18
+                place: qsTr("Read-out")
+                text: root.referenceOverlay.mainDelta
+                font.pixelSize: 14
             }
         }
     }

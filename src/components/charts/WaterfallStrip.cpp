@@ -139,10 +139,13 @@ QSGNode* WaterfallStrip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     }
     if (m_imageChanged) {
         // The whole ring, once per sweep (300 rows: a partial upload is not worth it).
-        delete node->rows;
+        // The image nodes let go of the old texture before it goes: the renderer compares their
+        // materials with it when they change.
+        QSGTexture* previous = node->rows;
         node->rows = window()->createTextureFromImage(m_rows.image());
         node->upper->setTexture(node->rows);
         node->lower->setTexture(node->rows);
+        delete previous;
         m_imageChanged = false;
     }
     // Newest on top: slots [newest, capacity) first, then [0, newest).

@@ -5,21 +5,42 @@
 
 namespace {
 
+// Four floats added at once: a row's steps for the pixel to the left, the column's own and the one to
+// the right, and its flat ink.
+typedef float Row4 __attribute__((vector_size(16)));
+
 // log(1 - share) of the pen's shares on the pixel to the left, its own and the one to the right, for
-// a steep segment at each 64th of a pixel column (at the middle of that 64th).
+// a steep segment at each 64th of a pixel column (at the middle of that 64th); only one of the two
+// neighbours, the one the segment leans to, gets a share. And the same for a segment that spans
+// only part of a row, in 16ths of the row.
 constexpr int ShareSteps = 64;
+constexpr int PartSteps = 16;
 struct ShareLogs {
-    float of[ShareSteps][3];
+    Row4 full[ShareSteps];
+    Row4 part[ShareSteps][PartSteps + 1];
     ShareLogs() {
         for (int i = 0; i < ShareSteps; ++i) {
             const double d = (i + 0.5) / ShareSteps - 0.5;
-            const double share[3] = {std::max(0.0, -d), 1 - std::abs(d), std::max(0.0, d)};
-            for (int side = 0; side < 3; ++side)
-                of[i][side] = float(std::log(std::max(1e-6, 1 - share[side])));
+            double share[3] = {std::max(0.0, -d), 1 - std::abs(d), std::max(0.0, d)};
+            share[i < ShareSteps / 2 ? 2 : 0] = 0;
+            for (int p = 0; p <= PartSteps; ++p) {
+                for (int side = 0; side < 3; ++side) {
+                    const float l = float(std::log(std::max(1e-6, 1 - share[side] * p / PartSteps)));
+                    part[i][p][side] = l;
+                    if (p == PartSteps)
+                        full[i][side] = l;
+                }
+                part[i][p][3] = 0;
+            }
+            full[i][3] = 0;
         }
     }
 };
 const ShareLogs shareLogs;
+// `fraction` is within [0, 1] by construction (a part of one row).
+inline int partOf(double fraction) {
+    return int(fraction * PartSteps + 0.5);
+}
 
 } // namespace
 
@@ -33,8 +54,7 @@ StrokeInkBuilder::StrokeInkBuilder(StrokeInk& ink, const DeviceMapping& mapping)
     ink.inkedPieces.clear();
     ink.bounds = QRectF();
     // Rows from floor(top) - 1 to ceil(bottom) + 2, and one more.
-    for (std::vector<float>& rows : m_rows)
-        rows.assign(std::size_t(m_bottom) + RowOffset + 4, 0.f);
+    m_rows.assign(4 * (std::size_t(m_bottom) + RowOffset + 4), 0.f);
 }
 
 void StrokeInkBuilder::beginPiece() {
@@ -70,11 +90,9 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
     double lastX = m_lastX, lastY = m_lastY, previousQuarter = m_previousQuarter;
     double low = m_low, high = m_high;
     int column = m_column;
+    double columnLeft = column;
     bool inColumn = m_inColumn;
-    float* const rows0 = m_rows[0].data() + RowOffset;
-    float* const rows1 = m_rows[1].data() + RowOffset;
-    float* const rows2 = m_rows[2].data() + RowOffset;
-    const auto& logs = shareLogs.of;
+    Row4* const rows = reinterpret_cast<Row4*>(m_rows.data()) + RowOffset;
     for (; i < count; ++i) {
         const double dx = points[i].x() * sx + ox;
         const double dy = std::clamp(points[i].y() * sy + oy, top, bottom);
@@ -82,17 +100,19 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
             fail();
             return;
         }
-        const double quarter = floorOf(dx * 4);
-        if (quarter < previousQuarter) [[unlikely]] {
-            fail();
-            return;
+        // The quarter pixel is worked out only when the point leaves the last one's.
+        const double quarters = dx * 4;
+        if (!(quarters >= previousQuarter && quarters < previousQuarter + 1)) [[unlikely]] {
+            if (quarters < previousQuarter) {
+                fail();
+                return;
+            }
+            previousQuarter = floorOf(quarters);
         }
-        previousQuarter = quarter;
         // Segment k runs from point k - 1 to point k and belongs to the column of its middle; a
         // column's rows reach from the first point of its first segment to its last point.
         const double middle = (lastX + dx) * 0.5;
-        const int at = int(floorOf(middle));
-        if (at != column || !inColumn) [[unlikely]] {
+        if (!(middle >= columnLeft && middle < columnLeft + 1) || !inColumn) [[unlikely]] {
             if (inColumn) {
                 m_column = column;
                 m_low = low;
@@ -100,26 +120,34 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
                 finishColumn();
             }
             inColumn = true;
-            column = at;
+            column = int(floorOf(middle));
+            columnLeft = column;
             low = high = lastY;
         }
         low = std::min(low, dy);
         high = std::max(high, dy);
         const double ddx = dx - lastX, ddy = dy - lastY;
         if (std::abs(ddy) >= std::abs(ddx)) [[likely]] {
-            // A steep segment inks, on each row whose centre lies in [y0, y1), the column's own pixel
-            // and the one beside it on the side it leans to, by where it lies in the column (64ths).
+            // A steep segment inks the column's own pixel and the one beside it on the side it
+            // leans to, by where it lies in the column (64ths), on each row by how much of the row
+            // it spans: the rows it crosses fully, and its two end rows in part.
             const double y0 = std::min(lastY, dy), y1 = std::max(lastY, dy);
-            const int r0 = int(-floorOf(0.5 - y0)), r1 = int(-floorOf(0.5 - y1));
-            if (r0 < r1) {
-                const int share = std::clamp(int((middle - column) * ShareSteps), 0, ShareSteps - 1);
-                const float* l = logs[share];
-                rows1[r0] += l[1];
-                rows1[r1] -= l[1];
-                float* beside = share < ShareSteps / 2 ? rows0 : rows2;
-                const float b = l[share < ShareSteps / 2 ? 0 : 2];
-                beside[r0] += b;
-                beside[r1] -= b;
+            const int share = std::clamp(int((middle - columnLeft) * ShareSteps), 0, ShareSteps - 1);
+            const double top0 = floorOf(y0), top1 = floorOf(y1);
+            const int ra = int(top0), rb = int(top1);
+            const auto& part = shareLogs.part[share];
+            if (ra == rb) {
+                const Row4 l = part[partOf(y1 - y0)];
+                rows[ra] += l;
+                rows[ra + 1] -= l;
+            } else {
+                const Row4 la = part[partOf(top0 + 1 - y0)];
+                const Row4 lb = part[partOf(y1 - top1)];
+                const Row4 l = shareLogs.full[share];
+                rows[ra] += la;
+                rows[ra + 1] += l - la;
+                rows[rb] += lb - l;
+                rows[rb + 1] -= lb;
             }
         } else {
             m_column = column;
@@ -147,10 +175,10 @@ void StrokeInkBuilder::flatSegment(double xa, double ya, double xb, double yb) {
     const double y = ya + (centre - xa) * (yb - ya) / (xb - xa) - 0.5;
     const double r = std::floor(y);
     const double f = y - r;
-    const int at = std::clamp(int(r), -RowOffset, int(m_rows[3].size()) - RowOffset - 2);
-    float* flat = m_rows[3].data() + RowOffset;
-    flat[at] += float(std::log(std::max(1e-6, f)));
-    flat[at + 1] += float(std::log(std::max(1e-6, 1 - f)));
+    const int at = std::clamp(int(r), -RowOffset, int(m_rows.size() / 4) - RowOffset - 2);
+    float* flat = m_rows.data() + 4 * RowOffset + 3;
+    flat[4 * at] += float(std::log(std::max(1e-6, f)));
+    flat[4 * (at + 1)] += float(std::log(std::max(1e-6, 1 - f)));
 }
 
 void StrokeInkBuilder::fail() {
@@ -159,8 +187,7 @@ void StrokeInkBuilder::fail() {
     m_ink.crossings.resize(m_startCrossings);
     if (m_inColumn) {
         // Empties the rows the unfinished column touched.
-        for (std::vector<float>& rows : m_rows)
-            std::fill(rows.begin(), rows.end(), 0.f);
+        std::fill(m_rows.begin(), m_rows.end(), 0.f);
         m_inColumn = false;
     }
 }
@@ -202,19 +229,16 @@ void StrokeInkBuilder::finishColumn() {
     const std::size_t stride = std::size_t(c.rows + 1);
     m_ink.crossings.resize(c.offset + 4 * stride);
     float* out = m_ink.crossings.data() + c.offset;
-    float* in[4];
-    for (int k = 0; k < 4; ++k)
-        in[k] = m_rows[k].data() + RowOffset + c.row0;
-    float run0 = 0, run1 = 0, run2 = 0;
+    Row4* in = reinterpret_cast<Row4*>(m_rows.data()) + RowOffset + c.row0;
+    Row4 running = {0, 0, 0, 0};
     for (std::size_t r = 0; r < stride; ++r) {
-        run0 += in[0][r];
-        run1 += in[1][r];
-        run2 += in[2][r];
-        out[r] = run0;
-        out[stride + r] = run1;
-        out[2 * stride + r] = run2;
-        out[3 * stride + r] = in[3][r];
-        in[0][r] = in[1][r] = in[2][r] = in[3][r] = 0.f;
+        const Row4 row = in[r];
+        running += row;
+        out[r] = running[0];
+        out[stride + r] = running[1];
+        out[2 * stride + r] = running[2];
+        out[3 * stride + r] = row[3];
+        in[r] = Row4{0, 0, 0, 0};
     }
     m_ink.columns.push_back(c);
     m_pieceLow = std::min(m_pieceLow, m_low);

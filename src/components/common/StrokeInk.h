@@ -94,9 +94,9 @@ private:
     bool m_inColumn = false;
     int m_column = 0;
     double m_low = 0, m_high = 0;
-    // The current column's ink by window row, from RowOffset rows above the window's top: the steep
-    // segments' steps for the pixel to the left, the column's own and the one to the right, then the
-    // flat segments' ink. Emptied again as each column is written out.
+    // The current column's ink by window row, from RowOffset rows above the window's top, four
+    // values a row: the steep segments' steps for the pixel to the left, the column's own and the one
+    // to the right, then the flat segments' ink. Emptied again as each column is written out.
     static constexpr int RowOffset = 4;
-    std::vector<float> m_rows[4];
+    std::vector<float> m_rows;
 };

@@ -104,8 +104,8 @@ FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath&
     // the cache; the path's pieces and the ink's pieces begin at the same points.
     constexpr std::size_t Block = 512;
     StrokeInkBuilder builder(*ink, ink->mapping);
-    const std::size_t first = path.points().size();
-    std::size_t inked = first;
+    Q_ASSERT(path.isEmpty());
+    std::size_t inked = 0, pending = 0;
     bool open = false;
     const auto catchUp = [&] {
         const std::vector<QPointF>& pts = path.points();
@@ -120,18 +120,21 @@ FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath&
                 gap = true;
                 return;
             }
-            if (path.isEmpty() || gap) [[unlikely]] {
+            if (!open || gap) [[unlikely]] {
                 if (open) {
                     catchUp();
                     builder.endPiece();
                 }
                 builder.beginPiece();
                 open = true;
+                pending = 0;
                 path.moveTo(x, y);
             } else {
                 path.lineTo(x, y);
-                if (path.points().size() - inked >= Block) [[unlikely]]
+                if (++pending == Block) [[unlikely]] {
                     catchUp();
+                    pending = 0;
+                }
             }
             gap = false;
         });

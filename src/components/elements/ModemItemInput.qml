@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ambrelix
 
-// A line input: title, the address area (tap to enter an address), the on/off switch and the hold
-// button. The accessible names number the lines from 1.
+// A line input: title, the address area (tap to enter an address), the on/off switch, the hold
+// button and, where the screen offers it, "Save as reference" for the line's trace. The accessible
+// names number the lines from 1.
 ModemItemInputBase {
     id: input
     implicitWidth: 360
@@ -15,12 +16,17 @@ ModemItemInputBase {
     property string addressName: qsTr("Line %1 address").arg(lineIdx + 1)
     property string switchName: qsTr("Line %1 on").arg(lineIdx + 1)
     property string holdName: qsTr("Line %1 hold").arg(lineIdx + 1)
+    property string saveReferenceName: qsTr("Save line %1 as reference").arg(lineIdx + 1)
+    // The screen that keeps references shows the button and answers its press.
+    property bool referenceButtonShown: false
+    signal saveReferenceRequested()
 
     property alias titleLabel: titleLabel
     property alias ipInput: ipInput
     property alias inputGroup: inputGroup
     property alias checkBox: checkBox
     property alias holdBtn: holdBtn
+    property alias saveReferenceBtn: saveReferenceBtn
 
     popBoxComponent: Component { InputPopBox {} }
 
@@ -28,7 +34,8 @@ ModemItemInputBase {
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8
-        spacing: 8
+        // Tight, so the address keeps its room beside four controls.
+        spacing: 6
 
         Label {
             id: titleLabel
@@ -76,12 +83,15 @@ ModemItemInputBase {
                 id: ipInput
                 objectName: "ipInput"
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
                 // Typed text is shown as typed, never as markup.
                 textFormat: Text.PlainText
                 text: input.ip
                 font.pixelSize: input.fontSize + 2
+                // A long address shrinks a little rather than being cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.max(10, input.fontSize - 4)
                 color: Theme.text
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
@@ -95,7 +105,7 @@ ModemItemInputBase {
         Switch {
             id: checkBox
             objectName: "checkBox"
-            Layout.preferredWidth: 64
+            Layout.preferredWidth: 56
             Layout.preferredHeight: 48
             checked: input.isTurnOn
             FocusRing { shown: checkBox.visualFocus }
@@ -127,6 +137,31 @@ ModemItemInputBase {
             Accessible.checkable: true
             Accessible.checked: input.isHold
             onClicked: input.onHold()
+        }
+
+        ToolButton {
+            id: saveReferenceBtn
+            objectName: "saveReferenceBtn"
+            visible: input.referenceButtonShown
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 48
+            icon.source: "qrc:/Ambrelix/assets/images/referenceIcon.svg"
+            icon.width: 28
+            icon.height: 28
+            icon.color: "transparent"
+            // A line that is off has no trace to keep.
+            enabled: input.isTurnOn
+            opacity: enabled ? 1 : 0.4
+            focusPolicy: Qt.StrongFocus
+            Keys.onReturnPressed: input.saveReferenceRequested()
+            Keys.onEnterPressed: input.saveReferenceRequested()
+            FocusRing { shown: saveReferenceBtn.visualFocus }
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: qsTr("Save as reference")
+            Accessible.role: Accessible.Button
+            Accessible.name: input.saveReferenceName
+            onClicked: input.saveReferenceRequested()
         }
     }
 }

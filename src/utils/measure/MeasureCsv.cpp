@@ -17,7 +17,7 @@ void row(QByteArray& out, const QStringList& fields) {
 
 QByteArray MeasureCsv::write(const Input& in) {
     QByteArray out;
-    if (!in.reference && !in.limits.any())
+    if (!in.channelView && !in.reference && !in.limits.any())
         return out;
     std::array<std::vector<ChannelLevels::Level>, 2> levels;
     for (std::size_t i = 0; i < 2; ++i) {

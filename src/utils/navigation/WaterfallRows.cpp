@@ -99,22 +99,38 @@ void WaterfallRows::colourRow(int slot) {
 void WaterfallRows::addSweep(const PointList& sweep, qint64 timeMs) {
     const int slot = m_count == 0 ? 0 : (m_newest + m_rows - 1) % m_rows;
     float* row = m_amplitudes.data() + std::size_t(slot) * std::size_t(m_columns);
-    std::fill(row, row + m_columns, missing);
+    // -inf: a column no amplitude reached yet (any amplitude is above it, NaN is never taken).
+    constexpr float none = -std::numeric_limits<float>::infinity();
+    std::fill(row, row + m_columns, none);
     // Columns that a point falls into, with or without an amplitude: only columns no point reached
     // are filled in from their neighbours.
     std::fill(m_reached.begin(), m_reached.end(), 0);
     const double width = m_fMax - m_fMin;
     if (width > 0) {
         const double perColumn = m_columns / width;
+        // One pass; the highest amplitude of a run of points in one column is kept in a register and
+        // written when the column changes (a sweep's points come in order of frequency).
+        int column = -1;
+        float highest = none;
+        const auto flush = [&] {
+            if (column >= 0) {
+                m_reached[std::size_t(column)] = 1;
+                row[column] = std::max(row[column], highest);
+            }
+        };
         for (const FrequencyLineChartPointVO& p : sweep) {
             if (!(p.frequency >= m_fMin && p.frequency <= m_fMax))
                 continue;
             const int c = std::min(m_columns - 1, int((p.frequency - m_fMin) * perColumn));
-            m_reached[std::size_t(c)] = 1;
+            if (c != column) {
+                flush();
+                column = c;
+                highest = none;
+            }
             const float a = float(p.amplitude);
-            if (!std::isnan(a) && (std::isnan(row[c]) || a > row[c]))
-                row[c] = a;
+            highest = highest < a ? a : highest;
         }
+        flush();
         // Sweeps coarser than the columns leave columns between two points: each takes the nearer
         // neighbour's value.
         int left = -1;
@@ -128,6 +144,10 @@ void WaterfallRows::addSweep(const PointList& sweep, qint64 timeMs) {
             }
             left = c;
         }
+    }
+    for (int c = 0; c < m_columns; ++c) {
+        if (row[c] == none)
+            row[c] = missing;
     }
     m_times[std::size_t(slot)] = timeMs;
     m_newest = slot;

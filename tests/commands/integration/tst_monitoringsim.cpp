@@ -1,20 +1,15 @@
 // The monitoring commands against the simulated server, through the real remoting layer.
 #include "CategoryCounter.h"
+#include "DriverHost.h"
 #include "SimServer.h"
 #include "bus/EventBus.h"
-#include "business/AppServiceLocator.h"
 #include "business/PointListReader.h"
-#include "business/ServiceLocatorStrategy.h"
-#include "business/SpectrumROService.h"
-#include "commands/BaseCommand.h"
-#include "controller/SpectrumController.h"
 #include "events/ShowAlertEvent.h"
 #include "events/getData/FetchDataEvent.h"
 #include "events/getData/FetchFailEvent.h"
 #include "events/getData/FetchSuccessEvent.h"
 #include "events/getData/MonitoringResultEvent.h"
 #include "events/getData/StartMonitoringEvent.h"
-#include "events/security/UserAuthenticateEvent.h"
 #include "model/SpectrumModel.h"
 
 #include <QTest>
@@ -23,9 +18,8 @@
 class TstMonitoringSim : public QObject {
     Q_OBJECT
 
-    SpectrumROService m_registry;
     simtest::SimServer m_sim;
-    std::unique_ptr<SpectrumController> m_controller;
+    testsupport::DriverHost m_host;
     SpectrumModel* m = nullptr;
     QStringList m_events;
 
@@ -52,16 +46,9 @@ private slots:
     void initTestCase() {
         QVERIFY2(m_sim.start({"--lock-loss-after", "2"}), qPrintable(m_sim.errorString()));
         m = SpectrumModel::getInstance();
-        bus::EventBus::instance().reset();
-        m_controller = std::make_unique<SpectrumController>();
-        AppServiceLocator::getInstance()->setServiceLocatorStrategy(std::make_shared<ServiceLocatorStrategy>(
-            "127.0.0.1", QString::number(m_sim.port()), "ambrelix", false));
-        bool signedIn = false;
-        bus::EventBus::instance().addEventListener(UserAuthenticateEvent::SUCCESS,
-                                                   [&](const bus::EventPtr&) { signedIn = true; });
-        dispatch(std::make_shared<UserAuthenticateEvent>(UserAuthenticateEvent::USER_AUTHENTICATE,
-                                                         simtest::SimServer::User, m_sim.password()));
-        QTRY_VERIFY_WITH_TIMEOUT(signedIn, 10000);
+        m_host.signIn(testsupport::DriverHost::plainServer(m_sim.port()), m_sim.password());
+        if (QTest::currentTestFailed())
+            return;
         auto& b = bus::EventBus::instance();
         b.addEventListener(MonitoringResultEvent::SUCCESS, [this](const bus::EventPtr& e) {
             m_events << "start:" + QString::number(static_cast<MonitoringResultEvent*>(e.get())->lineIdx);

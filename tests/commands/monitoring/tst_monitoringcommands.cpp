@@ -1,4 +1,7 @@
 #include "ScriptedRemote.h"
+#include "amf/Amf3Writer.h"
+#include "amf/PacketWriter.h"
+#include "amf/SmallAcknowledge.h"
 #include "bus/EventBus.h"
 #include "commands/FetchDataCommand.h"
 #include "commands/StartMonitoringCommand.h"
@@ -32,6 +35,28 @@ QList<double> amplitudesOf(const PointList& list) {
     for (const auto& p : list)
         out << p.amplitude;
     return out;
+}
+// A fetch reply's bytes as the server writes them: the points of `amplitudes`, one unit apart.
+QByteArray sweepReply(const QList<double>& amplitudes, double firstFrequency = 600) {
+    amf::PacketWriter packet(3, amf::LengthStyle::One);
+    amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
+    amf::SmallAcknowledge message;
+    message.timestamp = 1798013483186.0;
+    message.body = [=](amf::Amf3Writer& b) {
+        amf::Traits point;
+        point.className = QStringLiteral("peer.SpectrumPoint");
+        point.sealedNames = QStringList{"amplitude", "alertLevel", "frequency"};
+        b.beginArray(amplitudes.size());
+        for (int i = 0; i < amplitudes.size(); ++i) {
+            b.beginObject(point);
+            b.writeDouble(amplitudes[i]);
+            b.writeString(QStringLiteral("OK"));
+            b.writeDouble(firstFrequency + i);
+            b.endObject();
+        }
+    };
+    w.writeSmallAcknowledge(message);
+    return packet.finish();
 }
 } // namespace
 
@@ -85,6 +110,7 @@ private slots:
         m->setLineDP(0, nullptr);
         m->setLineDP(1, nullptr);
         m->setDisplayMode("live");
+        m->setAverageSweeps(0);
     }
 
     void startSendsAddressAndProfileOnce() {
@@ -232,6 +258,80 @@ private slots:
                 QCOMPARE(got[i], expected[i]);
         }
         QCOMPARE(m->lineDP(0)->front().frequency, 600.0);
+    }
+
+    // The reply is read and held on another thread, on what the line was when the fetch went out;
+    // whatever changed before the reply is shown decides as if the reply had been read right there.
+    void heldApartOnlyWhileTheLineStandsStill_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("nothing") << "" << QList<double>{2, 3};
+        QTest::newRow("mode to min") << "min" << QList<double>{1, 2};
+        QTest::newRow("mode to live") << "live" << QList<double>{2, 2};
+        QTest::newRow("trace emptied") << "clear" << QList<double>{2, 2};
+        QTest::newRow("trace replaced") << "replace" << QList<double>{9, 2};
+        QTest::newRow("hold: trace untouched") << "hold" << QList<double>{1, 3};
+        QTest::newRow("line off: dropped") << "off" << QList<double>{1, 3};
+        QTest::newRow("re-addressed: dropped") << "address" << QList<double>{1, 3};
+        QTest::newRow("averaging on") << "average" << QList<double>{2, 3};
+    }
+    void heldApartOnlyWhileTheLineStandsStill() {
+        QFETCH(QString, change);
+        QFETCH(QList<double>, expected);
+        setLine(0, X, true, true);
+        m->setDisplayMode("max");
+        m->setLineDP(0, points({1, 3}));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        QCOMPARE(m_remote->calls.size(), 1);
+        if (change == "min" || change == "live")
+            m->setDisplayMode(change);
+        else if (change == "clear")
+            m->lineDP(0)->clear();
+        else if (change == "replace")
+            m->setLineDP(0, points({9, -5}));
+        else if (change == "hold")
+            line(0)->setIsHold(true);
+        else if (change == "off")
+            line(0)->setIsTurnOn(false);
+        else if (change == "address")
+            setLine(0, Y, true, true);
+        else if (change == "average")
+            m->setAverageSweeps(4);
+        m_remote->calls[0].answerReply(sweepReply({2, 2}));
+        const QList<double> got = amplitudesOf(*m->lineDP(0));
+        QCOMPARE(got.size(), expected.size());
+        // The average is kept in single precision.
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QVERIFY2(std::abs(got[i] - expected[i]) < 1e-5, qPrintable(QString::number(got[i])));
+        // Averaged where the average is kept: it holds this sweep now.
+        if (change == "average")
+            QCOMPARE(m->averageFilled(0), 1);
+    }
+
+    // One reply for both lines: each line held on its own snapshot into a list of its own, a line
+    // held meanwhile left as it was.
+    void sharedReplyHeldApartPerLine() {
+        setLine(0, X, true, true);
+        setLine(1, X, true, true);
+        m->setDisplayMode("max");
+        m->setLineDP(0, points({1, 5, 1}));
+        m->setLineDP(1, points({4, 0, 4}));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        QCOMPARE(m_remote->calls.size(), 1);
+        m_remote->calls[0].answerReply(sweepReply({2, 2, 2}));
+        QCOMPARE(amplitudesOf(*m->lineDP(0)), (QList<double>{2, 5, 2}));
+        QCOMPARE(amplitudesOf(*m->lineDP(1)), (QList<double>{4, 2, 4}));
+        QVERIFY(m->lineDP(0) != m->lineDP(1));
+
+        m->setDisplayMode("live");
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        QCOMPARE(m_remote->calls.size(), 2);
+        line(1)->setIsHold(true);
+        m_remote->calls[1].answerReply(sweepReply({7, 7, 7}));
+        QCOMPARE(amplitudesOf(*m->lineDP(0)), (QList<double>{7, 7, 7}));
+        QCOMPARE(amplitudesOf(*m->lineDP(1)), (QList<double>{4, 2, 4}));
+        line(1)->setIsHold(false);
+        QVERIFY(m->lineDP(0) != m->lineDP(1));
     }
 
     void absentOrNonListFetchResultIsAFailedFetch() {

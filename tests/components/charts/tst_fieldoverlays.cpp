@@ -58,6 +58,48 @@ class TstFieldOverlays : public QObject {
         return out;
     }
 
+    // Every item under `root` (a Repeater's delegates are its parent item's children in the item tree
+    // only).
+    static QList<QQuickItem*> allItems(QQuickItem* root) {
+        QList<QQuickItem*> out;
+        for (QQuickItem* child : root->childItems())
+            out << child << allItems(child);
+        return out;
+    }
+    // How many channels show their levels' texts, once laid out; -1 when one covers another text or
+    // box over the plot or leaves the plot.
+    int clearLevelTexts() const {
+        m_view->grabWindow(); // lays the texts out
+        static const QStringList layerNames{
+            "markerDelta",   "channelLegend", "referenceTitle", "verdictStrip",  "tiltText",
+            "noAnswerBanner", "offScaleLineA", "offScaleLineB", "markerLetterA", "markerLetterB"};
+        QList<QPair<QString, QRectF>> layers;
+        for (QQuickItem* item : allItems(m_chart)) {
+            if (layerNames.contains(item->objectName()) && item->isVisible() && item->width() > 0)
+                layers.append({item->objectName(), item->mapRectToScene(item->boundingRect())});
+        }
+        auto* overlay = part<ChannelLevelOverlay>("channelLevels");
+        const QRectF plot = overlay->mapRectToScene(overlay->boundingRect());
+        int shown = 0;
+        for (QQuickItem* texts : allItems(m_chart)) {
+            if (texts->objectName() != QLatin1String("levelTexts") || !texts->isVisible())
+                continue;
+            ++shown;
+            const QRectF r = texts->mapRectToScene(texts->childrenRect());
+            if (!plot.contains(r)) {
+                qWarning() << "level texts" << r << "outside the plot" << plot;
+                return -1;
+            }
+            for (const auto& [name, layer] : std::as_const(layers)) {
+                if (r.intersects(layer)) {
+                    qWarning() << "level texts" << r << "cover" << name << layer;
+                    return -1;
+                }
+            }
+        }
+        return shown;
+    }
+
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -169,6 +211,45 @@ private slots:
         deliver(0, sweep(0, 610, 25));
         QCOMPARE(peaks->rowsA()[0].toMap().value("frequency").toString(), QStringLiteral("610.00"));
         peaks->setTableOpen(false);
+    }
+
+    // The levels' texts cover none of the other texts and boxes over the plot, wherever those stand
+    // (the legend, B − A, the reference's name, the markers' letters, the tilts and the verdict, the
+    // banner, the edge marks), and stay inside the plot; a text its band is too narrow for is left out.
+    void levelTextsKeepClear() {
+        SpectrumModel* model = SpectrumModel::getInstance();
+        deliver(0, sweep(1, 0, 0));
+        deliver(1, sweep(-1, 0, 0));
+        ReferenceTrace trace;
+        trace.name = QStringLiteral("a reference with a long name, to reach across a few channels");
+        trace.time = QDateTime::currentDateTimeUtc();
+        trace.points = *model->lineDP(0);
+        const QString id = model->references()->save(trace, false);
+        QVERIFY(!id.isEmpty());
+        model->references()->setShownId(id);
+        QCOMPARE(model->levelLimits()->apply("0", "", ""), QString());
+        m_chart->setProperty("showChannels", true);
+        // Both markers placed: B − A stands at the top right.
+        m_chart->setBtnAPosition();
+        m_chart->setBtnBPosition();
+        QVERIFY(m_chart->findChild<QQuickItem*>("markerDelta")->isVisible());
+
+        // Every channel has its texts: those under B − A, the legend and the name move down.
+        QCOMPARE(clearLevelTexts(), 11);
+        // A short plot: the tilts and the verdict rise to the texts.
+        const double fullHeight = m_view->height();
+        m_view->resize(m_view->width(), 260);
+        QTRY_COMPARE(m_view->height(), 260);
+        QVERIFY(clearLevelTexts() > 0);
+        // Narrow channels (a wide span on a narrow plot): none of the texts would fit its band.
+        model->setHUnit(100);
+        QCOMPARE(clearLevelTexts(), 0);
+        model->setHUnit(6);
+        m_view->resize(m_view->width(), int(fullHeight));
+
+        model->references()->remove(id);
+        model->levelLimits()->clear();
+        m_chart->setProperty("showChannels", false);
     }
 
     void shownReferenceAndDelta() {

@@ -1,7 +1,7 @@
 // The chart's drawing of dense traces carries the ink of drawing every point: a 100,000-point sweep
 // drawn by the chart and the same positions drawn point by point with QPainter (same size, pen width,
 // colour and opacity, antialiased, one path) differ beyond a 10 % colour tolerance in few of the
-// pixels that drawing every point inks (under 2.5 %), for line A at full strength and for line B at
+// pixels that drawing every point inks (under 1 %), for line A at full strength and for line B at
 // 0.64. (The plot area is mostly empty: measured over all of it, a drawing looks better than it is.)
 #include "LineSeries.h"
 #include "MLPath.h"
@@ -14,6 +14,7 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -142,9 +143,10 @@ private slots:
                                    .arg(differing)
                                    .arg(inked);
         qInfo("%s", qPrintable(figure));
-        // About 1.9 % for line A and 1.25 % for line B of the inked pixels (0.33 % and 0.22 % of the
-        // whole plot); the per-quarter spans of the column reduction were at several times that.
-        QVERIFY2(share < 0.025, qPrintable(figure));
+        // None of the inked pixels differ beyond the tolerance now that a segment's end rows take the
+        // part of the row it spans (it was 1.9 % and 1.25 % when a segment inked every row whose
+        // centre it spans in full, and several times that with per-quarter spans).
+        QVERIFY2(share < 0.01, qPrintable(figure));
     }
 
     // Amplitudes far off the scale put a dense trace's points far beyond the window: the drawing
@@ -180,6 +182,62 @@ private slots:
         QVERIFY(checked > 1000);
         QCOMPARE(inked, checked);
     }
+    // The ink the chart makes with a trace (in the pass that maps its points) is the ink a frame
+    // makes from the path: a drawing with it and the same path drawn without it give the same pixels,
+    // also for traces with gaps, sparse stretches, stretches that go back and points off the window.
+    void inkMadeWithTheTraceIsTheFramesInk_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("dense") << "dense";
+        QTest::newRow("gaps and a sparse stretch") << "gaps";
+        QTest::newRow("a stretch that goes back") << "back";
+        QTest::newRow("far off the scale") << "far";
+    }
+    void inkMadeWithTheTraceIsTheFramesInk() {
+        QFETCH(QString, shape);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 640);
+        view.setSource(QUrl(QStringLiteral("qrc:/Ambrelix/components/charts/SpectrumLineChart.qml")));
+        auto* chart = qobject_cast<SpectrumLineChartHelper*>(view.rootObject());
+        QVERIFY(chart);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(chart->isCreationComplete());
+        PointList points = sweep(100000, 2.0, 11);
+        if (shape == "gaps") {
+            // Two holes, and a stretch of every 400th point only (a sparse piece between them).
+            for (std::size_t i = 30000; i < 30050; ++i)
+                points[i].amplitude = qQNaN();
+            PointList thinned(points.begin(), points.begin() + 50000);
+            for (std::size_t i = 50000; i < 70000; i += 400)
+                thinned.push_back(points[i]);
+            thinned.push_back(FrequencyLineChartPointVO(points[70000].frequency, qQNaN(), QString()));
+            thinned.insert(thinned.end(), points.begin() + 70001, points.end());
+            points = std::move(thinned);
+        } else if (shape == "back") {
+            // A stretch in the middle in falling frequency.
+            std::reverse(points.begin() + 40000, points.begin() + 45000);
+        } else if (shape == "far") {
+            for (std::size_t i = 0; i < points.size(); i += 3)
+                points[i].amplitude = i % 2 ? 1e9 : -1e9;
+        }
+        const QImage background = view.grabWindow();
+        LineSeries* trace = series(0, std::move(points));
+        chart->setSeries({trace, series(1, {})});
+        // Made for the mapping the trace's surface draws at, so the frame takes it.
+        QVERIFY(trace->path()->inkData());
+        QVERIFY(trace->path()->inkMapping() == std::optional(trace->path()->inkData()->mapping));
+        const QImage prepared = view.grabWindow();
+        QVERIFY(prepared != background);
+        // The very same path, for the frame to ink on its own.
+        trace->path()->setPathData(MLPath(trace->path()->pathData()));
+        QVERIFY(!trace->path()->inkData());
+        const QImage own = view.grabWindow();
+        QVERIFY(!own.isNull());
+        QCOMPARE(prepared, own);
+    }
+
     // The path text is built when read, never by drawing or rendering: a frame leaves it unwritten,
     // and a read afterwards gives the text of exactly the drawn positions.
     void framesBuildNoPathText() {

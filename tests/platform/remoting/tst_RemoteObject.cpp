@@ -15,8 +15,13 @@
 #include "remoting/SecureAMFChannel.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 using namespace remoting;
 using testsupport::RecordedReplyServer;
@@ -127,6 +132,8 @@ private slots:
     void repliesOutOfOrder();
     void replyReader_data();
     void replyReader();
+    void replyReaderRunsApartAndKeepsTheOrder();
+    void repliesSentTogetherAreDeliveredTogether();
     void requestTimeout();
     void dribblingReplyEndsAtTheRequestTimeout();
     void queuedBehindATimedOutPing_data();
@@ -566,6 +573,106 @@ void tst_RemoteObject::replyReader() {
         QVERIFY(!capture->gotResult->readResult().has_value());
         QCOMPARE(capture->gotResult->result().unwrapped().size(), 100);
     }
+}
+
+// The reader runs on a worker: the interface thread goes on meanwhile, and a reply that arrives while
+// an earlier one is being read is delivered after it, never before.
+void tst_RemoteObject::replyReaderRunsApartAndKeepsTheOrder() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(pingAck());
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fault-lock-unavailable.amf")));
+    const RemoteObject remote = spectrum(channelSetFor(server));
+    auto first = remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.40"), 57});
+    QSemaphore mayFinish;
+    std::atomic<bool> reading = false;
+    std::atomic<QThread*> readerThread = nullptr;
+    first->setReplyReader([&](QByteArrayView) -> std::any {
+        readerThread = QThread::currentThread();
+        reading = true;
+        mayFinish.tryAcquire(1, 5000);
+        return std::any(QStringLiteral("read"));
+    });
+    QStringList delivered;
+    struct Order : IResponder {
+        QStringList& to;
+        QString name;
+        Order(QStringList& list, QString n) : to(list), name(std::move(n)) {}
+        void result(const ResultEvent&) override { to << name + QStringLiteral(" result"); }
+        void fault(const FaultEvent&) override { to << name + QStringLiteral(" fault"); }
+    };
+    first->addResponder(std::make_shared<Order>(delivered, QStringLiteral("first")));
+    QVERIFY(QTest::qWaitFor([&] { return reading.load(); }, 5000));
+    QVERIFY(readerThread.load() != QThread::currentThread());
+
+    auto second = remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.41"), 57});
+    second->addResponder(std::make_shared<Order>(delivered, QStringLiteral("second")));
+    QVERIFY(QTest::qWaitFor([&] { return server.requestCount() == 3; }, 5000));
+    // Its reply has come in by now; it waits for the first one.
+    QTest::qWait(400);
+    QVERIFY(delivered.isEmpty());
+
+    mayFinish.release();
+    QVERIFY(QTest::qWaitFor([&] { return delivered.size() == 2; }, 5000));
+    QCOMPARE(delivered, QStringList({QStringLiteral("first result"), QStringLiteral("second fault")}));
+}
+
+// Both lines' fetches of one poll: their results reach the responders in one turn of the event loop
+// (one frame draws both); a reply whose companion never comes still arrives, a moment later.
+void tst_RemoteObject::repliesSentTogetherAreDeliveredTogether() {
+    RecordedReplyServer server;
+    QVERIFY(server.listenPlain());
+    server.enqueue(pingAck());
+    const RemoteObject remote = spectrum(channelSetFor(server));
+    auto ping = attach(remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.40"), 57}));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")));
+    QVERIFY(waitFor(*ping));
+
+    // Counts the turns of the event loop.
+    int turn = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, [&] { ++turn; });
+    turns.start();
+    struct Turn : IResponder {
+        const int& now;
+        int at = -1;
+        explicit Turn(const int& n) : now(n) {}
+        void result(const ResultEvent&) override { at = now; }
+        void fault(const FaultEvent&) override { at = now; }
+    };
+    // The second reply comes a little after the first.
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")).withDelay(20));
+    auto a = std::make_shared<Turn>(turn);
+    auto b = std::make_shared<Turn>(turn);
+    auto first = remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.40"), 57});
+    first->setReplyReader([](QByteArrayView) -> std::any { return QStringLiteral("read"); });
+    first->addResponder(a);
+    remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.41"), 57})->addResponder(b);
+    // A loop of its own: every pass is a turn (QTest's waits sleep between passes).
+    QEventLoop loop;
+    QTimer done;
+    connect(&done, &QTimer::timeout, &loop, [&] {
+        if (a->at >= 0 && b->at >= 0)
+            loop.quit();
+    });
+    done.start(1);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(a->at >= 0 && b->at >= 0);
+    QCOMPARE(a->at, b->at);
+
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")));
+    server.enqueue(ScriptedReply::fixture(QStringLiteral("fetch-100-points.amf")).held());
+    auto alone =
+        attach(remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.40"), 57}));
+    auto never =
+        attach(remote.call(QStringLiteral("fetchAnalysisData"), {QStringLiteral("10.20.30.41"), 57}));
+    QVERIFY(waitFor(*alone));
+    QVERIFY(alone->gotResult);
+    QCOMPARE(never->calls, 0);
 }
 
 void tst_RemoteObject::requestTimeout() {

@@ -8,13 +8,34 @@ class TestMeasureCsv : public QObject {
     Q_OBJECT
 
 private slots:
-    void nothingWithoutReferenceOrLimits() {
+    void nothingWithoutChannelViewReferenceOrLimits() {
         const PointList s = sweep(573, 633, 0.5, [](double) { return 1.0; });
         MeasureCsv::Input in;
         in.lines = {&s, nullptr};
         in.minX = 573;
         in.maxX = 633;
         QVERIFY(MeasureCsv::write(in).isEmpty());
+    }
+
+    // The channel view on by itself: the Channels table and the tilts, no Δ ref, no verdict.
+    void channelViewAlone() {
+        const PointList a = sweep(570, 636, 0.5, [](double f) { return f < 600 ? 1.0 : 3.0; });
+        const PointList b = sweep(570, 636, 0.5, [](double) { return -1.0; });
+        MeasureCsv::Input in;
+        in.lines = {&a, &b};
+        in.minX = 573;
+        in.maxX = 633;
+        in.amplitudeUnit = QStringLiteral("dBmV");
+        in.channelView = true;
+        const QList<QByteArray> rows = MeasureCsv::write(in).split('\n');
+        QCOMPARE(rows[0], QByteArray("\r"));
+        QCOMPARE(rows[1], QByteArray("channel low (MHz),channel high (MHz),line 1 level,line 2 level\r"));
+        QCOMPARE(rows[2], QByteArray("570,576,1.0,-1.0\r"));
+        QCOMPARE(rows[7], QByteArray("600,606,3.0,-1.0\r"));
+        QCOMPARE(rows[13], QString::fromUtf8("Tilt 1: +2.0 dB (576–582 → 624–630 MHz)\r").toUtf8());
+        QCOMPARE(rows[14], QString::fromUtf8("Tilt 2: +0.0 dB (576–582 → 624–630 MHz)\r").toUtf8());
+        QCOMPARE(rows.size(), 16); // the last row's end
+        QCOMPARE(rows[15], QByteArray());
     }
 
     void limitsAndReference() {

@@ -11,12 +11,15 @@ class TestSweepAverage : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
+    void init();
     void table_data();
     void table();
     void restarts();
     void beforeTheHoldRule();
     void matchesTheExactMeanOverALongRun();
     void aBurstLeavesNoTrace();
+    void conversionsWithinTheirBound();
     void boundedMemory();
 };
 
@@ -50,6 +53,22 @@ bool near(double a, double b, double tolerance = 1e-5) {
 } // namespace
 
 using Sweeps = QList<QList<double>>;
+
+// Every check with the code of both vector widths: the processor's widest and the four lanes that
+// processors without AVX2 take.
+void TestSweepAverage::initTestCase_data() {
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("four lanes") << false;
+    SweepAverage::allowWideVectors(true);
+    if (SweepAverage::usesWideVectors())
+        QTest::newRow("eight lanes") << true;
+}
+
+void TestSweepAverage::init() {
+    QFETCH_GLOBAL(bool, wide);
+    SweepAverage::allowWideVectors(wide);
+    QCOMPARE(SweepAverage::usesWideVectors(), wide);
+}
 
 void TestSweepAverage::table_data() {
     QTest::addColumn<int>("depth");
@@ -195,16 +214,66 @@ void TestSweepAverage::matchesTheExactMeanOverALongRun() {
 }
 
 void TestSweepAverage::aBurstLeavesNoTrace() {
-    // A strong burst over a weak floor: once it has left the window the floor shows as it is.
+    // A strong burst over a weak floor: the sweep after it has left the window shows the floor as it
+    // is, at every point (not only those whose sums happen to be refreshed then), and so do the
+    // sweeps after. 175 dB lie beyond what a running sum in double precision can take out exactly.
+    constexpr int points = 1000;
     SweepAverage average(16);
-    PointList s = sweep({120, 120});
+    PointList s = sweep(QList<double>(points, 120));
     average.add(s);
-    for (int n = 0; n < 40; ++n) {
-        s = sweep({-55, -55});
+    for (int n = 1; n <= 40; ++n) {
+        s = sweep(QList<double>(points, -55));
         average.add(s);
+        if (n < 16)
+            continue;
+        for (int i = 0; i < points; ++i)
+            QVERIFY2(
+                near(s[std::size_t(i)].amplitude, -55, 1e-4),
+                qPrintable(
+                    QStringLiteral("sweep %1, point %2: %3").arg(n).arg(i).arg(s[std::size_t(i)].amplitude)));
     }
-    QVERIFY2(near(s[0].amplitude, -55, 1e-4), qPrintable(QString::number(s[0].amplitude, 'g', 10)));
-    QVERIFY(near(s[1].amplitude, -55, 1e-4));
+}
+
+void TestSweepAverage::conversionsWithinTheirBound() {
+    // The powers and levels are single-precision polynomials: every shown level is within 2e-7 of its
+    // size plus 2e-6 dB of the exact power mean, over the whole range kept (±375), for a steady level
+    // (the mean is the level itself) and for mixtures; a point count not a whole number of vectors
+    // and more than one block.
+    constexpr int points = 1201;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> level(-370, 370), spread(-3, 3);
+    double worst = 0;
+    const auto check = [&](const std::vector<QList<double>>& history, const PointList& shown) {
+        for (int i = 0; i < points; ++i) {
+            QList<double> column;
+            for (const auto& h : history)
+                column.append(h[i]);
+            const double exact = powerMean(column);
+            const double error = std::abs(shown[std::size_t(i)].amplitude - exact);
+            worst = std::max(worst, error / (2e-7 * std::abs(exact) + 2e-6));
+        }
+    };
+    for (int steady = 0; steady < 2; ++steady) {
+        SweepAverage average(4);
+        std::vector<QList<double>> history;
+        QList<double> base;
+        for (int i = 0; i < points; ++i)
+            base.append(i == 0 ? -370.0 : i == 1 ? 370.0 : i == 2 ? 0.0 : level(rng));
+        for (int n = 0; n < 6; ++n) {
+            QList<double> amplitudes = base;
+            if (!steady) {
+                for (double& a : amplitudes)
+                    a = std::clamp(a + spread(rng), -370.0, 370.0);
+            }
+            history.push_back(amplitudes);
+            if (history.size() > 4)
+                history.erase(history.begin());
+            PointList s = sweep(amplitudes);
+            average.add(s);
+            check(history, s);
+        }
+    }
+    QVERIFY2(worst <= 1.0, qPrintable(QStringLiteral("%1 of the bound").arg(worst)));
 }
 
 void TestSweepAverage::boundedMemory() {

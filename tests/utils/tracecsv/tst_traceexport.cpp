@@ -1,5 +1,7 @@
 #include "TraceExport.h"
 #include "model/SpectrumModel.h"
+#include "storage/LocalStore.h"
+#include "utils/Constants.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,17 +21,20 @@ private slots:
     void gathersTheModel();
     void arrivalTimeFollowsTheLine();
     void savesWholeOrReportsWhy();
+    void channelsTableWhileTheChannelViewIsOn();
     void chosenFileAsTheUserMeantIt_data();
     void chosenFileAsTheUserMeantIt();
     void theNextDialogStartsInTheLastFolder();
 
 private:
+    QTemporaryDir m_dir;
     TraceExport m_export;
 };
 
 void TstTraceExport::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("tst_traceexport"));
+    storage::LocalStore::instance().setFileName(m_dir.filePath(QStringLiteral("store.ini")));
     SpectrumModel* model = SpectrumModel::getInstance();
     model->modemAOption()->setIp(QStringLiteral("10.0.0.7"));
     model->modemAOption()->setIsTurnOn(true);
@@ -100,6 +105,21 @@ void TstTraceExport::savesWholeOrReportsWhy() {
 
 // What a file dialog hands over, and the file the user meant: a typed absolute path stands even where
 // the dialog put its folder in front of it.
+// The home screen remembers the channel-view switch in the model's store: while it is on, the Channels
+// table follows the traces; off, the export is the traces alone.
+void TstTraceExport::channelsTableWhileTheChannelViewIsOn() {
+    SpectrumModel* model = SpectrumModel::getInstance();
+    const QByteArray traces = m_export.csv();
+    QVERIFY(!traces.contains("channel low"));
+    model->rememberSetting(Constants::SHOW_CHANNELS, true);
+    const QByteArray withChannels = m_export.csv();
+    model->rememberSetting(Constants::SHOW_CHANNELS, false);
+    QVERIFY(withChannels.startsWith(traces));
+    QVERIFY(withChannels.mid(traces.size())
+                .startsWith("\r\nchannel low (MHz),channel high (MHz),line 1 level,line 2 level\r\n"));
+    QCOMPARE(m_export.csv(), traces);
+}
+
 void TstTraceExport::chosenFileAsTheUserMeantIt_data() {
     QTest::addColumn<QUrl>("selected");
     QTest::addColumn<QString>("path");

@@ -1,8 +1,7 @@
 // The two home screens in the real application window: states, the settings panel and the phone's
 // switch, alerts, prompts, the Back key and the orientation, and which screen answers the bus.
-#include "Ambrelix.h"
+#include "RunningApp.h"
 #include "bus/EventBus.h"
-#include "commands/BaseCommand.h"
 #include "components/actionContent/ActionContentComp.h"
 #include "components/actionContent/ServerSettingCompV.h"
 #include "components/charts/LineSeries.h"
@@ -20,7 +19,6 @@
 
 #include <QAccessible>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -61,15 +59,15 @@ class TstHomeView : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Ambrelix> m_app;
-    QQuickWindow* m_window = nullptr;
+    testsupport::RunningApp m_ui;
     SpectrumModel* m = nullptr;
 
-    QQuickItem* stack() const { return m_window->findChild<QQuickItem*>("viewStack"); }
-    QQuickItem* stackTop() const { return stack()->property("currentItem").value<QQuickItem*>(); }
-    HomeViewHelper* home() const { return qobject_cast<HomeViewHelper*>(stackTop()); }
+    QQuickWindow* window() const { return m_ui.window(); }
+    QQuickItem* stack() const { return m_ui.stack(); }
+    QQuickItem* stackTop() const { return m_ui.stackTop(); }
+    HomeViewHelper* home() const { return m_ui.home(); }
     QQuickItem* part(const char* name) const { return stackTop()->findChild<QQuickItem*>(name); }
-    QQuickItem* inWindow(const char* name) const { return m_window->findChild<QQuickItem*>(name); }
+    QQuickItem* inWindow(const char* name) const { return window()->findChild<QQuickItem*>(name); }
 
     // Puts a home screen on the stack in place of everything, as the application does after a sign-in.
     void replaceStackWith(const QString& url) {
@@ -78,20 +76,10 @@ class TstHomeView : public QObject {
         replace.evaluate();
         QVERIFY2(!replace.hasError(), qPrintable(replace.error().toString()));
     }
-    void tap(QQuickItem* item) {
-        QVERIFY(item && item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
     // Opens the application, as a window of the given size, on a home screen: the sign-in form hands
     // the stack over as it does after a sign-in.
     void openHome(const QString& url, QSize size) {
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
-        m_window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
+        m_ui.start(size);
         replaceStackWith(url);
         QTRY_VERIFY(home() && home()->initialized());
         QTRY_VERIFY(!stack()->property("busy").toBool());
@@ -133,10 +121,7 @@ private slots:
     }
 
     void init() {
-        bus::EventBus::instance().reset();
-        BaseCommand::resetRequestTables();
-        QFile::remove(m_dir.filePath("settings.ini"));
-        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
+        testsupport::RunningApp::resetState(m_dir);
         m->setHUnit(6);
         m->setCenterFrequency(603);
         m->setVUnit(0.5);
@@ -145,9 +130,7 @@ private slots:
     }
 
     void cleanup() {
-        m_app.reset();
-        m_window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_ui.stop();
         QVERIFY(MyPopUpContainer::openPopUps().isEmpty());
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
     }
@@ -229,9 +212,9 @@ private slots:
             QCOMPARE(a11y->text(QAccessible::Name), switchText);
         };
         expect("showSettings", true, "Chart");
-        tap(switchGroup);
+        m_ui.tap(switchGroup);
         expect("hideSettings", false, "Setting");
-        tap(switchGroup);
+        m_ui.tap(switchGroup);
         expect("showSettings", true, "Chart");
         showSettings(false);
         expect("hideSettings", false, "Setting");
@@ -258,7 +241,7 @@ private slots:
         QTRY_VERIFY(windowOf(p) && windowOf(p)->isVisible());
         QCOMPARE(p->x(), (home()->width() - p->width()) / 2);
         QCOMPARE(p->y(), (home()->height() - p->height()) / 2);
-        tap(windowOf(p)->findChild<QQuickItem*>("okButton"));
+        m_ui.tap(windowOf(p)->findChild<QQuickItem*>("okButton"));
         QVERIFY(MyPopUpContainer::openPopUps().isEmpty());
         QTRY_VERIFY(!home()->popup());
     }
@@ -277,18 +260,18 @@ private slots:
             lower->containText(),
             QString("The analyser lost its lock on this modem. Switch the line on again to restart it."));
         QTRY_VERIFY(windowOf(upper) && windowOf(upper)->isVisible());
-        tap(windowOf(upper)->findChild<QQuickItem*>("okButton"));
+        m_ui.tap(windowOf(upper)->findChild<QQuickItem*>("okButton"));
         QTRY_VERIFY(!upper);
         QVERIFY(lower && lower->isOpen() && lower->active());
         QVERIFY(windowOf(lower)->isVisible());
-        tap(windowOf(lower)->findChild<QQuickItem*>("okButton"));
+        m_ui.tap(windowOf(lower)->findChild<QQuickItem*>("okButton"));
         QTRY_VERIFY(!lower);
     }
 
     // Under the sign-in screen the home screen still shows alerts, centred on what is on screen.
     void alertWhileCoveredIsCentredOnTheScreen() {
         openHome(kTablet, QSize(1280, 800));
-        m_window->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
+        window()->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
         QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
         QTRY_VERIFY(!stack()->property("busy").toBool());
         alert("while covered", "Error for Line1");
@@ -349,7 +332,7 @@ private slots:
         openHome(kTablet, QSize(1280, 800));
         QQuickItem* strip = part("promptDisp");
         prompt("tap me");
-        tap(strip);
+        m_ui.tap(strip);
         QVERIFY(!strip->isVisible());
         QVERIFY(!home()->showPrompt());
         QCOMPARE(home()->prompt(), QString("tap me"));
@@ -380,15 +363,15 @@ private slots:
         qApp->installEventFilter(&spy);
         openHome(url, size);
         QQuickItem* shown = stackTop();
-        QTest::keyClick(m_window, Qt::Key_Back);
+        QTest::keyClick(window(), Qt::Key_Back);
         QCOMPARE(stackTop(), shown);
         QCOMPARE(stack()->property("depth").toInt(), 1);
 
-        QScreenOrientationChangeEvent turn(m_window->screen(), Qt::InvertedPortraitOrientation);
+        QScreenOrientationChangeEvent turn(window()->screen(), Qt::InvertedPortraitOrientation);
         QCoreApplication::sendEvent(qApp, &turn);
         QCOMPARE(spy.seen, 0);
         // The content keeps the screen's own orientation, so the pop-up overlay is not turned.
-        QCOMPARE(m_window->contentOrientation(), Qt::PrimaryOrientation);
+        QCOMPARE(window()->contentOrientation(), Qt::PrimaryOrientation);
         qApp->removeEventFilter(&spy);
     }
 
@@ -446,12 +429,7 @@ private slots:
 
     // The value lists are given in the order centre, H. unit, V. unit, V. centre, refresh.
     void valueListsComeInTheirOrder() {
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
-        m_window->resize(1280, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
+        m_ui.start(QSize(1280, 800));
         replaceStackWith(kTablet);
         HomeViewHelper* h = nullptr;
         for (QQuickItem* item : stack()->findChildren<QQuickItem*>())
@@ -541,7 +519,7 @@ private slots:
         openHome(url, size);
         QTRY_VERIFY(home()->controlsReady());
         QHash<QString, QString> names;
-        collectAccessible(m_window->contentItem(), names);
+        collectAccessible(window()->contentItem(), names);
         const QStringList settings{"Line 1 address", "Line 1 on",   "Line 1 hold", "Line 2 address",
                                    "Line 2 on",      "Line 2 hold", "H. Unit",     "H. Center",
                                    "V. Unit",        "V. Center",   "Refresh Time"};
@@ -558,7 +536,7 @@ private slots:
             home()->settingBtnHandler();
             QTRY_COMPARE(home()->state(), QString("hideSettings"));
             names.clear();
-            collectAccessible(m_window->contentItem(), names);
+            collectAccessible(window()->contentItem(), names);
             for (const QString& name : settings)
                 QVERIFY2(!names.contains(name), qPrintable(name));
         }
@@ -578,7 +556,7 @@ private slots:
             points->emplace_back(573 + 30 * i, 1.0, QString("0"));
         m->setLineDP(0, points);
         QHash<QString, QString> names;
-        collectAccessible(m_window->contentItem(), names);
+        collectAccessible(window()->contentItem(), names);
         QCOMPARE(names.value("Spectrum chart"),
                  QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
         // Each line's result re-describes it; the other line's sentence follows its own state.
@@ -590,14 +568,14 @@ private slots:
         m->setLineDP(1, second);
         m->setLineDP(0, std::make_shared<PointList>(points->begin(), points->begin() + 2));
         names.clear();
-        collectAccessible(m_window->contentItem(), names);
+        collectAccessible(window()->contentItem(), names);
         QCOMPARE(
             names.value("Spectrum chart"),
             QString("Line 1 10.1.2.3: 2 points, 573 to 603 MHz. Line 2 10.1.2.4: 2 points, 580 to 590 MHz."));
         m->modemBOption()->setIsTurnOn(false);
         m->setLineDP(0, points);
         names.clear();
-        collectAccessible(m_window->contentItem(), names);
+        collectAccessible(window()->contentItem(), names);
         QCOMPARE(names.value("Spectrum chart"),
                  QString("Line 1 10.1.2.3: 3 points, 573 to 633 MHz. Line 2: off."));
         m->setLineDP(1, nullptr);
@@ -652,7 +630,7 @@ private slots:
         openHome(kTablet, QSize(1280, 800));
         QPointer<HomeViewHelper> first = home();
         // Back to the sign-in screen from the menu and in again.
-        m_window->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
+        window()->findChild<ActionContentComp*>("actionContent")->serverConnectionClicked(stackTop());
         QTRY_VERIFY(stackTop()->findChild<ServerSettingCompV*>("serverSettings"));
         QTRY_VERIFY(!stack()->property("busy").toBool());
         replaceStackWith(kTablet);

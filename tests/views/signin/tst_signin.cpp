@@ -2,6 +2,7 @@
 #include "Ambrelix.h"
 #include "KeychainWaits.h"
 #include "RecordedReplyServer.h"
+#include "RunningApp.h"
 #include "SimServer.h"
 #include "TestCertificates.h"
 #include "bus/EventBus.h"
@@ -140,36 +141,17 @@ class TstSignIn : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Ambrelix> m_app;
-    QQuickWindow* m_window = nullptr;
+    testsupport::RunningApp m_ui;
     SpectrumModel* m = nullptr;
 
-    QQuickItem* stackTop() const {
-        auto* stack = m_window->findChild<QQuickItem*>("viewStack");
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
-    ServerSettingCompV* form() const {
-        QQuickItem* top = stackTop();
-        return top ? top->findChild<ServerSettingCompV*>("serverSettings") : nullptr;
-    }
+    QQuickWindow* window() const { return m_ui.window(); }
+    QQuickItem* stackTop() const { return m_ui.stackTop(); }
+    ServerSettingCompV* form() const { return m_ui.form(); }
     QQuickItem* control(const char* name) const { return form()->findChild<QQuickItem*>(name); }
 
     // Replaces a field's text by typing, as a user does.
-    void type(const char* field, const QString& text) {
-        QQuickItem* f = control(field);
-        QVERIFY(f);
-        f->forceActiveFocus();
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(m_window, Qt::Key_Delete);
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-        QCOMPARE(f->property("text").toString(), text);
-    }
-    void tap(QQuickItem* item) {
-        QVERIFY(item && item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void type(const char* field, const QString& text) { m_ui.typeInto(field, text); }
+    void tap(QQuickItem* item) { m_ui.tap(item); }
     void tap(const char* name) { tap(control(name)); }
     void setChecked(const char* name, bool on) {
         if (control(name)->property("checked").toBool() != on)
@@ -198,12 +180,12 @@ class TstSignIn : public QObject {
     }
     // Opens the sign-in screen again from the action-bar menu.
     void openSignInFromMenu() {
-        auto* menu = m_window->findChild<ActionContentComp*>("actionContent");
+        auto* menu = window()->findChild<ActionContentComp*>("actionContent");
         QVERIFY(menu);
         menu->serverConnectionClicked(stackTop());
         QTRY_VERIFY(qobject_cast<LoginView*>(stackTop()) && form() && form()->window());
         // Taps land only once the push transition is over.
-        QTRY_VERIFY(!m_window->findChild<QQuickItem*>("viewStack")->property("busy").toBool());
+        QTRY_VERIFY(!window()->findChild<QQuickItem*>("viewStack")->property("busy").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(form()->okBtnEnabled(), 15000);
     }
     // Switches line A on and starts its monitor at the server in force.
@@ -225,11 +207,9 @@ class TstSignIn : public QObject {
     }
     // Starts the application as the user does and waits for its form to be ready.
     void startApp() {
-        m_app = std::make_unique<Ambrelix>();
-        QVERIFY(m_app->start());
-        m_window = qobject_cast<QQuickWindow*>(m_app->engine().rootObjects().value(0));
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY(form() && form()->window());
+        m_ui.start();
+        if (QTest::currentTestFailed())
+            return;
         // OK is enabled once the keychain has answered.
         QTRY_VERIFY_WITH_TIMEOUT(form()->okBtnEnabled(), 15000);
     }
@@ -247,12 +227,8 @@ private slots:
     }
 
     void init() {
-        bus::EventBus::instance().reset();
-        BaseCommand::resetRequestTables();
-        QFile::remove(m_dir.filePath("settings.ini"));
-        LocalStore::instance().setFileName(m_dir.filePath("settings.ini"));
+        testsupport::RunningApp::resetState(m_dir);
         SpectrumModel::secretStore().remove(SpectrumModel::PASSWORD_KEY);
-        m->setIsLogin(false);
         for (ModemOptionsVO* line : {m->modemAOption(), m->modemBOption()}) {
             line->setIsTurnOn(false);
             line->setIp("");
@@ -266,8 +242,7 @@ private slots:
 
     void cleanup() {
         ExtraCertificateAuthorities::clear();
-        m_app.reset();
-        m_window = nullptr;
+        m_ui.stop();
     }
 
     void emptyHostAsksForOne() {
@@ -547,11 +522,11 @@ private slots:
         QQuickItem* port = control("portInput");
         type("portInput", "");
         for (const char c : QByteArray("8a0-80x"))
-            QTest::keyClick(m_window, c);
+            QTest::keyClick(window(), c);
         QCOMPARE(port->property("text").toString(), QString("8080"));
         type("portInput", "");
         for (const char c : QByteArray("99999"))
-            QTest::keyClick(m_window, c);
+            QTest::keyClick(window(), c);
         QCOMPARE(port->property("text").toString(), QString("9999"));
         QCOMPARE(m->port(), QString("9999"));
         QVERIFY(port->property("inputMethodHints").toInt() & Qt::ImhDigitsOnly);
@@ -593,12 +568,12 @@ private slots:
         type("hostInput", "127.0.0.1");
         type("portInput", silent.port());
         control(qPrintable(field))->forceActiveFocus();
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(window(), Qt::Key_Return);
         QCOMPARE(form()->formState(), ServerSettingCompV::FormState::Checking);
         QVERIFY(busyIndicatorShown());
         // While the check runs OK is disabled: neither Enter nor the form's OK starts another.
-        QTest::keyClick(m_window, Qt::Key_Return);
-        QTest::keyClick(m_window, Qt::Key_Enter);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(window(), Qt::Key_Enter);
         form()->ok();
         QTRY_COMPARE(silent.connections.size(), 1);
         QTest::qWait(200);
@@ -623,19 +598,19 @@ private slots:
         QFETCH(bool, toggles);
         type("hostInput", "");
         control("okBtn")->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(m_window, Qt::Key(key));
+        QTest::keyClick(window(), Qt::Key(key));
         QCOMPARE(disp(), QString("Please enter Host."));
         control("cancelBtn")->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(m_window, Qt::Key(key));
+        QTest::keyClick(window(), Qt::Key(key));
         QCOMPARE(disp(), QString());
         for (const char* box : {"httpsBox", "savePwd"}) {
             const bool was = control(box)->property("checked").toBool();
             control(box)->forceActiveFocus(Qt::TabFocusReason);
-            QTest::keyClick(m_window, Qt::Key(key));
+            QTest::keyClick(window(), Qt::Key(key));
             QCOMPARE(control(box)->property("checked").toBool(), toggles ? !was : was);
             QCOMPARE(disp(), toggles ? QString() : QString("Please enter Host."));
             control("cancelBtn")->forceActiveFocus(Qt::TabFocusReason);
-            QTest::keyClick(m_window, Qt::Key_Space);
+            QTest::keyClick(window(), Qt::Key_Space);
         }
         QCOMPARE(m->isHttps(), toggles);
         m->setIsHttps(false);
@@ -646,8 +621,8 @@ private slots:
         control("hostInput")->forceActiveFocus(Qt::TabFocusReason);
         const QStringList order{"portInput", "httpsBox", "userName", "pwd", "savePwd", "cancelBtn", "okBtn"};
         for (const QString& name : order) {
-            QTest::keyClick(m_window, Qt::Key_Tab);
-            QQuickItem* focused = m_window->activeFocusItem();
+            QTest::keyClick(window(), Qt::Key_Tab);
+            QQuickItem* focused = window()->activeFocusItem();
             QVERIFY(focused);
             QCOMPARE(focused->objectName(), name);
             if (auto* ring = focused->findChild<QQuickItem*>("focusRing"))
@@ -681,7 +656,7 @@ private slots:
         QCOMPARE(flick->property("contentY").toReal(), 0.0);
         QQuickItem* f = control(qPrintable(field));
         const QPointF centre = f->mapToScene(QPointF(f->width() / 2, f->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
         QVERIFY(f->hasActiveFocus());
         QTest::qWait(50);
         QCOMPARE(flick->property("contentY").toReal(), 0.0);
@@ -690,7 +665,7 @@ private slots:
 
     // A field out of sight is still brought into view when it gets the focus.
     void aFieldOutOfSightIsScrolledTo() {
-        m_window->resize(1024, 360);
+        window()->resize(1024, 360);
         QQuickItem* flick = scroller();
         QTRY_VERIFY(flick->height() < 320);
         control("pwd")->forceActiveFocus(Qt::TabFocusReason);
@@ -701,12 +676,12 @@ private slots:
     }
 
     void escapeClosesTheMenu() {
-        auto* menuButton = m_window->findChild<QQuickItem*>("menuButton");
-        QObject* dropDown = m_window->findChild<QObject*>("dropDown");
+        auto* menuButton = window()->findChild<QQuickItem*>("menuButton");
+        QObject* dropDown = window()->findChild<QObject*>("dropDown");
         QVERIFY(menuButton && dropDown);
         tap(menuButton);
         QTRY_VERIFY(dropDown->property("opened").toBool());
-        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!dropDown->property("visible").toBool());
     }
 
@@ -718,11 +693,11 @@ private slots:
     }
     void titleStaysClearOfTheMenuButton() {
         QFETCH(QSize, size);
-        m_window->resize(size);
-        auto* menuButton = m_window->findChild<QQuickItem*>("menuButton");
+        window()->resize(size);
+        auto* menuButton = window()->findChild<QQuickItem*>("menuButton");
         QQuickItem* title = nullptr;
-        QTRY_VERIFY((title = m_window->findChild<QQuickItem*>("loginTitle")) != nullptr);
-        QTRY_COMPARE(m_window->width(), size.width());
+        QTRY_VERIFY((title = window()->findChild<QQuickItem*>("loginTitle")) != nullptr);
+        QTRY_COMPARE(window()->width(), size.width());
         // The action bar has laid out at the new width: the menu button sits at its right end.
         QTRY_VERIFY(menuButton->mapToScene(QPointF(menuButton->width(), 0)).x() <= size.width());
         QTRY_VERIFY(menuButton->mapToScene(QPointF(menuButton->width(), 0)).x() >= size.width() - 16);
@@ -792,7 +767,7 @@ private slots:
         type("pwd", "another-password");
         tap("okBtn");
         QTRY_COMPARE_WITH_TIMEOUT(alerts.shown.size(), 1, 15000);
-        AlertPresenter::setCurrent(m_app.get());
+        AlertPresenter::setCurrent(&m_ui.app());
         QCOMPARE(alerts.shown[0].second, QString("LogoutCommand"));
         QVERIFY2(alerts.shown[0].first.startsWith("Error: "), qPrintable(alerts.shown[0].first));
         QVERIFY(alerts.shown[0].first.size() > QString("Error: ").size());
@@ -811,13 +786,13 @@ private slots:
             KeyProbe back(Qt::Key_Back), letter(Qt::Key_X);
             host->installEventFilter(&back);
             host->installEventFilter(&letter);
-            const int depth = m_window->findChild<QQuickItem*>("viewStack")->property("depth").toInt();
-            QTest::keyClick(m_window, Qt::Key_Back);
-            QTest::keyClick(m_window, Qt::Key_X);
+            const int depth = window()->findChild<QQuickItem*>("viewStack")->property("depth").toInt();
+            QTest::keyClick(window(), Qt::Key_Back);
+            QTest::keyClick(window(), Qt::Key_X);
             // The probe sees keys that reach the field; the Back key is not among them.
             QCOMPARE(letter.presses, 1);
             QCOMPARE(back.presses, 0);
-            QCOMPARE(m_window->findChild<QQuickItem*>("viewStack")->property("depth").toInt(), depth);
+            QCOMPARE(window()->findChild<QQuickItem*>("viewStack")->property("depth").toInt(), depth);
             QVERIFY(qobject_cast<LoginView*>(stackTop()));
             host->removeEventFilter(&back);
             host->removeEventFilter(&letter);
@@ -840,7 +815,7 @@ private slots:
                                                         std::move(d));
                  }),
                  SecretStore::Outcome::Ok);
-        m_app.reset();
+        m_ui.stop();
         SpectrumModel::StartupPrefill prefill;
         prefill.host = "127.0.0.1";
         prefill.port = "2222";
@@ -853,7 +828,7 @@ private slots:
         QCOMPARE(control("userName")->property("text").toString(), QString("stored-user"));
         QCOMPARE(control("pwd")->property("text").toString(), QString());
         // The next form shows what is stored.
-        m_app.reset();
+        m_ui.stop();
         store.setValue("host", "stored.example");
         store.setValue("port", "1111");
         store.setValue("isHttps", false);
@@ -915,7 +890,7 @@ private slots:
                                                         std::move(d));
                  }),
                  SecretStore::Outcome::Ok);
-        m_app.reset();
+        m_ui.stop();
         SpectrumModel::StartupPrefill prefill;
         if (!host.isEmpty())
             prefill.host = host;
@@ -957,7 +932,7 @@ private slots:
         QFETCH(QString, port);
         QFETCH(QString, user);
         QFETCH(QString, focused);
-        m_app.reset();
+        m_ui.stop();
         auto& store = LocalStore::instance();
         store.setValue("host", host);
         store.setValue("port", port);
@@ -1003,7 +978,7 @@ private slots:
     void keyboardOnlySignIn() {
         simtest::SimServer sim;
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-        m_app.reset();
+        m_ui.stop();
         auto& store = LocalStore::instance();
         store.setValue("host", "127.0.0.1");
         store.setValue("port", QString::number(sim.port()));
@@ -1014,14 +989,14 @@ private slots:
         QCOMPARE(pwdAccessible->text(QAccessible::Name), QString("Password"));
         QTRY_VERIFY(control("pwd")->hasActiveFocus());
         for (const QChar c : sim.password())
-            QTest::keyClick(m_window, c.toLatin1());
+            QTest::keyClick(window(), c.toLatin1());
         QCOMPARE(m->password(), sim.password());
-        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTest::keyClick(window(), Qt::Key_Tab);
         QVERIFY(control("savePwd")->hasActiveFocus());
         const bool remember = form()->savePwd();
-        QTest::keyClick(m_window, Qt::Key_Space);
+        QTest::keyClick(window(), Qt::Key_Space);
         QCOMPARE(form()->savePwd(), !remember);
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(stackTop()->objectName(), expectedHome(), 15000);
         QVERIFY(m->isLogin());
     }
@@ -1039,7 +1014,7 @@ private slots:
             ended = true;
             endedAt = clock.elapsed();
         };
-        auto* menu = m_window->findChild<ActionContentComp*>("actionContent");
+        auto* menu = window()->findChild<ActionContentComp*>("actionContent");
         clock.start();
         menu->doExit();
         QTRY_VERIFY_WITH_TIMEOUT(ended, 3000);
