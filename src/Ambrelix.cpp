@@ -2,6 +2,7 @@
 
 #include "business/SpectrumROService.h"
 #include "components/actionContent/ActionContentComp.h"
+#include "components/actionContent/PasswordAccessible.h"
 #include "components/charts/FrequencyChartBase.h"
 #include "controller/SpectrumController.h"
 #include "storage/LocalStore.h"
@@ -44,6 +45,10 @@ bool Ambrelix::start() {
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     // The window listens to the application for the alerts that commands raise.
     m_engine.setInitialProperties({{QStringLiteral("application"), QVariant::fromValue(this)}});
+#if QT_CONFIG(accessibility)
+    // Before the window's items are made, so a password field is never seen through Qt Quick's view.
+    PasswordAccessible::install();
+#endif
     m_engine.load(QUrl(QStringLiteral("qrc:/Ambrelix/views/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
@@ -119,5 +124,6 @@ void Ambrelix::exposeToAssistiveTechnology() {
     auto* window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().value(0));
     if (window && !QAccessible::queryAccessibleInterface(window))
         QQuick_initializeModule();
+    PasswordAccessible::install();
 #endif
 }

@@ -182,6 +182,9 @@ ServerSettingCompVBase {
             objectName: "pwd"
             onAccepted: form.ok()
             Accessible.name: pwdLabel.text
+            // The name assistive technologies read (PasswordAccessible): Qt Quick withholds
+            // Accessible.name from a password field once a screen reader is active.
+            property string accessibleLabel: pwdLabel.text
             echoMode: TextInput.Password
             passwordCharacter: "\u2022"
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

@@ -941,6 +941,38 @@ private slots:
         QTRY_VERIFY(control(qPrintable(focused))->hasActiveFocus());
     }
 
+    // With a screen reader active (Qt Quick then flags the field as a password edit and withholds its
+    // name): the field is a named password text whose text is the mask, never what was typed.
+    void passwordFieldUnderAScreenReader() {
+        m_app.reset();
+        startApp();
+        // As when a screen reader starts after the application.
+        QAccessible::setActive(true);
+        QQuickItem* pwd = control("pwd");
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(pwd);
+        QVERIFY(a11y);
+        QCOMPARE(a11y->text(QAccessible::Name), QString("Password"));
+        QCOMPARE(a11y->role(), QAccessible::EditableText);
+        QVERIFY(a11y->state().passwordEdit);
+        pwd->forceActiveFocus();
+        QTRY_VERIFY(pwd->hasActiveFocus());
+        QVERIFY(a11y->state().focused);
+        for (const char c : QByteArray("s3cret"))
+            QTest::keyClick(m_window, c);
+        QCOMPARE(m->password(), QString("s3cret"));
+        QAccessibleTextInterface* text = a11y->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 6);
+        QCOMPARE(text->text(0, 6), QString(6, QChar(0x2022)));
+        QCOMPARE(a11y->text(QAccessible::Value), QString(6, QChar(0x2022)));
+        // The other fields keep Qt Quick's view, and their names.
+        QCOMPARE(QAccessible::queryAccessibleInterface(control("userName"))->text(QAccessible::Name),
+                 QString("User name"));
+        m->setPassword("");
+        m_app.reset();
+        QAccessible::setActive(false);
+    }
+
     // Keys only: the password typed where the keyboard starts, Tab to "Remember", Space ticks it, Enter
     // signs in from there. The password field is named for screen readers.
     void keyboardOnlySignIn() {
