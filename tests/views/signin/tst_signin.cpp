@@ -944,7 +944,7 @@ private slots:
     // With a screen reader active (Qt Quick then flags the field as a password edit and withholds its
     // name): the field is a named password text whose text is the mask, never what was typed.
     void passwordFieldUnderAScreenReader() {
-        m_app.reset();
+        m_ui.stop();
         startApp();
         // As when a screen reader starts after the application.
         QAccessible::setActive(true);
@@ -958,7 +958,7 @@ private slots:
         QTRY_VERIFY(pwd->hasActiveFocus());
         QVERIFY(a11y->state().focused);
         for (const char c : QByteArray("s3cret"))
-            QTest::keyClick(m_window, c);
+            QTest::keyClick(window(), c);
         QCOMPARE(m->password(), QString("s3cret"));
         QAccessibleTextInterface* text = a11y->textInterface();
         QVERIFY(text);
@@ -969,7 +969,7 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(control("userName"))->text(QAccessible::Name),
                  QString("User name"));
         m->setPassword("");
-        m_app.reset();
+        m_ui.stop();
         QAccessible::setActive(false);
     }
 
