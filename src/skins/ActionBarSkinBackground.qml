@@ -30,7 +30,8 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: "../assets/images/actionBarBackground.svg"
+        source: Theme.name === "daylight" ? "../assets/images/actionBarBackgroundDaylight.svg"
+                                          : "../assets/images/actionBarBackground.svg"
         sourceSize.width: Math.max(1, width)
         sourceSize.height: Math.max(1, height)
         fillMode: Image.Stretch
@@ -66,8 +67,8 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 4
                 text: skin.title
-                color: "#ffffff"
-                font.pixelSize: 20
+                color: Theme.barText
+                font.pixelSize: Math.round(20 * Theme.textScale)
                 font.bold: true
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

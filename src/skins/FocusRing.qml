@@ -1,4 +1,5 @@
 import QtQuick
+import Ambrelix
 
 // The ring drawn around a control that has the keyboard focus, the same on every screen. Place it as a
 // child of the control's background (or the control itself) and bind `shown` to its visual focus.
@@ -11,6 +12,6 @@ Rectangle {
     radius: cornerRadius
     color: "transparent"
     border.width: 2
-    border.color: "#4fc3f7"
+    border.color: Theme.focus
     visible: shown
 }

@@ -10,8 +10,8 @@ Item {
     property bool closed: false
     property real cornerRadius: 8
     property real contentPadding: 0
-    property color backgroundColor: "#1f2a37"
-    property color borderColor: "#34485e"
+    property color backgroundColor: Theme.callout
+    property color borderColor: Theme.border
     property bool dropShadowVisible: true
     // Set by the states rather than `visible` itself: a state entered while the skin is not yet on
     // screen would otherwise remember "invisible" and restore it when the pop-up opens.

@@ -20,9 +20,9 @@ Item {
     property bool borderVisible: true
     property bool dropShadowVisible: true
     property real cornerRadius: 6
-    property color borderColor: "#696969"
-    property real borderAlpha: 0.5
-    property color backgroundColor: "#ffffff"
+    property color borderColor: Theme.dialogBorder
+    property real borderAlpha: Theme.dialogBorderOpacity
+    property color backgroundColor: Theme.dialog
     property real backgroundAlpha: 1
     // Tints the title bar and the control bar.
     property color chromeColor: "transparent"
@@ -86,8 +86,8 @@ Item {
 
     SkinFrame {
         id: titleBar
-        property color topColor: "#ffffff"
-        property color bottomColor: "#dcdcdc"
+        property color topColor: Theme.dialog
+        property color bottomColor: Theme.dialogTitle
         x: skin.borderInset
         y: skin.borderInset
         width: parent.width - 2 * skin.borderInset
@@ -124,9 +124,9 @@ Item {
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: skin.title
-            font.pixelSize: 15
+            font.pixelSize: Math.round(15 * Theme.textScale)
             font.bold: true
-            color: "#2a3440"
+            color: Theme.dialogTitleText
             elide: Text.ElideRight
         }
 
@@ -167,7 +167,7 @@ Item {
         height: Math.max(44, controlBarRow.implicitHeight + 16)
         visible: false
         bottomRadius: Math.max(0, skin.cornerRadius - skin.borderInset)
-        fillColor: Qt.tint("#e8e8e8", skin.chromeColor)
+        fillColor: Qt.tint(Theme.dialogBar, skin.chromeColor)
 
         Rectangle {
             width: parent.width

@@ -3,6 +3,8 @@
 #include "storage/LocalStore.h"
 #include "utils/Constants.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <cmath>
 
 Theme::Theme() {
@@ -80,4 +82,10 @@ void Theme::setTextSize(int percent) {
 
 int Theme::px(double designed) const {
     return int(std::lround(designed * textScale()));
+}
+
+double Theme::fontPointSize() const {
+    const QFont font = QGuiApplication::font();
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    return points * textScale();
 }

@@ -52,6 +52,18 @@ class Theme : public QObject {
     Q_PROPERTY(QColor calloutSelectedText READ calloutSelectedText NOTIFY themeChanged FINAL)
     Q_PROPERTY(QColor toggleText READ toggleText NOTIFY themeChanged FINAL)
     Q_PROPERTY(QColor toggleSelectedText READ toggleSelectedText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor primaryButton READ primaryButton NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor primaryButtonText READ primaryButtonText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor lineATint READ lineATint NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor lineBTint READ lineBTint NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor barText READ barText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialog READ dialog NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogText READ dialogText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogTitle READ dialogTitle NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogTitleText READ dialogTitleText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogBar READ dialogBar NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogBorder READ dialogBorder NOTIFY themeChanged FINAL)
+    Q_PROPERTY(double dialogBorderOpacity READ dialogBorderOpacity NOTIFY themeChanged FINAL)
     Q_PROPERTY(double markerOpacity READ markerOpacity NOTIFY themeChanged FINAL)
     Q_PROPERTY(double highlightOpacity READ highlightOpacity NOTIFY themeChanged FINAL)
     Q_PROPERTY(int textSize READ textSize WRITE setTextSize NOTIFY textSizeChanged FINAL)
@@ -59,6 +71,8 @@ class Theme : public QObject {
     Q_PROPERTY(int textSizeIndex READ textSizeIndex WRITE setTextSizeIndex NOTIFY textSizeChanged FINAL)
     Q_PROPERTY(QList<int> textSizes READ textSizes CONSTANT FINAL)
     Q_PROPERTY(double textScale READ textScale NOTIFY textSizeChanged FINAL)
+    // The platform's font size at the chosen text size, for texts that name no size of their own.
+    Q_PROPERTY(double fontPointSize READ fontPointSize NOTIFY textSizeChanged FINAL)
 
 public:
     static Theme* instance();
@@ -102,6 +116,18 @@ public:
     QColor calloutSelectedText() const { return colour(QStringLiteral("calloutSelectedText")); }
     QColor toggleText() const { return colour(QStringLiteral("toggleText")); }
     QColor toggleSelectedText() const { return colour(QStringLiteral("toggleSelectedText")); }
+    QColor primaryButton() const { return colour(QStringLiteral("primaryButton")); }
+    QColor primaryButtonText() const { return colour(QStringLiteral("primaryButtonText")); }
+    QColor lineATint() const { return colour(QStringLiteral("lineATint")); }
+    QColor lineBTint() const { return colour(QStringLiteral("lineBTint")); }
+    QColor barText() const { return colour(QStringLiteral("barText")); }
+    QColor dialog() const { return colour(QStringLiteral("dialog")); }
+    QColor dialogText() const { return colour(QStringLiteral("dialogText")); }
+    QColor dialogTitle() const { return colour(QStringLiteral("dialogTitle")); }
+    QColor dialogTitleText() const { return colour(QStringLiteral("dialogTitleText")); }
+    QColor dialogBar() const { return colour(QStringLiteral("dialogBar")); }
+    QColor dialogBorder() const { return colour(QStringLiteral("dialogBorder")); }
+    double dialogBorderOpacity() const { return m_palette->opacity(QStringLiteral("dialogBorder")); }
     double markerOpacity() const { return m_palette->opacity(QStringLiteral("markerA")); }
     double highlightOpacity() const { return m_palette->opacity(QStringLiteral("highlight")); }
 
@@ -115,6 +141,7 @@ public:
     }
     int textSizeIndex() const { return int(textSizes().indexOf(m_textSize)); }
     void setTextSizeIndex(int index) { setTextSize(textSizes().value(index, m_textSize)); }
+    double fontPointSize() const;
     // A designed pixel size at the chosen text size.
     Q_INVOKABLE int px(double designed) const;
 

@@ -54,7 +54,7 @@ Item {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         text: skin.text
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Theme.textScale)
         color: Theme.toggleText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

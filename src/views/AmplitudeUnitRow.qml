@@ -27,7 +27,7 @@ Item {
         Label {
             Layout.fillWidth: true
             text: qsTr("Amplitude unit")
-            font.pixelSize: 16
+            font.pixelSize: Math.round(16 * Theme.textScale)
             color: Theme.text
             elide: Text.ElideRight
         }
@@ -39,7 +39,7 @@ Item {
             model: SpectrumModel.amplitudeUnitChoices
             currentIndex: SpectrumModel.amplitudeUnitIndex
             onActivated: (index) => SpectrumModel.chooseAmplitudeUnit(index)
-            font.pixelSize: 18
+            font.pixelSize: Math.round(18 * Theme.textScale)
             Accessible.role: Accessible.ComboBox
             Accessible.name: qsTr("Amplitude unit")
             Accessible.description: displayText

@@ -34,7 +34,7 @@ Flickable {
         id: settingSwitch
         Layout.fillWidth: true
         implicitHeight: 48
-        font.pixelSize: 17
+        font.pixelSize: Math.round(17 * Theme.textScale)
         contentItem: Text {
             leftPadding: settingSwitch.indicator.width + settingSwitch.spacing
             text: settingSwitch.text
@@ -126,7 +126,7 @@ Flickable {
             Layout.topMargin: 4
             implicitHeight: 48
             text: qsTr("Channel view")
-            font.pixelSize: 17
+            font.pixelSize: Math.round(17 * Theme.textScale)
             // The panel is dark: the caption in the panel's text colour, after the indicator.
             contentItem: Text {
                 leftPadding: channelSwitch.indicator.width + channelSwitch.spacing
@@ -172,7 +172,7 @@ Flickable {
             Label {
                 text: qsTr("Text size")
                 color: Theme.text
-                font.pixelSize: 17
+                font.pixelSize: Math.round(17 * Theme.textScale)
             }
             ComboBox {
                 id: textSizeBox

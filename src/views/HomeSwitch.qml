@@ -46,8 +46,8 @@ Item {
             objectName: "switchLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: switchGroup.view ? switchGroup.view.switchLabel : ""
-            color: "white"
-            font.pixelSize: 16
+            color: Theme.barText
+            font.pixelSize: Math.round(16 * Theme.textScale)
             font.bold: true
         }
     }

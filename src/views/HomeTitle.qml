@@ -21,9 +21,9 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
         objectName: title.labelObjectName
         text: title.text
-        font.pixelSize: 20
+        font.pixelSize: Math.round(20 * Theme.textScale)
         font.bold: true
-        color: "white"
+        color: Theme.barText
         // Narrow screens get a smaller title rather than a cut one.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 13

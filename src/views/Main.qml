@@ -14,6 +14,8 @@ ApplicationWindow {
     visible: true
     title: qsTr("Ambrelix Spectrum")
     color: Theme.window
+    // Texts that set no size of their own (and every pop-up) take the platform's at the chosen size.
+    font.pointSize: Theme.fontPointSize
 
     // Untyped on purpose: a view may or may not offer a title group; the input method's type is not
     // known to tooling.

@@ -24,7 +24,7 @@ PlaybackViewBase {
             property PlaybackViewBase view: null
             height: 56
             text: qsTr("‹ Close")
-            font.pixelSize: 16
+            font.pixelSize: Math.round(16 * Theme.textScale)
             font.bold: true
             Accessible.name: qsTr("Close recording")
             onClicked: if (closeButton.view) closeButton.view.close()
@@ -47,7 +47,7 @@ PlaybackViewBase {
         id: control
         implicitHeight: 48
         implicitWidth: Math.max(64, implicitContentWidth + 24)
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Theme.textScale)
         Accessible.name: text
     }
 
@@ -63,7 +63,7 @@ PlaybackViewBase {
             visible: text.length > 0
             text: view.player ? view.player.problem : ""
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Math.round(14 * Theme.textScale)
             color: Theme.warningText
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
@@ -97,7 +97,7 @@ PlaybackViewBase {
             Label {
                 objectName: "timeText"
                 text: view.player ? view.player.timeText : ""
-                font.pixelSize: 15
+                font.pixelSize: Math.round(15 * Theme.textScale)
                 color: Theme.text
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -150,7 +150,7 @@ PlaybackViewBase {
                 objectName: "playbackChannels"
                 implicitHeight: 48
                 text: qsTr("Channel view")
-                font.pixelSize: 16
+                font.pixelSize: Math.round(16 * Theme.textScale)
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: text
                 Accessible.checkable: true
@@ -167,7 +167,7 @@ PlaybackViewBase {
                 objectName: "playbackReference"
                 implicitHeight: 48
                 implicitWidth: 220
-                font.pixelSize: 16
+                font.pixelSize: Math.round(16 * Theme.textScale)
                 model: view.referenceChoices
                 currentIndex: view.referenceIndex
                 onActivated: (index) => view.chooseReference(index)

@@ -23,7 +23,7 @@ PresetsViewBase {
             property PresetsViewBase view: null
             height: 56
             text: qsTr("‹ Close")
-            font.pixelSize: 16
+            font.pixelSize: Math.round(16 * Theme.textScale)
             font.bold: true
             Accessible.name: qsTr("Close presets")
             onClicked: if (closeButton.view) closeButton.view.close()
@@ -45,7 +45,7 @@ PresetsViewBase {
 
     component ActionButton: Button {
         implicitHeight: 48
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Theme.textScale)
     }
 
     Flickable {
@@ -68,7 +68,7 @@ PresetsViewBase {
                 Layout.fillWidth: true
                 text: qsTr("Save the chart's set-up shown now: the four scale settings, the averaging, the channel view and both lines' addresses with their switches.")
                 wrapMode: Text.Wrap
-                font.pixelSize: 15
+                font.pixelSize: Math.round(15 * Theme.textScale)
                 color: Theme.text
             }
             RowLayout {
@@ -79,7 +79,7 @@ PresetsViewBase {
                     objectName: "presetName"
                     Layout.fillWidth: true
                     implicitHeight: 48
-                    font.pixelSize: 16
+                    font.pixelSize: Math.round(16 * Theme.textScale)
                     placeholderText: qsTr("Preset name")
                     maximumLength: view.maxNameLength
                     Accessible.name: qsTr("Preset name")
@@ -107,7 +107,7 @@ PresetsViewBase {
                 visible: text.length > 0
                 text: view.message
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: Math.round(14 * Theme.textScale)
                 color: Theme.text
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -115,7 +115,7 @@ PresetsViewBase {
             Label {
                 Layout.topMargin: 8
                 text: view.names.length > 0 ? qsTr("Stored presets") : qsTr("No preset is stored yet.")
-                font.pixelSize: 16
+                font.pixelSize: Math.round(16 * Theme.textScale)
                 font.bold: true
                 color: Theme.text
             }
@@ -130,7 +130,7 @@ PresetsViewBase {
                         Layout.fillWidth: true
                         text: entry.modelData
                         elide: Text.ElideRight
-                        font.pixelSize: 16
+                        font.pixelSize: Math.round(16 * Theme.textScale)
                         color: Theme.text
                         Accessible.role: Accessible.StaticText
                         Accessible.name: entry.modelData
@@ -178,7 +178,7 @@ PresetsViewBase {
             id: renameField
             objectName: "renamePresetField"
             width: parent.width
-            font.pixelSize: 16
+            font.pixelSize: Math.round(16 * Theme.textScale)
             maximumLength: view.maxNameLength
             Accessible.name: qsTr("New name")
             onAccepted: renameDialog.accept()

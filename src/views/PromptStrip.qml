@@ -37,7 +37,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
         color: Theme.promptText
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Theme.textScale)
     }
 
     TapHandler {

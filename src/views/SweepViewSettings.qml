@@ -16,7 +16,7 @@ ColumnLayout {
         property string name
         Layout.preferredWidth: 120
         Layout.preferredHeight: 52
-        font.pixelSize: 18
+        font.pixelSize: Math.round(18 * Theme.textScale)
         Accessible.role: Accessible.ComboBox
         Accessible.name: box.name
         Accessible.description: displayText
@@ -38,7 +38,7 @@ ColumnLayout {
     }
     component Caption: Label {
         Layout.fillWidth: true
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Theme.textScale)
         color: "#e8eef5"
         elide: Text.ElideRight
     }
@@ -71,7 +71,7 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: 48
         text: qsTr("Waterfall")
-        font.pixelSize: 17
+        font.pixelSize: Math.round(17 * Theme.textScale)
         contentItem: Text {
             leftPadding: waterfallSwitch.indicator.width + waterfallSwitch.spacing
             text: waterfallSwitch.text

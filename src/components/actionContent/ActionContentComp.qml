@@ -51,33 +51,35 @@ ActionContentCompBase {
         implicitWidth: 56
         implicitHeight: 56
         icon.source: "qrc:/Ambrelix/assets/actionbar/menu.svg"
-        icon.color: "white"
+        icon.color: Theme.barText
         icon.width: 28
         icon.height: 28
         onClicked: dropDown.open()
         Accessible.name: qsTr("Menu")
         background: Rectangle {
-            color: menuButton.down || dropDown.visible ? "#2c3a4d" : "transparent"
+            color: menuButton.down || dropDown.visible ? Theme.pressed : "transparent"
             radius: 4
         }
     }
 
     component DropDownEntry: ItemDelegate {
         id: entry
-        width: 260
+        // Wider with the text size, so entries stay whole; never wider than the window.
+        width: Math.min(Math.round(260 * Theme.textScale), entry.Window.width - 16)
         height: 56
-        font.pixelSize: 17
+        font.pixelSize: Math.round(17 * Theme.textScale)
         Accessible.role: Accessible.MenuItem
         Accessible.name: entry.text
         contentItem: Text {
             text: entry.text
             font: entry.font
-            color: "#e8eef5"
+            color: Theme.text
+            elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             leftPadding: 8
         }
         background: Rectangle {
-            color: entry.down ? "#34485e" : (entry.hovered ? "#2c3a4d" : "transparent")
+            color: entry.down ? Theme.calloutHighlight : (entry.hovered ? Theme.pressed : "transparent")
         }
     }
 
@@ -91,8 +93,8 @@ ActionContentCompBase {
         x: menuButton.width - width
         padding: 4
         background: Rectangle {
-            color: "#1f2a37"
-            border.color: "#34485e"
+            color: Theme.callout
+            border.color: Theme.border
             radius: 6
         }
         Column {

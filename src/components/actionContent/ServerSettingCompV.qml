@@ -17,24 +17,24 @@ ServerSettingCompVBase {
     }
 
     component FieldLabel: Label {
-        color: "#aab7c6"
-        font.pixelSize: 14
+        color: Theme.textMuted
+        font.pixelSize: Math.round(14 * Theme.textScale)
     }
     component Field: TextField {
         Layout.fillWidth: true
         Accessible.role: Accessible.EditableText
         Layout.preferredHeight: 52
-        font.pixelSize: 18
-        color: "#e8eef5"
-        placeholderTextColor: "#6b7a8c"
+        font.pixelSize: Math.round(18 * Theme.textScale)
+        color: Theme.text
+        placeholderTextColor: Theme.placeholder
         selectByMouse: true
         leftPadding: 12
         rightPadding: 12
         background: Rectangle {
             radius: 6
-            color: "#243041"
+            color: Theme.field
             border.width: parent.activeFocus ? 2 : 1
-            border.color: parent.activeFocus ? "#4fc3f7" : "#3a4a5e"
+            border.color: parent.activeFocus ? Theme.focus : Theme.border
         }
     }
 
@@ -50,21 +50,22 @@ ServerSettingCompVBase {
         // Equal shares of the row, whatever the captions.
         Layout.preferredWidth: 1
         Layout.preferredHeight: 56
-        font.pixelSize: 18
+        font.pixelSize: Math.round(18 * Theme.textScale)
         font.bold: primary
         contentItem: Text {
             text: control.text
             font: control.font
-            color: control.primary ? "white" : "#e8eef5"
+            color: control.primary ? Theme.primaryButtonText : Theme.text
             opacity: control.enabled ? 1 : 0.45
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             radius: 6
-            color: control.primary ? (control.down ? "#2f6fae" : "#3d8bd9") : (control.down ? "#2c3a4d" : "transparent")
+            color: control.primary ? (control.down ? Qt.darker(Theme.primaryButton, 1.25) : Theme.primaryButton)
+                                   : (control.down ? Theme.pressed : "transparent")
             border.width: control.primary ? 0 : 1
-            border.color: "#4b5f77"
+            border.color: Theme.border
             opacity: control.enabled ? 1 : 0.45
             FocusRing { shown: control.visualFocus }
         }
@@ -72,8 +73,11 @@ ServerSettingCompVBase {
 
     component FormCheckBox: CheckBox {
         id: box
-        font.pixelSize: 18
-        palette.windowText: "#e8eef5"
+        font.pixelSize: Math.round(18 * Theme.textScale)
+        palette.windowText: Theme.text
+        palette.text: Theme.text
+        palette.base: Theme.field
+        palette.mid: Theme.text
         Accessible.role: Accessible.CheckBox
         Accessible.name: text
         // Space toggles it; Enter signs in, as from every field.
@@ -154,8 +158,8 @@ ServerSettingCompVBase {
             Layout.fillWidth: true
             Layout.topMargin: -4
             text: qsTr("Port: digits up to 65535, or empty.")
-            color: "#6b7a8c"
-            font.pixelSize: 13
+            color: Theme.textMuted
+            font.pixelSize: Math.round(13 * Theme.textScale)
             wrapMode: Text.WordWrap
         }
 
@@ -194,7 +198,7 @@ ServerSettingCompVBase {
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             text: qsTr("Remember these settings on this device")
-            font.pixelSize: 16
+            font.pixelSize: Math.round(16 * Theme.textScale)
             enabled: !form.busy
             checked: form.savePwd
             onToggled: form.savePwd = checked
@@ -209,9 +213,9 @@ ServerSettingCompVBase {
             visible: text.length > 0
             textFormat: Text.PlainText
             text: form.appModel.credentialStoreNotice
-            color: "#ffb74d"
+            color: Theme.warningText
             wrapMode: Text.WordWrap
-            font.pixelSize: 14
+            font.pixelSize: Math.round(14 * Theme.textScale)
         }
         Label {
             objectName: "storedSettingsNotice"
@@ -219,9 +223,9 @@ ServerSettingCompVBase {
             visible: text.length > 0
             textFormat: Text.PlainText
             text: form.appModel.storedSettingsNotice
-            color: "#ffb74d"
+            color: Theme.warningText
             wrapMode: Text.WordWrap
-            font.pixelSize: 14
+            font.pixelSize: Math.round(14 * Theme.textScale)
         }
 
         RowLayout {
@@ -266,8 +270,8 @@ ServerSettingCompVBase {
                     Layout.fillWidth: true
                     text: form.disp
                     textFormat: Text.PlainText
-                    color: "#e8eef5"
-                    font.pixelSize: 16
+                    color: Theme.text
+                    font.pixelSize: Math.round(16 * Theme.textScale)
                     wrapMode: Text.WordWrap
                     Accessible.role: Accessible.StatusBar
                     Accessible.name: text
@@ -282,8 +286,8 @@ ServerSettingCompVBase {
                 // A fingerprint may break after any of its colons, never inside a byte.
                 text: form.causeLine.replace(/:(?=[0-9A-F]{2})/g, ":\u200B")
                 textFormat: Text.PlainText
-                color: "#ffb74d"
-                font.pixelSize: 14
+                color: Theme.warningText
+                font.pixelSize: Math.round(14 * Theme.textScale)
                 wrapMode: Text.WordWrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: form.causeLine

@@ -35,13 +35,13 @@ ChannelLevelOverlayBase {
                     visible: text.length > 0
                     text: band.modelData.levelA
                     color: "#0000ff"
-                    font.pixelSize: root.fontSize // qmllint disable unqualified
+                    font.pixelSize: Math.round(root.fontSize * Theme.textScale) // qmllint disable unqualified
                 }
                 Text {
                     visible: text.length > 0
                     text: band.modelData.levelB
                     color: "#007a78"
-                    font.pixelSize: root.fontSize // qmllint disable unqualified
+                    font.pixelSize: Math.round(root.fontSize * Theme.textScale) // qmllint disable unqualified
                 }
             }
         }

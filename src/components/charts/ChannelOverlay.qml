@@ -74,7 +74,7 @@ ChannelOverlayBase {
                         }
                         Text {
                             text: parent.modelData.label
-                            font.pixelSize: 12
+                            font.pixelSize: Math.round(12 * Theme.textScale)
                             color: "#1d2125"
                         }
                     }
@@ -82,7 +82,7 @@ ChannelOverlayBase {
             }
             Text {
                 text: qsTr("Each channel: the worst level of the lines that are on")
-                font.pixelSize: 11
+                font.pixelSize: Math.round(11 * Theme.textScale)
                 color: "#3b4046"
             }
         }

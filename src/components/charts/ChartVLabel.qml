@@ -9,6 +9,6 @@ Text {
     horizontalAlignment: Text.AlignRight
     verticalAlignment: Text.AlignTop
     topPadding: 4 - Math.round(fontInfo.pixelSize * 0.6)
-    font.pixelSize: styleFontSize
+    font.pixelSize: Math.round(styleFontSize * Theme.textScale)
     color: Theme.chartText
 }

@@ -14,7 +14,7 @@ ColumnLayout {
     readonly property SpectrumChartLayout layout: panel.driver ? panel.driver.chart as SpectrumChartLayout : null
     readonly property ReferenceStore store: SpectrumModel.references
     readonly property LevelLimits limits: SpectrumModel.levelLimits
-    property color textColor: "#e8eef5"
+    property color textColor: Theme.text
 
     // "Save as reference" for a line: the line inputs beside the panel ask here too.
     function askToSave(lineIdx) { saveDialogs.ask(lineIdx) }
@@ -28,14 +28,14 @@ ColumnLayout {
 
     component Heading: Label {
         Layout.topMargin: 8
-        font.pixelSize: 15
+        font.pixelSize: Math.round(15 * Theme.textScale)
         font.bold: true
         color: panel.textColor // qmllint disable unqualified
     }
     component Note: Label {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Math.round(13 * Theme.textScale)
         color: panel.textColor // qmllint disable unqualified
     }
 
@@ -49,6 +49,8 @@ ColumnLayout {
                 objectName: "saveReference" + (index + 1)
                 Layout.fillWidth: true
                 text: qsTr("Save line %1 as reference").arg(index + 1)
+                // Its whole caption, also when a large text size elides it.
+                Accessible.name: text
                 onClicked: panel.askToSave(index) // qmllint disable unqualified
             }
         }
@@ -64,7 +66,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
                 text: entry.modelData.name
-                font.pixelSize: 13
+                font.pixelSize: Math.round(13 * Theme.textScale)
                 font.bold: entry.isShown
                 color: panel.textColor // qmllint disable unqualified
             }

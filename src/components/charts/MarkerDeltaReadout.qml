@@ -9,9 +9,11 @@ Rectangle {
     property int fontSize: 14
     property color textColor: Theme.readoutText
     readonly property alias delta: deltaValues
+    // Past this width (a large text size on a narrow plot) the line differences wrap below.
+    property real maxWidth: 100000
 
     visible: deltaValues.active
-    implicitWidth: row.implicitWidth + 12
+    implicitWidth: row.width + 12
     implicitHeight: row.implicitHeight + 6
     radius: 4
     color: "#ffffff"
@@ -22,57 +24,71 @@ Rectangle {
         id: deltaValues
     }
 
-    Row {
+    Flow {
         id: row
         anchors.centerIn: parent
         spacing: 4
+        width: Math.min(frequencyPart.width + lineAPart.width + lineBPart.width + 2 * spacing,
+                        readout.maxWidth - 12)
 
-        Text {
-            text: "B \u2212 A"
-            font.pixelSize: readout.fontSize
-            font.bold: true
-            color: Theme.markerBText
+        Row {
+            id: frequencyPart
+            spacing: 4
+            Text {
+                text: "B \u2212 A"
+                font.pixelSize: Math.round(readout.fontSize * Theme.textScale)
+                font.bold: true
+                color: Theme.markerBText
+            }
+            Text {
+                id: deltaFrequencyText
+                objectName: "deltaFrequency"
+                leftPadding: 4
+                text: deltaValues.frequencyText
+                font.pixelSize: Math.round(readout.fontSize * Theme.textScale)
+                font.bold: true
+                color: readout.textColor
+            }
+            Text {
+                objectName: "deltaFrequencyUnit"
+                anchors.baseline: deltaFrequencyText.baseline
+                visible: deltaValues.frequencyText.length > 0
+                text: "MHz"
+                font.pixelSize: Math.round((readout.fontSize - 3) * Theme.textScale)
+                color: "#5a6570"
+            }
         }
-        Text {
-            id: deltaFrequencyText
-            objectName: "deltaFrequency"
-            leftPadding: 4
-            text: deltaValues.frequencyText
-            font.pixelSize: readout.fontSize
-            font.bold: true
-            color: readout.textColor
+        Row {
+            id: lineAPart
+            spacing: 4
+            Text {
+                leftPadding: 4
+                text: "1:"
+                font.pixelSize: Math.round(readout.fontSize * Theme.textScale)
+                color: Theme.lineAText
+            }
+            Text {
+                objectName: "deltaLineA"
+                text: deltaValues.lineAText
+                font.pixelSize: Math.round(readout.fontSize * Theme.textScale)
+                color: readout.textColor
+            }
         }
-        Text {
-            objectName: "deltaFrequencyUnit"
-            anchors.baseline: deltaFrequencyText.baseline
-            visible: deltaValues.frequencyText.length > 0
-            text: "MHz"
-            font.pixelSize: readout.fontSize - 3
-            color: "#5a6570"
-        }
-        Text {
-            leftPadding: 4
-            text: "1:"
-            font.pixelSize: readout.fontSize
-            color: Theme.lineAText
-        }
-        Text {
-            objectName: "deltaLineA"
-            text: deltaValues.lineAText
-            font.pixelSize: readout.fontSize
-            color: readout.textColor
-        }
-        Text {
-            leftPadding: 4
-            text: "2:"
-            font.pixelSize: readout.fontSize
-            color: Theme.lineBText
-        }
-        Text {
-            objectName: "deltaLineB"
-            text: deltaValues.lineBText
-            font.pixelSize: readout.fontSize
-            color: readout.textColor
+        Row {
+            id: lineBPart
+            spacing: 4
+            Text {
+                leftPadding: 4
+                text: "2:"
+                font.pixelSize: Math.round(readout.fontSize * Theme.textScale)
+                color: Theme.lineBText
+            }
+            Text {
+                objectName: "deltaLineB"
+                text: deltaValues.lineBText
+                font.pixelSize: Math.round(readout.fontSize * Theme.textScale)
+                color: readout.textColor
+            }
         }
     }
 }

@@ -22,7 +22,7 @@ MeasureDisplayBase {
         cueA: readout.cueA
         cueB: readout.cueB
         textColor: readout.textColor
-        frequencyWidth: readout.fontSize * 4.4
-        valueWidth: readout.fontSize * 3.4
+        frequencyWidth: readout.fontSize * 4.4 * Theme.textScale
+        valueWidth: readout.fontSize * 3.4 * Theme.textScale
     }
 }

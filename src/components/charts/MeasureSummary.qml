@@ -19,7 +19,7 @@ Column {
             required property string modelData
             objectName: "tiltText"
             text: modelData
-            font.pixelSize: summary.fontSize // qmllint disable unqualified
+            font.pixelSize: Math.round(summary.fontSize * Theme.textScale) // qmllint disable unqualified
             color: "#3b4046"
         }
     }
@@ -40,7 +40,7 @@ Column {
             width: Math.min(implicitWidth, summary.maxWidth - 12)
             wrapMode: Text.Wrap
             text: summary.levels ? summary.levels.verdict : ""
-            font.pixelSize: summary.fontSize
+            font.pixelSize: Math.round(summary.fontSize * Theme.textScale)
             font.bold: true
             color: "#ffffff"
         }

@@ -20,7 +20,7 @@ Item {
 
     component Cell: Label {
         Layout.fillWidth: true
-        font.pixelSize: 14
+        font.pixelSize: Math.round(14 * Theme.textScale)
     }
 
     Popup {
@@ -33,7 +33,7 @@ Item {
         ColumnLayout {
             Accessible.role: Accessible.Table
             Accessible.name: qsTr("Channels")
-            Label { text: qsTr("Channels"); font.bold: true; font.pixelSize: 16 }
+            Label { text: qsTr("Channels"); font.bold: true; font.pixelSize: Math.round(16 * Theme.textScale) }
             RowLayout {
                 id: channelGrid
                 readonly property bool withReference: tables.layout ? tables.layout.channelLevels.hasReference : false
@@ -82,7 +82,7 @@ Item {
         ColumnLayout {
             Accessible.role: Accessible.Table
             Accessible.name: qsTr("Peaks")
-            Label { text: qsTr("Peaks"); font.bold: true; font.pixelSize: 16 }
+            Label { text: qsTr("Peaks"); font.bold: true; font.pixelSize: Math.round(16 * Theme.textScale) }
             Repeater {
                 model: 2
                 delegate: ColumnLayout {
@@ -95,7 +95,7 @@ Item {
                         delegate: Label {
                             required property var modelData
                             text: qsTr("%1 MHz   %2").arg(modelData.frequency).arg(modelData.amplitude)
-                            font.pixelSize: 14
+                            font.pixelSize: Math.round(14 * Theme.textScale)
                         }
                     }
                 }

@@ -17,7 +17,7 @@ Item {
         anchors.horizontalCenter: mark.parent.horizontalCenter
         y: mark.above ? 4 : mark.parent.height - mark.height - 4
         visible: mark.text.length > 0
-        font.pixelSize: mark.size
+        font.pixelSize: Math.round(mark.size * Theme.textScale)
         font.bold: true
         style: Text.Outline
         styleColor: "#ffffff"

@@ -11,14 +11,14 @@ Rectangle {
     property MeasureDisplayBase readout: null
     property StaleDataCue cue: null
     property int fontSize: 14
-    property real valueWidth: fontSize * 4
+    property real valueWidth: fontSize * 4 * Theme.textScale
     property color textColor: "#1d2125"
 
     objectName: line === 0 ? "groupA" : "groupB"
     width: groupRow.implicitWidth + 10
     height: groupRow.implicitHeight + 4
     radius: 4
-    color: line === 0 ? "#e3e6fb" : "#daefee"
+    color: line === 0 ? Theme.lineATint : Theme.lineBTint
 
     Row {
         id: groupRow
@@ -30,8 +30,8 @@ Rectangle {
             id: caption
             anchors.verticalCenter: parent.verticalCenter
             text: group.line === 0 ? "1:" : "2:"
-            font.pixelSize: group.fontSize
-            color: group.line === 0 ? "#0000FF" : "#009592"
+            font.pixelSize: Math.round(group.fontSize * Theme.textScale)
+            color: group.line === 0 ? Theme.lineAText : Theme.lineBText
         }
         ReadoutText {
             objectName: group.line === 0 ? "valueA" : "valueB"
@@ -39,7 +39,7 @@ Rectangle {
             minimumWidth: group.valueWidth
             readout: group.readout
             part: group.line === 0 ? ReadoutText.LineA : ReadoutText.LineB
-            pixelSize: group.fontSize
+            pixelSize: Math.round(group.fontSize * Theme.textScale)
             color: group.textColor
             Accessible.role: Accessible.StaticText
             Accessible.name: accessibleText
@@ -49,7 +49,7 @@ Rectangle {
             anchors.baseline: caption.baseline
             visible: group.cue !== null && text.length > 0
             text: group.cue ? group.cue.text : ""
-            font.pixelSize: group.fontSize - 3
+            font.pixelSize: Math.round((group.fontSize - 3) * Theme.textScale)
             color: group.cue ? group.cue.color : group.textColor
             Accessible.role: Accessible.StaticText
             Accessible.name: group.cue ? group.cue.accessibleText : ""

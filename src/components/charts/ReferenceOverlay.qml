@@ -34,7 +34,7 @@ ReferenceOverlayBase {
         visible: root.shown
         text: qsTr("Reference: %1").arg(root.name)
         textFormat: Text.PlainText
-        font.pixelSize: root.fontSize
+        font.pixelSize: Math.round(root.fontSize * Theme.textScale)
         color: "#212121"
         Accessible.ignored: !visible
     }

@@ -20,7 +20,8 @@ SpectrumLineChartHelper {
     readonly property int labelBarWidth: 50
 
     // The variant's sizes of the shared parts.
-    property int bottomBarHeight: 26
+    // The bar under the plot grows with the text: the amplitude unit stays clear of the lowest value label.
+    property int bottomBarHeight: Math.round(26 * Theme.textScale)
     property int plotTextSize: 13
     property int deltaFontSize: 14
     property real markerLineWidth: 1.5
@@ -78,7 +79,7 @@ SpectrumLineChartHelper {
         text: root.appModel ? root.appModel.averageCaption : ""
         x: root.captionBeforeReadout ? -width - 8 : (parent ? parent.width + 8 : 0)
         y: parent ? (parent.height - height) / 2 : 0
-        font.pixelSize: root.plotTextSize
+        font.pixelSize: Math.round(root.plotTextSize * Theme.textScale)
         color: "#5a6470"
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -137,7 +138,9 @@ SpectrumLineChartHelper {
             Keys.onPressed: (event) => { event.accepted = root.chartKey(event.key) }
             anchors.top: parent.top
             anchors.left: parent.left
+            // Value labels drawn larger than their boxes reach left of them: the plot makes way.
             anchors.leftMargin: root.leftMargin + root.labelBarWidth - 30
+                                + Math.round(root.plotTextSize * 3 * (Theme.textScale - 1))
             anchors.right: parent.right
             anchors.rightMargin: root.rightMargin + root.plotRightInset
             anchors.bottom: bottomBar.top
@@ -256,7 +259,7 @@ SpectrumLineChartHelper {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: root.plotTextSize + 1
+                    font.pixelSize: Math.round((root.plotTextSize + 1) * Theme.textScale)
                     font.bold: true
                     color: "#6b3f00"
                 }
@@ -275,7 +278,7 @@ SpectrumLineChartHelper {
                     x: 4
                     y: 2
                     text: "A"
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                     font.bold: true
                     color: Theme.markerAText
                 }
@@ -292,9 +295,9 @@ SpectrumLineChartHelper {
                     id: markerLetterB
                     objectName: "markerLetterB"
                     x: 4
-                    y: 18
+                    y: Math.round(18 * Theme.textScale)
                     text: "B"
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                     font.bold: true
                     color: Theme.markerBText
                 }
@@ -315,8 +318,9 @@ SpectrumLineChartHelper {
                 anchors.right: parent.right
                 anchors.margins: 4
                 // Below the marker lines' letters.
-                anchors.topMargin: 38
+                anchors.topMargin: Math.round(38 * Theme.textScale)
                 fontSize: root.deltaFontSize
+                maxWidth: parent.width - 8
                 delta.markerA: root.dispA
                 delta.markerB: root.dispB
                 delta.placedA: root.showLineA
@@ -341,7 +345,7 @@ SpectrumLineChartHelper {
             anchors.bottomMargin: 2
             visible: text.length > 0
             text: SpectrumModel.amplitudeUnit
-            font.pixelSize: root.plotTextSize - 1
+            font.pixelSize: Math.round((root.plotTextSize - 1) * Theme.textScale)
             color: "#5a6570"
         }
 
@@ -359,27 +363,33 @@ SpectrumLineChartHelper {
 
         Item {
             id: bottomBar
+            // At a large text size on a narrow plot the centre frequency takes a line below the edges'.
+            readonly property bool crowded: leftFrequency.implicitWidth + centreFrequencyRow.implicitWidth
+                                            + rightFrequency.implicitWidth + 24 > width
             anchors.left: plotArea.left
             anchors.right: plotArea.right
             anchors.bottom: waterfall.top
-            height: root.bottomBarHeight
+            height: crowded ? Math.max(root.bottomBarHeight, leftFrequency.implicitHeight + centreFrequencyRow.implicitHeight + 2)
+                            : root.bottomBarHeight
 
             Text {
+                id: leftFrequency
                 anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
+                y: bottomBar.crowded ? 0 : (parent.height - height) / 2
                 text: root.leftFrequencyText
-                font.pixelSize: root.plotTextSize
+                font.pixelSize: Math.round(root.plotTextSize * Theme.textScale)
                 color: Theme.chartText
             }
             Row {
+                id: centreFrequencyRow
                 anchors.horizontalCenter: parent.horizontalCenter
-                anchors.verticalCenter: parent.verticalCenter
+                y: bottomBar.crowded ? leftFrequency.height + 2 : (parent.height - height) / 2
                 spacing: 4
                 Text {
                     id: centerFrequencyLabel
                     objectName: "centerFrequency"
                     text: root.centerFrequencyText
-                    font.pixelSize: root.plotTextSize
+                    font.pixelSize: Math.round(root.plotTextSize * Theme.textScale)
                     font.bold: true
                     color: Theme.chartText
                 }
@@ -389,15 +399,16 @@ SpectrumLineChartHelper {
                     anchors.baseline: centerFrequencyLabel.baseline
                     visible: centerFrequencyLabel.text.length > 0
                     text: "MHz"
-                    font.pixelSize: root.plotTextSize - 1
+                    font.pixelSize: Math.round((root.plotTextSize - 1) * Theme.textScale)
                     color: "#5a6570"
                 }
             }
             Text {
+                id: rightFrequency
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                y: bottomBar.crowded ? 0 : (parent.height - height) / 2
                 text: root.rightFrequencyText
-                font.pixelSize: root.plotTextSize
+                font.pixelSize: Math.round(root.plotTextSize * Theme.textScale)
                 color: Theme.chartText
             }
         }

@@ -57,7 +57,7 @@ SpectrumChartLayout {
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: 15
+                    font.pixelSize: Math.round(15 * Theme.textScale)
                     color: "#2c333a"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -79,7 +79,7 @@ SpectrumChartLayout {
                     anchors.top: mainReadout.bottom
                     place: qsTr("Read-out")
                     text: root.referenceOverlay.mainDelta
-                    font.pixelSize: 13
+                    font.pixelSize: Math.round(13 * Theme.textScale)
                 }
                 ChartPullDownButton {
                     id: pullDownPicture
@@ -133,7 +133,7 @@ SpectrumChartLayout {
                             visible: readoutA.visible
                             anchors.verticalCenter: parent.verticalCenter
                             text: "A"
-                            font.pixelSize: 14
+                            font.pixelSize: Math.round(14 * Theme.textScale)
                             font.bold: true
                             color: "#c2185b"
                         }
@@ -142,15 +142,23 @@ SpectrumChartLayout {
                             fontSize: 14
                             visible: false
                         }
+                        // What the read-out's row reaches past its width keeps "Fit" clear of it (the
+                        // reference caption does so while shown).
+                        Item {
+                            visible: readoutA.visible && !deltaRefA.visible
+                            width: Math.max(0, readoutA.contentWidth - readoutA.width)
+                            height: 1
+                        }
                         // Right of the read-out's texts, beside its width; "Fit" moves along.
                         ReferenceDeltaCaption {
+                            id: deltaRefA
                             objectName: "markerADeltaRef"
                             anchors.verticalCenter: parent.verticalCenter
                             visible: readoutA.visible && text.length > 0
                             leftPadding: Math.max(0, readoutA.contentWidth - readoutA.width) + 4
                             place: qsTr("Marker A")
                             text: root.referenceOverlay.markerADelta
-                            font.pixelSize: 13
+                            font.pixelSize: Math.round(13 * Theme.textScale)
                         }
                     }
                     Row {
@@ -160,7 +168,7 @@ SpectrumChartLayout {
                             visible: readoutB.visible
                             anchors.verticalCenter: parent.verticalCenter
                             text: "B"
-                            font.pixelSize: 14
+                            font.pixelSize: Math.round(14 * Theme.textScale)
                             font.bold: true
                             color: "#6a1b9a"
                         }
@@ -169,15 +177,23 @@ SpectrumChartLayout {
                             fontSize: 14
                             visible: false
                         }
+                        // What the read-out's row reaches past its width keeps "Fit" clear of it (the
+                        // reference caption does so while shown).
+                        Item {
+                            visible: readoutB.visible && !deltaRefB.visible
+                            width: Math.max(0, readoutB.contentWidth - readoutB.width)
+                            height: 1
+                        }
                         // Right of the read-out's texts, beside its width; "Fit" moves along.
                         ReferenceDeltaCaption {
+                            id: deltaRefB
                             objectName: "markerBDeltaRef"
                             anchors.verticalCenter: parent.verticalCenter
                             visible: readoutB.visible && text.length > 0
                             leftPadding: Math.max(0, readoutB.contentWidth - readoutB.width) + 4
                             place: qsTr("Marker B")
                             text: root.referenceOverlay.markerBDelta
-                            font.pixelSize: 13
+                            font.pixelSize: Math.round(13 * Theme.textScale)
                         }
                     }
                 }

@@ -9,7 +9,7 @@ SpectrumChartLayout {
 
     readonly property int markerSize: 60
     pullDownClass: "qrc:/Ambrelix/assets/chart/pullDownV.svg"
-    bottomBarHeight: 34
+    bottomBarHeight: Math.round(34 * Theme.textScale)
     plotTextSize: 16
     vLabelComponent: Component { ChartVLabel { styleFontSize: 16 } }
     deltaFontSize: 16
@@ -63,7 +63,7 @@ SpectrumChartLayout {
                     // Two lines shrink the text to fit rather than cut it.
                     fontSizeMode: Text.VerticalFit
                     minimumPixelSize: 12
-                    font.pixelSize: 18
+                    font.pixelSize: Math.round(18 * Theme.textScale)
                     color: "#2c333a"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -80,14 +80,14 @@ SpectrumChartLayout {
                         objectName: "lineAAddress"
                         text: "1: " + (root.appModel && root.appModel.modemAOption && root.appModel.modemAOption.ip.length > 0 ? root.appModel.modemAOption.ip : "\u2013")
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Math.round(14 * Theme.textScale)
                         color: "#0000FF"
                     }
                     Text {
                         objectName: "lineBAddress"
                         text: "2: " + (root.appModel && root.appModel.modemBOption && root.appModel.modemBOption.ip.length > 0 ? root.appModel.modemBOption.ip : "\u2013")
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Math.round(14 * Theme.textScale)
                         color: "#007572"
                     }
                 }
@@ -136,11 +136,13 @@ SpectrumChartLayout {
                 Row {
                     spacing: 6
                     Text {
+                        id: readoutALetter
                         objectName: "readoutALetter"
                         visible: readoutA.visible
-                        anchors.verticalCenter: parent.verticalCenter
+                        // Level with the read-out's first line, also when its row wraps.
+                        y: (readoutA.height - height) / 2
                         text: "A"
-                        font.pixelSize: 16
+                        font.pixelSize: Math.round(16 * Theme.textScale)
                         font.bold: true
                         color: "#c2185b"
                     }
@@ -149,6 +151,13 @@ SpectrumChartLayout {
                         state: "phone"
                         fontSize: 16
                         visible: false
+                        maxRowWidth: root.width - 24 - readoutALetter.width - 6
+                    }
+                    // Room for a row wrapped below at a large text size.
+                    Item {
+                        visible: readoutA.visible
+                        width: 1
+                        height: readoutA.contentHeight
                     }
                 }
                 // Under the read-out's values: the phone has no room beside them.
@@ -158,16 +167,18 @@ SpectrumChartLayout {
                     visible: readoutA.visible && text.length > 0
                     place: qsTr("Marker A")
                     text: root.referenceOverlay.markerADelta
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                 }
                 Row {
                     spacing: 6
                     Text {
+                        id: readoutBLetter
                         objectName: "readoutBLetter"
                         visible: readoutB.visible
-                        anchors.verticalCenter: parent.verticalCenter
+                        // Level with the read-out's first line, also when its row wraps.
+                        y: (readoutB.height - height) / 2
                         text: "B"
-                        font.pixelSize: 16
+                        font.pixelSize: Math.round(16 * Theme.textScale)
                         font.bold: true
                         color: "#6a1b9a"
                     }
@@ -176,6 +187,13 @@ SpectrumChartLayout {
                         state: "phone"
                         fontSize: 16
                         visible: false
+                        maxRowWidth: root.width - 24 - readoutBLetter.width - 6
+                    }
+                    // Room for a row wrapped below at a large text size.
+                    Item {
+                        visible: readoutB.visible
+                        width: 1
+                        height: readoutB.contentHeight
                     }
                 }
                 // Under the read-out's values: the phone has no room beside them.
@@ -185,7 +203,7 @@ SpectrumChartLayout {
                     visible: readoutB.visible && text.length > 0
                     place: qsTr("Marker B")
                     text: root.referenceOverlay.markerBDelta
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                 }
             }
 
@@ -196,13 +214,19 @@ SpectrumChartLayout {
                 x: 12
                 state: "phone"
                 fontSize: 18
+                maxRowWidth: root.width - 24
+            }
+            // Room for a row wrapped below at a large text size.
+            Item {
+                width: 1
+                height: Math.max(0, mainReadout.contentHeight - mainReadout.height)
             }
             ReferenceDeltaCaption {
                 objectName: "mainDeltaRef"
                 x: 18
                 place: qsTr("Read-out")
                 text: root.referenceOverlay.mainDelta
-                font.pixelSize: 14
+                font.pixelSize: Math.round(14 * Theme.textScale)
             }
         }
     }

@@ -35,7 +35,7 @@ Item {
         anchors.rightMargin: stripItem.colourBarWidth + 4
         anchors.top: stripItem.top
         text: panel.appModel ? SettingValueLists.textOf(panel.appModel.vCenter + 5 * panel.appModel.vUnit) : ""
-        font.pixelSize: panel.textSize
+        font.pixelSize: Math.round(panel.textSize * Theme.textScale)
         color: "#ffffff"
         style: Text.Outline
         styleColor: "#202020"
@@ -45,7 +45,7 @@ Item {
         anchors.rightMargin: stripItem.colourBarWidth + 4
         anchors.bottom: stripItem.bottom
         text: panel.appModel ? SettingValueLists.textOf(panel.appModel.vCenter - 5 * panel.appModel.vUnit) : ""
-        font.pixelSize: panel.textSize
+        font.pixelSize: Math.round(panel.textSize * Theme.textScale)
         color: "#ffffff"
         style: Text.Outline
         styleColor: "#202020"
@@ -58,7 +58,7 @@ Item {
         anchors.topMargin: 2
         visible: text.length > 0
         text: stripItem.reading
-        font.pixelSize: panel.textSize
+        font.pixelSize: Math.round(panel.textSize * Theme.textScale)
         color: "#ffffff"
         style: Text.Outline
         styleColor: "#202020"

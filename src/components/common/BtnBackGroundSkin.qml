@@ -89,7 +89,7 @@ BtnBackGroundSkinBase {
         id: labelText
         anchors.centerIn: fill
         text: skin.label
-        font.pixelSize: skin.fontSize
+        font.pixelSize: Math.round(skin.fontSize * Theme.textScale)
         font.bold: true
         color: "#1d2125"
     }

@@ -33,7 +33,7 @@ CenterFreqlItemBase {
                     height: (control.calloutHeight - 2 - 8) / 9 // qmllint disable unqualified
                     padding: 0
                     text: modelData
-                    font.pixelSize: 16
+                    font.pixelSize: Math.round(16 * Theme.textScale)
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Jump to %1").arg(modelData)
                     onClicked: control.jumpTo(modelData) // qmllint disable unqualified

@@ -25,14 +25,14 @@ IconButtonInputBase {
             Layout.fillWidth: true
             text: control.titleTxt
             textFormat: Text.PlainText
-            font.pixelSize: control.fontSize
+            font.pixelSize: Math.round(control.fontSize * Theme.textScale)
             color: Theme.text
             elide: Text.ElideRight
         }
         Label {
             text: control.valueText
             textFormat: Text.PlainText
-            font.pixelSize: control.fontSize
+            font.pixelSize: Math.round(control.fontSize * Theme.textScale)
             color: Theme.text
         }
     }

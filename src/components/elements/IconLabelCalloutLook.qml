@@ -37,7 +37,7 @@ Item {
             Layout.fillWidth: true
             text: look.host.titleTxt
             textFormat: Text.PlainText
-            font.pixelSize: look.host.fontSize
+            font.pixelSize: Math.round(look.host.fontSize * Theme.textScale)
             color: Theme.text
             elide: Text.ElideRight
         }
@@ -45,7 +45,7 @@ Item {
             visible: text !== ""
             text: look.host.labelText
             textFormat: Text.PlainText
-            font.pixelSize: look.host.fontSize - 2
+            font.pixelSize: Math.round((look.host.fontSize - 2) * Theme.textScale)
             color: Theme.textMuted
         }
         Button {
@@ -54,7 +54,7 @@ Item {
             Layout.preferredWidth: 120
             Layout.preferredHeight: 52
             text: look.host.valueText
-            font.pixelSize: look.host.fontSize + 2
+            font.pixelSize: Math.round((look.host.fontSize + 2) * Theme.textScale)
             Accessible.role: Accessible.ButtonDropDown
             Accessible.name: look.host.titleTxt
             Accessible.description: look.host.valueText
@@ -75,7 +75,7 @@ Item {
                 }
                 Text {
                     text: "\u25BE"
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                     color: Theme.textMuted
                 }
             }
@@ -159,7 +159,7 @@ Item {
                             width: ListView.view.width
                             height: look.rowHeight // qmllint disable unqualified
                             text: modelData
-                            font.pixelSize: 18
+                            font.pixelSize: Math.round(18 * Theme.textScale)
                             highlighted: index === look.host.selectedIndex // qmllint disable unqualified
                             Accessible.role: Accessible.ListItem
                             Accessible.name: modelData

@@ -59,14 +59,14 @@ InputPopBoxBase {
                 Label {
                     text: qsTr("Modem address")
                     color: Theme.textMuted
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                 }
                 TextField {
                     id: ipInput
                     objectName: "ipInput"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 52
-                    font.pixelSize: 18
+                    font.pixelSize: Math.round(18 * Theme.textScale)
                     color: Theme.text
                     text: box.ip
                     placeholderText: "10.0.0.1"
@@ -104,7 +104,7 @@ InputPopBoxBase {
                         width: ListView.view.width
                         height: 48
                         text: modelData
-                        font.pixelSize: 16
+                        font.pixelSize: Math.round(16 * Theme.textScale)
                         Accessible.role: Accessible.ListItem
                         Accessible.name: modelData
                         onClicked: box.chooseSuggestion(index) // qmllint disable unqualified
@@ -133,7 +133,7 @@ InputPopBoxBase {
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 52
                         text: qsTr("Cancel")
-                        font.pixelSize: 18
+                        font.pixelSize: Math.round(18 * Theme.textScale)
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("Cancel")
                         onClicked: box.cancel()
@@ -145,7 +145,7 @@ InputPopBoxBase {
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 52
                         text: qsTr("OK")
-                        font.pixelSize: 18
+                        font.pixelSize: Math.round(18 * Theme.textScale)
                         font.bold: true
                         highlighted: true
                         Accessible.role: Accessible.Button

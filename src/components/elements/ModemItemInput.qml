@@ -42,7 +42,7 @@ ModemItemInputBase {
             objectName: "titleLabel"
             text: input.title
             textFormat: Text.PlainText
-            font.pixelSize: input.fontSize
+            font.pixelSize: Math.round(input.fontSize * Theme.textScale)
             color: Theme.text
             visible: text !== ""
         }
@@ -88,7 +88,7 @@ ModemItemInputBase {
                 // Typed text is shown as typed, never as markup.
                 textFormat: Text.PlainText
                 text: input.ip
-                font.pixelSize: input.fontSize + 2
+                font.pixelSize: Math.round((input.fontSize + 2) * Theme.textScale)
                 // A long address shrinks a little rather than being cut.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.max(10, input.fontSize - 4)

@@ -72,8 +72,8 @@ MyPopUpContainerBase {
                     // Messages come from servers and users: shown as they are, never as markup.
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 16
-                    color: "#1f2933"
+                    font.pixelSize: Math.round(16 * Theme.textScale)
+                    color: Theme.dialogText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -83,7 +83,7 @@ MyPopUpContainerBase {
                 id: okButton
                 objectName: "okButton"
                 text: root.btnLabel
-                font.pixelSize: 16
+                font.pixelSize: Math.round(16 * Theme.textScale)
                 implicitWidth: Math.max(96, implicitContentWidth + leftPadding + rightPadding)
                 implicitHeight: 44
                 Accessible.role: Accessible.Button
