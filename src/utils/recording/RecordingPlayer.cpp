@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace {
@@ -233,6 +234,8 @@ void RecordingPlayer::showLine(int line, qsizetype index) {
     m_showingMs = m_reader.timeMs(index);
     option->setIsTurnOn(true);
     m_model->setLineDP(line, std::make_shared<PointList>(std::move(sweep->points)));
+    // A replayed sweep arrived when it was recorded.
+    m_model->setLineArrival(line, QDateTime::fromMSecsSinceEpoch(sweep->arrivalMs, QTimeZone::utc()));
     m_showingMs = -1;
     emit linesChanged(line);
 }
