@@ -83,7 +83,7 @@ SpectrumReport::Content SpectrumReport::content(const Input& in) {
     c.chart = in.chart;
     c.chartCaption =
         QStringLiteral("Frequency in MHz: H. Center %1 MHz, H. Unit %2 MHz per division. Amplitude%3: "
-                       "V. Center %4%5, V. Unit %6%5 per division.)")
+                       "V. Center %4%5, V. Unit %6%5 per division.")
             .arg(number(in.centerFrequency), number(in.hUnit),
                  in.amplitudeUnit.isEmpty() ? QString() : QStringLiteral(" in ") + in.amplitudeUnit,
                  number(in.vCenter), unit, number(in.vUnit));
