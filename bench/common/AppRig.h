@@ -32,6 +32,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -299,5 +302,29 @@ struct AppRig {
         guiTimes.clear();
     }
 };
+
+// Runs the benchmarks registered so far against one signed-in application, made in `rig` (none is
+// made when they are only listed); `name` prefixes a failed set-up's message. main's status.
+inline int runWithApp(int argc, char** argv, const char* name, std::unique_ptr<AppRig>& rig) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!listing) {
+        rig = std::make_unique<AppRig>();
+        if (!rig->setUp()) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(rig->error));
+            rig.reset();
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (rig)
+        rig->app.reset(); // the window before the simulator
+    rig.reset();
+    return 0;
+}
 
 } // namespace bench

@@ -91,24 +91,5 @@ int main(int argc, char** argv) {
             ->Iterations(g_cycles)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    // Listing the benchmarks needs no application.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (!listing) {
-        g_rig = std::make_unique<bench::AppRig>();
-        if (!g_rig->setUp()) {
-            std::fprintf(stderr, "poll_cycle: %s\n", qPrintable(g_rig->error));
-            g_rig.reset();
-        }
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_rig)
-        g_rig->app.reset(); // the window before the simulator
-    g_rig.reset();
-    return 0;
+    return bench::runWithApp(argc, argv, "poll_cycle", g_rig);
 }
