@@ -80,7 +80,7 @@ SpectrumLineChartHelper {
         x: root.captionBeforeReadout ? -width - 8 : (parent ? parent.width + 8 : 0)
         y: parent ? (parent.height - height) / 2 : 0
         font.pixelSize: Math.round(root.plotTextSize * Theme.textScale)
-        color: "#5a6470"
+        color: Theme.captionText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -180,6 +180,12 @@ SpectrumLineChartHelper {
                 objectName: "referenceOverlay"
                 anchors.fill: parent
                 chart: root
+                letterA: markerLineA.visible ? Qt.rect(markerLineA.x + markerLetterA.x, markerLetterA.y,
+                                                       markerLetterA.width, markerLetterA.height)
+                                             : Qt.rect(0, 0, 0, 0)
+                letterB: markerLineB.visible ? Qt.rect(markerLineB.x + markerLetterB.x, markerLetterB.y,
+                                                       markerLetterB.width, markerLetterB.height)
+                                             : Qt.rect(0, 0, 0, 0)
             }
             PeakFinder {
                 id: peakFinderItem
@@ -243,8 +249,8 @@ SpectrumLineChartHelper {
                 height: bannerText.implicitHeight + 12
                 visible: noAnswerWatch.bannerShown
                 radius: 6
-                color: "#f2fff4e5"
-                border.color: "#e69500"
+                color: Theme.banner
+                border.color: Theme.bannerBorder
                 border.width: 1
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: noAnswerWatch.bannerText
@@ -261,7 +267,7 @@ SpectrumLineChartHelper {
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: Math.round((root.plotTextSize + 1) * Theme.textScale)
                     font.bold: true
-                    color: "#6b3f00"
+                    color: Theme.bannerText
                 }
             }
             Rectangle {
@@ -346,7 +352,7 @@ SpectrumLineChartHelper {
             visible: text.length > 0
             text: SpectrumModel.amplitudeUnit
             font.pixelSize: Math.round((root.plotTextSize - 1) * Theme.textScale)
-            color: "#5a6570"
+            color: Theme.captionText
         }
 
         WaterfallPanel {
@@ -400,7 +406,7 @@ SpectrumLineChartHelper {
                     visible: centerFrequencyLabel.text.length > 0
                     text: "MHz"
                     font.pixelSize: Math.round((root.plotTextSize - 1) * Theme.textScale)
-                    color: "#5a6570"
+                    color: Theme.captionText
                 }
             }
             Text {
