@@ -43,7 +43,8 @@ ChannelOverlayBase {
         id: legendBox
         objectName: "channelLegend"
         x: 6
-        y: 38
+        // Below the marker lines' letters, as they grow with the text.
+        y: Math.round(38 * Theme.textScale)
         width: legendColumn.implicitWidth + 12
         height: legendColumn.implicitHeight + 8
         radius: 4

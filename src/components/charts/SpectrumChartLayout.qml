@@ -323,8 +323,17 @@ SpectrumLineChartHelper {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 4
-                // Below the marker lines' letters.
-                anchors.topMargin: Math.round(38 * Theme.textScale)
+                // Below the marker lines' letters; with the channel view on, beside its legend where the
+                // plot is wide enough, else under it.
+                anchors.topMargin: {
+                    const belowLetters = Math.round(38 * Theme.textScale)
+                    const legend = channelLayer.legendItem
+                    if (!root.showChannels || !legend || !legend.visible)
+                        return belowLetters
+                    const left = plotArea.width - 4 - markerDelta.width
+                    return left < legend.x + legend.width + 6 ? Math.max(belowLetters, legend.y + legend.height + 4)
+                                                              : belowLetters
+                }
                 fontSize: root.deltaFontSize
                 maxWidth: parent.width - 8
                 delta.markerA: root.dispA

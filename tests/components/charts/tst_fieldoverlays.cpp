@@ -7,6 +7,7 @@
 #include "model/LevelLimits.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
+#include "skins/Theme.h"
 #include "storage/LocalStore.h"
 
 #include <QGuiApplication>
@@ -310,6 +311,45 @@ private slots:
         QVERIFY(moved > 0);
         m_chart->clearMarkersDisplay();
         QCOMPARE(box(title).topLeft(), alone.topLeft());
+    }
+
+    // With the channel view on, B − A and the markers' letters leave the legend clear, on a wide or a
+    // narrow plot, at each text size.
+    void legendClearOfDeltaAndLetters() {
+        deliver(0, sweep(1, 0, 0));
+        deliver(1, sweep(-1, 0, 0));
+        m_chart->setProperty("showChannels", true);
+        const QSize wide = m_view->size();
+        const auto cleanUp = qScopeGuard([&] {
+            m_chart->setProperty("showChannels", false);
+            m_chart->clearMarkersDisplay();
+            Theme::instance()->setTextSize(100);
+            m_view->resize(wide);
+        });
+        const auto box = [this](const char* name) {
+            auto* item = m_chart->findChild<QQuickItem*>(QLatin1String(name));
+            return item && item->isVisible() ? item->mapRectToScene(item->boundingRect()) : QRectF();
+        };
+        for (int width : {wide.width(), 412}) {
+            m_view->resize(width, wide.height());
+            QTRY_COMPARE(m_view->width(), width);
+            for (int percent : {100, 150}) {
+                Theme::instance()->setTextSize(percent);
+                m_chart->highlightBox()->setX(2);
+                m_chart->setBtnAPosition();
+                m_chart->highlightBox()->setX(m_chart->highlightBox()->parentItem()->width() / 2);
+                m_chart->setBtnBPosition();
+                m_view->grabWindow();
+                const QRectF legend = box("channelLegend");
+                QVERIFY(!legend.isEmpty());
+                const QString where = QStringLiteral("%1 wide at %2 %").arg(width).arg(percent);
+                for (const char* other : {"markerDelta", "markerLetterA", "markerLetterB"}) {
+                    const QRectF r = box(other);
+                    QVERIFY2(!r.isEmpty(), other);
+                    QVERIFY2(!r.intersects(legend), qPrintable(where + QLatin1String(": ") + QLatin1String(other)));
+                }
+            }
+        }
     }
 
     void shownReferenceAndDelta() {
