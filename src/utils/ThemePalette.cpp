@@ -234,7 +234,8 @@ ThemePalette makeDaylight() {
         {"alertText", {QColor("#b00000")}},
         {"ageText", {QColor("#3d3d3d")}},
         {"lineATint", {QColor("#e3e6fb")}},
-        {"lineBTint", {QColor("#daefee")}},
+        // Line 2 is orange in this look: its read-out tint too.
+        {"lineBTint", {QColor("#fcecdc")}},
         {"bar", {QColor("#f2f4f7")}},
         {"barText", {QColor("#000000")}},
         {"dialog", {QColor("#ffffff")}},

@@ -45,7 +45,10 @@ ChannelOverlayBase {
         x: 6
         // Below the marker lines' letters, as they grow with the text.
         y: Math.round(38 * Theme.textScale)
-        width: legendColumn.implicitWidth + 12
+        // As wide as its texts, within the plot: on a narrow plot at a large text size the entries and
+        // the note wrap rather than leave it.
+        readonly property real available: Math.max(0, root.width - 24)
+        width: Math.max(entries.childrenRect.width, note.width) + 12
         height: legendColumn.implicitHeight + 8
         radius: 4
         color: Theme.legendBox
@@ -58,7 +61,9 @@ ChannelOverlayBase {
             x: 6
             y: 4
             spacing: 2
-            Row {
+            Flow {
+                id: entries
+                width: legendBox.available
                 spacing: 10
                 Repeater {
                     model: root.legend
@@ -82,6 +87,10 @@ ChannelOverlayBase {
                 }
             }
             Text {
+                id: note
+                // Left out where it would not fit on one line (the legend's accessible name says it).
+                visible: implicitWidth <= legendBox.available
+                width: visible ? implicitWidth : 0
                 text: qsTr("Each channel: the worst level of the lines that are on")
                 font.pixelSize: Math.round(11 * Theme.textScale)
                 color: Theme.chartText

@@ -18,6 +18,9 @@ Column {
         delegate: Text {
             required property string modelData
             objectName: "tiltText"
+            // Wraps on a narrow plot rather than running past it.
+            width: Math.min(implicitWidth, summary.maxWidth) // qmllint disable unqualified
+            wrapMode: Text.Wrap
             text: modelData
             font.pixelSize: Math.round(summary.fontSize * Theme.textScale) // qmllint disable unqualified
             color: Theme.chartText

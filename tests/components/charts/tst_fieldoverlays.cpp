@@ -346,7 +346,8 @@ private slots:
                 for (const char* other : {"markerDelta", "markerLetterA", "markerLetterB"}) {
                     const QRectF r = box(other);
                     QVERIFY2(!r.isEmpty(), other);
-                    QVERIFY2(!r.intersects(legend), qPrintable(where + QLatin1String(": ") + QLatin1String(other)));
+                    QVERIFY2(!r.intersects(legend),
+                             qPrintable(where + QLatin1String(": ") + QLatin1String(other)));
                 }
             }
         }
