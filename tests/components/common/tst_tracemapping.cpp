@@ -6,6 +6,7 @@
 #include "BasicLineChartHelper.h"
 #include "ChartPlotArea.h"
 #include "LineSeries.h"
+#include "PreparedTrace.h"
 #include "StrokePath.h"
 #include "TraceMapping.h"
 #include "model/SpectrumModel.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -147,6 +149,45 @@ private slots:
         QVERIFY(!a->path()->pathData().sharesPointsWith(before));
         QVERIFY(a->dotPositionProvider() != positions);
         QCOMPARE(a->dotPositionProvider()->size(), points.size());
+        SpectrumModel::getInstance()->setVCenter(0);
+    }
+
+    // A trace mapped ahead on another thread is what the chart draws for that list while its scale
+    // is the one it was mapped for, the same path it would have drawn itself; after a scale change
+    // the chart maps the list again.
+    void traceMappedAheadIsDrawnWhileTheScaleHolds_data() {
+        QTest::addColumn<bool>("rescaled");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("scale changed meanwhile") << true;
+    }
+    void traceMappedAheadIsDrawnWhileTheScaleHolds() {
+        QFETCH(bool, rescaled);
+        Chart c;
+        PointList points;
+        for (int i = 0; i < 400; ++i)
+            points.emplace_back(575 + i * 0.1, std::sin(i * 0.3) * 20, QStringLiteral("OK"));
+        c.chart->setSeries({series(0, points), series(1, {})});
+        const std::shared_ptr<TraceWork> work = c.chart->prepareTrace(0);
+        auto* prepared = dynamic_cast<PreparedTrace*>(work.get());
+        QVERIFY(prepared);
+        auto next = std::make_shared<PointList>(points);
+        for (auto& p : *next)
+            p.amplitude += 1;
+        std::thread([&] { work->run(next); }).join();
+        QCOMPARE(prepared->path().points().size(), points.size());
+        const MLPath made = prepared->path();
+        if (rescaled)
+            SpectrumModel::getInstance()->setVCenter(2);
+        work->deliver();
+        auto* s = new LineSeries(0, 1, 1);
+        s->setDataProvider(next);
+        c.chart->setSeries({s, series(1, {})});
+        QCOMPARE(s->path()->pathData().sharesPointsWith(made), !rescaled);
+        // Either way, what a trace drawn from its positions is.
+        LineSeries byPositions(0, 1, 1);
+        byPositions.drawLine(c.chart->getDotsList(*next), c.chart->plotWidth());
+        QCOMPARE(s->path()->pathData().points(), byPositions.path()->pathData().points());
+        QVERIFY(c.chart->frequencyOrder(next));
         SpectrumModel::getInstance()->setVCenter(0);
     }
 
