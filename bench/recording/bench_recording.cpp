@@ -1,9 +1,10 @@
 // What recording costs, on sweeps as the simulated analyser makes them (two modems, the default window:
 // 10 segments of 120 bins, 1,200 points, measurement noise that differs from sweep to sweep).
 //
-//   recording/cycle/2x1200        the writer's work for one poll cycle of two lines: both sweeps
-//                                 encoded, deflated and written to the file (handed to the system);
-//                                 p50_ms, p95_ms, cpu_us_per_cycle
+//   recording/cycle/2x1200        the recording's work for one poll cycle of two lines: both sweeps
+//                                 kept apart as they arrived (a copy of each list), encoded, deflated
+//                                 and written to the file (handed to the system); p50_ms, p95_ms,
+//                                 cpu_us_per_cycle
 //   recording/fetch_decode/2x1200 for scale, in the same run: reading both lines' fetch replies, which
 //                                 every poll cycle does; ratio = writer / decode
 //   recording/hour/2x1200@1s      one hour of both lines at 1 s (7,200 sweeps): megabytes of file
@@ -45,7 +46,8 @@ const std::vector<RecordedSweep>& sweeps() {
                 s.line = line;
                 s.modem = modems[line];
                 s.profile = SpectrumAnalysisProfile(573, 633, 6, 120);
-                s.displayMode = QStringLiteral("live");
+                s.displayMode = QStringLiteral("max");
+                s.averaging = 16;
                 for (const auto& p : sim::SpectrumSynthesizer::sweep(character, profile, quint64(i)))
                     s.points.emplace_back(p.frequency, p.amplitude, sim::alertLevelText(p.alertLevel));
                 out.push_back(std::move(s));
@@ -53,6 +55,18 @@ const std::vector<RecordedSweep>& sweeps() {
         return out;
     }();
     return all;
+}
+
+// A sweep's facts without its points, arrived at `at`.
+RecordedSweep facts(const RecordedSweep& source, qint64 at) {
+    RecordedSweep s;
+    s.arrivalMs = at;
+    s.line = source.line;
+    s.modem = source.modem;
+    s.profile = source.profile;
+    s.displayMode = source.displayMode;
+    s.averaging = source.averaging;
+    return s;
 }
 
 double cpuSeconds() {
@@ -82,10 +96,12 @@ void cycle(benchmark::State& state) {
     for (auto _ : state) {
         times.start();
         for (int line = 0; line < 2; ++line) {
-            // The model's list as it stands, with the sweep's own facts beside it.
+            // The sweep as it arrived, with its own facts beside it. Kept apart with a copy of its
+            // list, as the fetch does when the line's trace is made in the sweep's list (averaging on):
+            // the dearer case.
             const RecordedSweep& source = all[k++ % all.size()];
-            RecordedSweep s{at, source.line, source.modem, source.profile, source.displayMode, {}};
-            if (writer.append(s, source.points) != RecordingWriter::Outcome::Written)
+            const auto arrived = std::make_shared<PointList>(source.points);
+            if (writer.append(facts(source, at), *arrived) != RecordingWriter::Outcome::Written)
                 state.SkipWithError("write failed");
         }
         times.stop(state);
@@ -125,8 +141,8 @@ void hour(benchmark::State& state) {
         for (int second = 0; second < 3600; ++second, at += 1000)
             for (int line = 0; line < 2; ++line) {
                 const RecordedSweep& source = all[std::size_t(second % kVariants) * 2 + std::size_t(line)];
-                RecordedSweep s{at + line * 7, line, source.modem, source.profile, source.displayMode, {}};
-                if (writer.append(s, source.points) != RecordingWriter::Outcome::Written) {
+                if (writer.append(facts(source, at + line * 7), source.points) !=
+                    RecordingWriter::Outcome::Written) {
                     state.SkipWithError("write failed or cap reached");
                     return;
                 }
