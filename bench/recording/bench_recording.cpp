@@ -9,6 +9,8 @@
 //                                 every poll cycle does; ratio = writer / decode
 //   recording/hour/2x1200@1s      one hour of both lines at 1 s (7,200 sweeps): megabytes of file
 //   recording/sweep_body/1200, recording/deflate_frame/1200   the two parts of one sweep's cost
+//   recording/playback_seek/hour_max_hold   playback of an hour under one hold: a far seek (p50_ms),
+//                                 the open before it, the seek again and a step back (max ms)
 //
 // Against the whole poll cycle compare cpu_us_per_cycle with bench_idle_poll's cpu_ms_per_cycle
 // (polling two lines at 300 ms), run straight after on the same core: bash bench/recording/share.sh.
@@ -17,6 +19,7 @@
 #include "ModemCharacter.h"
 #include "Percentiles.h"
 #include "RecordingFormat.h"
+#include "RecordingPlayer.h"
 #include "RecordingWriter.h"
 #include "SpectrumSynthesizer.h"
 #include "business/PointListReader.h"
@@ -26,6 +29,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -154,6 +158,64 @@ void hour(benchmark::State& state) {
     }
 }
 
+// Playback of an hour of both lines under "Max hold" (one hold from the first sweep on): opening it
+// (every frame checked, the traces kept on the way made), a seek far into it, the same seek again,
+// and one step back from there.
+void playbackSeek(benchmark::State& state) {
+    const auto& all = sweeps();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("hold.ambrec");
+    {
+        RecordingWriter writer;
+        if (!writer.open(file, session())) {
+            state.SkipWithError("cannot create the recording");
+            return;
+        }
+        qint64 at = QDateTime::currentMSecsSinceEpoch();
+        for (int second = 0; second < 3600; ++second, at += 1000)
+            for (int line = 0; line < 2; ++line) {
+                RecordedSweep s = facts(all[std::size_t(second % kVariants) * 2 + std::size_t(line)], at);
+                s.averaging = 0;
+                s.holdRestarted = second == 0;
+                if (writer.append(s, all[std::size_t(second % kVariants) * 2 + std::size_t(line)].points) !=
+                    RecordingWriter::Outcome::Written) {
+                    state.SkipWithError("write failed");
+                    return;
+                }
+            }
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    Percentiles cold;
+    double opening = 0, kept = 0, back = 0;
+    for (auto _ : state) {
+        RecordingPlayer player;
+        const auto opened = Clock::now();
+        if (!player.open(file)) {
+            state.SkipWithError("cannot open the recording");
+            return;
+        }
+        opening = std::max(opening, ms(opened));
+        const double place = 0.9 * player.durationMs();
+        cold.start();
+        player.seek(place);
+        cold.stop(state);
+        player.seek(0);
+        auto t = Clock::now();
+        player.seek(place);
+        kept = std::max(kept, ms(t));
+        t = Clock::now();
+        player.stepBack();
+        back = std::max(back, ms(t));
+    }
+    cold.report(state);
+    state.counters["open_max_ms"] = opening;
+    state.counters["kept_seek_max_ms"] = kept;
+    state.counters["step_back_max_ms"] = back;
+}
+
 // Where a sweep's time goes: making its body, then deflating it into a frame.
 void sweepBody(benchmark::State& state) {
     const auto& all = sweeps();
@@ -182,6 +244,7 @@ void deflateFrame(benchmark::State& state) {
 BENCHMARK(cycle)->Name("recording/cycle/2x1200")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(fetchDecode)->Name("recording/fetch_decode/2x1200")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(hour)->Name("recording/hour/2x1200@1s")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(playbackSeek)->Name("recording/playback_seek/hour_max_hold")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sweepBody)->Name("recording/sweep_body/1200")->Unit(benchmark::kMicrosecond);
 BENCHMARK(deflateFrame)->Name("recording/deflate_frame/1200")->Unit(benchmark::kMicrosecond);
 

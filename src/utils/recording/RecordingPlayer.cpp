@@ -74,7 +74,19 @@ bool RecordingPlayer::open(const QString& path) {
         r.checkpoints.clear();
     }
     m_checkpointBytes = 0;
-    if (!m_reader.open(path)) {
+    // The traces every CHECKPOINT_EVERY sweeps of a line are made as the file is checked, so a seek
+    // takes again few sweeps wherever it lands.
+    std::array<TraceReplay, 2> replays;
+    std::array<qsizetype, 2> ordinals{0, 0};
+    const auto keep = [&](qsizetype, RecordedSweep& sweep) {
+        if (!m_reader.keepsArrivedSweeps())
+            return;
+        const auto line = std::size_t(sweep.line == 1 ? 1 : 0);
+        const qsizetype ordinal = ordinals[line]++;
+        const SharedPointList trace = replays[line].take(std::move(sweep));
+        keepTrace(int(line), ordinal, *trace);
+    };
+    if (!m_reader.open(path, keep)) {
         m_message = m_reader.message();
         return false;
     }
@@ -348,17 +360,21 @@ SharedPointList RecordingPlayer::traceAt(int line, qsizetype ordinal, RecordedSw
         r.last = fields(*sweep);
         const SharedPointList trace = r.replay.take(std::move(*sweep));
         r.taken = next;
-        const qint64 bytes = qint64(trace->size() * sizeof(double));
-        if (next % CHECKPOINT_EVERY == 0 && !r.checkpoints.contains(next) &&
-            m_checkpointBytes + bytes <= CHECKPOINT_BYTES) {
-            std::vector<double> amplitudes;
-            amplitudes.reserve(trace->size());
-            for (const auto& p : *trace)
-                amplitudes.push_back(p.amplitude);
-            r.checkpoints.emplace(next, std::move(amplitudes));
-            m_checkpointBytes += bytes;
-        }
+        keepTrace(line, next, *trace);
     }
     shown = r.last;
     return r.replay.trace();
+}
+
+void RecordingPlayer::keepTrace(int line, qsizetype ordinal, const PointList& trace) {
+    auto& kept = m_replay[std::size_t(line)].checkpoints;
+    const qint64 bytes = qint64(trace.size() * sizeof(double));
+    if (ordinal % CHECKPOINT_EVERY != 0 || kept.contains(ordinal) || m_checkpointBytes + bytes > CHECKPOINT_BYTES)
+        return;
+    std::vector<double> amplitudes;
+    amplitudes.reserve(trace.size());
+    for (const auto& p : trace)
+        amplitudes.push_back(p.amplitude);
+    kept.emplace(ordinal, std::move(amplitudes));
+    m_checkpointBytes += bytes;
 }

@@ -52,8 +52,9 @@ public:
     static QList<int> speeds() { return {1, 4, 16}; }
     // The refresh period when the recording does not tell (fewer than two sweeps of a line).
     static constexpr double DEFAULT_REFRESH_MS = 1000;
-    // A line's trace is kept every this many of its sweeps as it is made, up to the memory below, so
-    // that a seek into a long hold takes again at most this many sweeps (and the average's depth).
+    // A line's trace is kept every this many of its sweeps, made as the file is opened, up to the
+    // memory below, so that a seek into a long hold takes again at most this many sweeps (and the
+    // average's depth).
     static constexpr qsizetype CHECKPOINT_EVERY = 32;
     static constexpr qint64 CHECKPOINT_BYTES = 64'000'000;
 
@@ -124,6 +125,8 @@ private:
     SharedPointList traceAt(int line, qsizetype ordinal, RecordedSweep& shown);
     // A trace starts afresh at the sweep: taken as it came after a start, or shown live.
     bool startsAfresh(qsizetype index) const;
+    // Keeps the line's trace after its sweep `ordinal` when it falls on a checkpoint and memory allows.
+    void keepTrace(int line, qsizetype ordinal, const PointList& trace);
 
     RecordingReader m_reader;
     SpectrumModel* m_model = nullptr;

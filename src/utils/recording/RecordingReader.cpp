@@ -38,7 +38,7 @@ void RecordingReader::fail(Status status, qint64 offset, const QString& message)
     m_message = message;
 }
 
-bool RecordingReader::open(const QString& path) {
+bool RecordingReader::open(const QString& path, const SweepVisitor& visit) {
     close();
     const QString name = QFileInfo(path).fileName();
     m_file.setFileName(path);
@@ -110,7 +110,7 @@ bool RecordingReader::open(const QString& path) {
             why = QStringLiteral("the recording's first frame is not its session");
         } else if (check == FrameCheck::Ok) {
             Entry e{offset, 0, 0, DisplayMode::Live, 0, false, false};
-            const std::optional<RecordedSweep> sweep = RecordingFormat::readSweep(body, m_version);
+            std::optional<RecordedSweep> sweep = RecordingFormat::readSweep(body, m_version);
             if (sweep && RecordingFormat::peekSweep(body, e.timeMs, e.line)) {
                 e.mode = displaymode::fromText(sweep->displayMode);
                 e.averaging = quint8(std::clamp(sweep->averaging, 0, 255));
@@ -119,6 +119,8 @@ bool RecordingReader::open(const QString& path) {
                 timeline = std::max(timeline, e.timeMs);
                 e.timeMs = timeline;
                 m_index.push_back(e);
+                if (visit)
+                    visit(sweepCount() - 1, *sweep);
                 offset = next;
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,8 +28,12 @@ public:
     RecordingReader(const RecordingReader&) = delete;
     RecordingReader& operator=(const RecordingReader&) = delete;
 
+    // Each sweep read while the file is checked, with its index: what a caller makes of every sweep
+    // costs no second reading.
+    using SweepVisitor = std::function<void(qsizetype index, RecordedSweep& sweep)>;
+
     // False when the file is refused whole (nothing plays); true otherwise, also with a bad frame.
-    bool open(const QString& path);
+    bool open(const QString& path, const SweepVisitor& visit = {});
     void close();
 
     Status status() const { return m_status; }
