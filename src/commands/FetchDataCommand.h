@@ -2,6 +2,7 @@
 
 #include "commands/MonitoringSession.h"
 #include "commands/StartMonitoringCommand.h"
+#include "model/TraceWork.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <array>
@@ -32,6 +33,8 @@ public:
         // interface thread (which changes the sweep in place).
         bool keepArrived = false;
         SharedPointList arrived;
+        // The chart's work on each held trace, done there too (see TraceWork).
+        std::array<std::shared_ptr<TraceWork>, 2> mapped;
     };
     // The reply's points, however they were read; null when the reply holds no list.
     static SharedPointList pointsOf(const RemoteResult& reply);
