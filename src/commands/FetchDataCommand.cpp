@@ -43,6 +43,9 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
     prepared.snapshots[lineIdx == 1 ? 1 : 0] = session().snapshot(lineIdx, mode);
     if (both)
         prepared.snapshots[1] = session().snapshot(1, mode);
+    for (int line = 0; line < 2; ++line)
+        if (prepared.snapshots[line])
+            prepared.mapped[line] = appModel->tracePreparation().prepare(line);
     return [prepared = std::move(prepared), both](QByteArrayView reply) -> std::any {
         SharedPointList sweep = PointListReader::readReplyDirectly(reply);
         if (!sweep)
@@ -54,6 +57,8 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
             if (fetched.snapshots[line])
                 fetched.held[line] =
                     MonitoringSession::holdApart(fetched.sweep, *fetched.snapshots[line], both && line == 1);
+            if (fetched.mapped[line])
+                fetched.mapped[line]->run(fetched.held[line]);
         }
         return fetched;
     };
@@ -66,6 +71,8 @@ SharedPointList FetchDataCommand::heldApart(const RemoteResult& reply, int line)
         return nullptr;
     if (!session().standsAsSnapped(*fetched->snapshots[i], displaymode::fromText(appModel->displayMode())))
         return nullptr;
+    if (fetched->mapped[i])
+        fetched->mapped[i]->deliver();
     return fetched->held[i];
 }
 
