@@ -17,7 +17,9 @@
 #include "model/SpectrumModel.h"
 
 #include <QTest>
+#include <array>
 #include <cmath>
+#include <thread>
 
 namespace {
 const QString X = "10.0.0.1";
@@ -58,6 +60,25 @@ QByteArray sweepReply(const QList<double>& amplitudes, double firstFrequency = 6
     w.writeSmallAcknowledge(message);
     return packet.finish();
 }
+// The chart's work on a held trace, as the fetch hands it over: where it ran, on what, and what the
+// line's trace was when it was delivered.
+struct RecordedWork : TraceWork {
+    SpectrumModel* model = nullptr;
+    int line = 0;
+    std::thread::id ranOn;
+    SharedPointList ran;
+    bool delivered = false;
+    SharedPointList traceWhenDelivered;
+    void run(const SharedPointList& trace) override {
+        ranOn = std::this_thread::get_id();
+        ran = trace;
+    }
+    void deliver() override {
+        delivered = true;
+        traceWhenDelivered = model->lineDP(line);
+    }
+};
+
 } // namespace
 
 class TstMonitoringCommands : public QObject {
@@ -308,6 +329,66 @@ private slots:
             QCOMPARE(m->averageFilled(0), 1);
     }
 
+    // The chart's work on the new trace runs on the reader's thread with the trace held there, and is
+    // handed to the chart before the trace is shown, only when that trace is the one shown.
+    void traceMappedAheadOnlyForTheTraceShown_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("nothing") << "" << false << true;
+        QTest::newRow("one reply for both lines") << "" << true << true;
+        QTest::newRow("mode to min") << "min" << false << false;
+        QTest::newRow("hold") << "hold" << false << false;
+        QTest::newRow("line off") << "off" << false << false;
+    }
+    void traceMappedAheadOnlyForTheTraceShown() {
+        QFETCH(QString, change);
+        QFETCH(bool, shared);
+        QFETCH(bool, delivered);
+        std::array<std::shared_ptr<RecordedWork>, 2> works;
+        QObject chart;
+        m->tracePreparation().set(&chart, [&](int line) -> std::shared_ptr<TraceWork> {
+            auto w = std::make_shared<RecordedWork>();
+            w->model = m;
+            w->line = line;
+            works[line == 1 ? 1 : 0] = w;
+            return w;
+        });
+        setLine(0, X, true, true);
+        if (shared)
+            setLine(1, X, true, true);
+        m->setDisplayMode("max");
+        m->setLineDP(0, points({1, 3}));
+        m->setLineDP(1, points({4, 0}));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        QCOMPARE(m_remote->calls.size(), 1);
+        QCOMPARE(bool(works[1]), shared);
+        const SharedPointList before = m->lineDP(0);
+        if (change == "min")
+            m->setDisplayMode(change);
+        else if (change == "hold")
+            line(0)->setIsHold(true);
+        else if (change == "off")
+            line(0)->setIsTurnOn(false);
+        m_remote->calls[0].answerReply(sweepReply({2, 2}));
+        m->tracePreparation().clear(&chart);
+        for (int i = 0; i < (shared ? 2 : 1); ++i) {
+            const RecordedWork& w = *works[i];
+            QVERIFY(w.ran);
+            QVERIFY(w.ranOn != std::this_thread::get_id());
+            QCOMPARE(w.delivered, delivered);
+            if (delivered) {
+                // Handed over while the line still showed its old trace; the list it mapped is shown.
+                QVERIFY(w.traceWhenDelivered != w.ran);
+                QCOMPARE(m->lineDP(i), w.ran);
+            } else {
+                QVERIFY(m->lineDP(i) != w.ran);
+            }
+        }
+        if (!delivered && change != "min")
+            QCOMPARE(m->lineDP(0), before);
+    }
+
     // One reply for both lines: each line held on its own snapshot into a list of its own, a line
     // held meanwhile left as it was.
     void sharedReplyHeldApartPerLine() {
@@ -332,6 +413,68 @@ private slots:
         QCOMPARE(amplitudesOf(*m->lineDP(1)), (QList<double>{4, 2, 4}));
         line(1)->setIsHold(false);
         QVERIFY(m->lineDP(0) != m->lineDP(1));
+    }
+
+    // While a recording asks for them, each line's success event carries the sweep as it arrived, read
+    // on this thread or the readers' one, however the trace was made of it (held apart, averaged and
+    // held here, one sweep for both lines), with how the line took it; nobody asking, none.
+    void arrivedSweepRidesOnTheEvent_data() {
+        QTest::addColumn<bool>("worker");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("average");
+        QTest::addColumn<bool>("shared");
+        for (bool worker : {false, true}) {
+            const char* how = worker ? "readers' thread" : "this thread";
+            QTest::addRow("%s, max", how) << worker << "max" << 0 << false;
+            QTest::addRow("%s, live", how) << worker << "live" << 0 << false;
+            QTest::addRow("%s, max averaged", how) << worker << "max" << 4 << false;
+            QTest::addRow("%s, shared max", how) << worker << "max" << 0 << true;
+            QTest::addRow("%s, shared max averaged", how) << worker << "max" << 4 << true;
+        }
+    }
+    void arrivedSweepRidesOnTheEvent() {
+        QFETCH(bool, worker);
+        QFETCH(QString, mode);
+        QFETCH(int, average);
+        QFETCH(bool, shared);
+        QList<std::shared_ptr<FetchSuccessEvent>> seen;
+        bus::EventBus::instance().addEventListener(
+            FetchSuccessEvent::EVENT_TYPE,
+            [&](const bus::EventPtr& e) { seen << std::static_pointer_cast<FetchSuccessEvent>(e); });
+        setLine(0, X, true, true);
+        if (shared)
+            setLine(1, X, true, true);
+        m->setDisplayMode(mode);
+        m->setAverageSweeps(average);
+        const auto answer = [&](const QList<double>& a) {
+            run(std::make_shared<FetchDataEvent>(X, 57, 0));
+            if (worker)
+                m_remote->calls.last().answerReply(sweepReply(a));
+            else
+                m_remote->calls.last().answer(QVariant::fromValue(points(a)));
+        };
+        answer({1, 9, 1});
+        QVERIFY(!seen.isEmpty() && !seen.last()->arrived);
+        seen.clear();
+        {
+            const FetchSuccessEvent::ArrivedWanted wanted;
+            m->setLineDP(0, points({5, 5, 5}));
+            m->setLineDP(1, points({0, 0, 0}));
+            answer({3, 3, 6});
+        }
+        QCOMPARE(seen.size(), shared ? 2 : 1);
+        for (const auto& e : seen) {
+            QVERIFY(e->arrived);
+            QCOMPARE(amplitudesOf(*e->arrived), (QList<double>{3, 3, 6}));
+            QCOMPARE(e->averaging, average);
+            QCOMPARE(e->averageFilled, average > 1 ? 2 : 0);
+            QVERIFY(!e->holdRestarted);
+            // The trace is another list, unless it is the sweep as it came (live, not averaged).
+            QVERIFY(m->lineDP(e->lineIdx) != e->arrived || (mode == "live" && average == 0));
+        }
+        if (mode == "max" && average == 0)
+            QCOMPARE(amplitudesOf(*m->lineDP(0)), (QList<double>{5, 5, 6}));
+        m->setAverageSweeps(0);
     }
 
     void absentOrNonListFetchResultIsAFailedFetch() {
