@@ -3,6 +3,8 @@
 # Usage: scripts/screenshot.sh OUTPUT.png [WIDTHxHEIGHT] [--home | -- COMMAND...]; default command: the
 # built app. With --home it starts the built simulator, signs in as a user would (typing and tapping),
 # enters an address for each line (which switches it on) and, on a phone-sized display, turns to the chart page before the picture.
+# AMBRELIX_SCREENSHOT_LOOK (classic or daylight) and AMBRELIX_SCREENSHOT_TEXT_SIZE (100, 125 or 150) choose
+# the look and the text size the app starts with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$1"; shift
@@ -50,6 +52,11 @@ if [ $home = 1 ]; then
   [ -n "$port" ] || { echo "screenshot: the simulator did not start" >&2; exit 1; }
 fi
 
+if [ -n "${AMBRELIX_SCREENSHOT_LOOK:-}${AMBRELIX_SCREENSHOT_TEXT_SIZE:-}" ]; then
+  mkdir -p "$scratch/.config/Ambrelix/Ambrelix"
+  printf '[General]\ntheme=%s\ntextSize=%s\n' "${AMBRELIX_SCREENSHOT_LOOK:-classic}" \
+    "${AMBRELIX_SCREENSHOT_TEXT_SIZE:-100}" > "$scratch/.config/Ambrelix/Ambrelix/settings.ini"
+fi
 HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" DISPLAY="$display" QT_QPA_PLATFORM=xcb "${cmd[@]}" >/dev/null 2>&1 &
 app=$!
 sleep "${AMBRELIX_SCREENSHOT_WAIT:-3}"
