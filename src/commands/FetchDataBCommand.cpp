@@ -30,7 +30,10 @@ void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
     session().fetchSucceeded();
     if (!lineStillRuns(thisLine()))
         return;
-    if (!thisLine()->isHold())
-        storeTrace(lineIdx, points, heldApart(reply, lineIdx));
+    if (!thisLine()->isHold()) {
+        SharedPointList held = heldApart(reply, lineIdx);
+        keepArrived(reply, points, !held);
+        storeTrace(lineIdx, points, std::move(held));
+    }
     raiseFetchEvent(true, lineIdx);
 }

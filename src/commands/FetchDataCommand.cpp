@@ -43,6 +43,9 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
     prepared.snapshots[lineIdx == 1 ? 1 : 0] = session().snapshot(lineIdx, mode);
     if (both)
         prepared.snapshots[1] = session().snapshot(1, mode);
+    // A line without a snapshot makes its trace in the sweep's own list, on the interface thread.
+    prepared.keepArrived = FetchSuccessEvent::arrivedWanted() &&
+                           (!prepared.snapshots[lineIdx == 1 ? 1 : 0] || (both && !prepared.snapshots[1]));
     for (int line = 0; line < 2; ++line)
         if (prepared.snapshots[line])
             prepared.mapped[line] = appModel->tracePreparation().prepare(line);
@@ -52,6 +55,8 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
             return {};
         FetchedSweep fetched = prepared;
         fetched.sweep = std::move(sweep);
+        if (fetched.keepArrived)
+            fetched.arrived = std::make_shared<PointList>(*fetched.sweep);
         for (int line = 0; line < 2; ++line) {
             // Line B's trace is a list of its own when one sweep serves both lines.
             if (fetched.snapshots[line])
@@ -76,10 +81,25 @@ SharedPointList FetchDataCommand::heldApart(const RemoteResult& reply, int line)
     return fetched->held[i];
 }
 
+void FetchDataCommand::keepArrived(const RemoteResult& reply, const SharedPointList& points, bool takenHere) {
+    m_arrived = nullptr;
+    if (!FetchSuccessEvent::arrivedWanted() || !points)
+        return;
+    if (const auto* fetched = std::any_cast<FetchedSweep>(&reply.read); fetched && fetched->arrived)
+        m_arrived = fetched->arrived;
+    else // a trace made apart leaves the sweep's list as it came
+        m_arrived = takenHere ? std::make_shared<PointList>(*points) : points;
+}
+
 void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {
-    if (success)
-        cEventDispatcher().dispatchEvent(std::make_shared<FetchSuccessEvent>(ip, line));
-    else
+    if (success) {
+        auto event = std::make_shared<FetchSuccessEvent>(ip, line);
+        event->arrived = m_arrived;
+        event->averaging = appModel->averageSweeps();
+        event->averageFilled = appModel->averageFilled(line);
+        event->holdRestarted = m_holdRestarted[line == 1 ? 1 : 0];
+        cEventDispatcher().dispatchEvent(event);
+    } else
         cEventDispatcher().dispatchEvent(std::make_shared<FetchFailEvent>(ip, line));
 }
 
@@ -88,6 +108,7 @@ bool FetchDataCommand::raisedInCurrentRun() const {
 }
 
 void FetchDataCommand::storeTrace(int line, SharedPointList fresh, SharedPointList held) {
+    m_holdRestarted[line == 1 ? 1 : 0] = session().line(line).takeLive;
     if (held) {
         appModel->setLineDP(line, session().takeHeldApart(line, std::move(held)));
         return;
@@ -148,6 +169,7 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         SharedPointList heldA = lineA->isHold() ? nullptr : heldApart(reply, 0);
         SharedPointList heldB = serveB ? heldApart(reply, 1) : nullptr;
         SharedPointList forB = serveB && !heldB ? std::make_shared<PointList>(*points) : nullptr;
+        keepArrived(reply, points, !lineA->isHold() && !heldA);
         if (!lineA->isHold())
             storeTrace(0, points, std::move(heldA));
         if (serveB) {
@@ -155,7 +177,9 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
             raiseFetchEvent(true, 1);
         }
     } else if (!thisLine()->isHold()) {
-        storeTrace(lineIdx, points, heldApart(reply, lineIdx));
+        SharedPointList held = heldApart(reply, lineIdx);
+        keepArrived(reply, points, !held);
+        storeTrace(lineIdx, points, std::move(held));
     }
     raiseFetchEvent(true, lineIdx);
 }
