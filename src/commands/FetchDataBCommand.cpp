@@ -31,6 +31,6 @@ void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
     if (!lineStillRuns(thisLine()))
         return;
     if (!thisLine()->isHold())
-        storeTrace(lineIdx, points, heldApart(reply, lineIdx));
+        storeTrace(lineIdx, points, madeApart(reply, lineIdx));
     raiseFetchEvent(true, lineIdx);
 }

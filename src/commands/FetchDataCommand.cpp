@@ -50,23 +50,37 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
         FetchedSweep fetched = prepared;
         fetched.sweep = std::move(sweep);
         for (int line = 0; line < 2; ++line) {
+            const auto& snapshot = fetched.snapshots[line];
+            if (!snapshot)
+                continue;
+            // Averaged into a list of its own, before the hold; not at all if the average moved on.
+            if (snapshot->average) {
+                fetched.averaged[line] = MonitoringSession::averageApart(fetched.sweep, *snapshot);
+                if (fetched.averaged[line].points)
+                    fetched.held[line] =
+                        MonitoringSession::holdApart(fetched.averaged[line].points, *snapshot, false);
+                continue;
+            }
             // Line B's trace is a list of its own when one sweep serves both lines.
-            if (fetched.snapshots[line])
-                fetched.held[line] =
-                    MonitoringSession::holdApart(fetched.sweep, *fetched.snapshots[line], both && line == 1);
+            fetched.held[line] = MonitoringSession::holdApart(fetched.sweep, *snapshot, both && line == 1);
         }
         return fetched;
     };
 }
 
-SharedPointList FetchDataCommand::heldApart(const RemoteResult& reply, int line) const {
+FetchDataCommand::Apart FetchDataCommand::madeApart(const RemoteResult& reply, int line) const {
     const auto* fetched = std::any_cast<FetchedSweep>(&reply.read);
     const int i = line == 1 ? 1 : 0;
-    if (!fetched || !fetched->held[i] || !fetched->snapshots[i])
-        return nullptr;
-    if (!session().standsAsSnapped(*fetched->snapshots[i], displaymode::fromText(appModel->displayMode())))
-        return nullptr;
-    return fetched->held[i];
+    if (!fetched || !fetched->snapshots[i])
+        return {};
+    const MonitoringSession::SweepSnapshot& snapshot = *fetched->snapshots[i];
+    Apart apart;
+    if (fetched->held[i] &&
+        session().standsAsSnapped(snapshot, displaymode::fromText(appModel->displayMode())))
+        apart.held = fetched->held[i];
+    if (fetched->averaged[i].points && session().averageStands(snapshot))
+        apart.averaged = fetched->averaged[i];
+    return apart;
 }
 
 void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {
@@ -80,13 +94,18 @@ bool FetchDataCommand::raisedInCurrentRun() const {
     return m_epoch == lineRun(lineIdx).epoch;
 }
 
-void FetchDataCommand::storeTrace(int line, SharedPointList fresh, SharedPointList held) {
-    if (held) {
-        appModel->setLineDP(line, session().takeHeldApart(line, std::move(held)));
+void FetchDataCommand::storeTrace(int line, SharedPointList fresh, const Apart& apart) {
+    if (apart.held) {
+        appModel->setLineDP(line, session().takeHeldApart(line, apart.held, apart.averaged));
         return;
     }
-    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line),
-                                                  displaymode::fromText(appModel->displayMode())));
+    const DisplayMode mode = displaymode::fromText(appModel->displayMode());
+    if (apart.averaged.points) {
+        appModel->setLineDP(line,
+                            session().takeAveragedApart(line, apart.averaged, *appModel->lineDP(line), mode));
+        return;
+    }
+    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line), mode));
 }
 
 FetchDataCommand::~FetchDataCommand() {
@@ -138,17 +157,19 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         // not freeze line B's maximum. Copied before line A's combination changes the sweep.
         // Whether each line takes the trace made apart is settled here, before either line changes.
         const bool serveB = !lineB->isHold();
-        SharedPointList heldA = lineA->isHold() ? nullptr : heldApart(reply, 0);
-        SharedPointList heldB = serveB ? heldApart(reply, 1) : nullptr;
-        SharedPointList forB = serveB && !heldB ? std::make_shared<PointList>(*points) : nullptr;
+        const Apart apartA = lineA->isHold() ? Apart() : madeApart(reply, 0);
+        const Apart apartB = serveB ? madeApart(reply, 1) : Apart();
+        SharedPointList forB = serveB && !apartB.held && !apartB.averaged.points
+                                   ? std::make_shared<PointList>(*points)
+                                   : nullptr;
         if (!lineA->isHold())
-            storeTrace(0, points, std::move(heldA));
+            storeTrace(0, points, apartA);
         if (serveB) {
-            storeTrace(1, std::move(forB), std::move(heldB));
+            storeTrace(1, std::move(forB), apartB);
             raiseFetchEvent(true, 1);
         }
     } else if (!thisLine()->isHold()) {
-        storeTrace(lineIdx, points, heldApart(reply, lineIdx));
+        storeTrace(lineIdx, points, madeApart(reply, lineIdx));
     }
     raiseFetchEvent(true, lineIdx);
 }
