@@ -11,8 +11,9 @@
 //                                 tick to frame, as poll_cycle measures it)
 //       base_p50_ms, base_p95_ms  both off, in the blocks between
 //       ratio_p50, ratio_p95      on over off
-//       cpu_ratio_p50             the same for the whole application's CPU time per cycle (every
-//                                 thread), on over off: what moved off the interface thread still counts
+//       cpu_p50_ms, base_cpu_p50_ms, cpu_ratio_p50
+//                                 the whole application's CPU time per cycle (every thread), on,
+//                                 off and on over off: what moved off the interface thread still counts
 //
 // Options (before Google Benchmark's own): --renderer=software|opengl, --rounds N (default 3),
 // --block N cycles per block (default 20).
@@ -82,6 +83,8 @@ void sweepViews(benchmark::State& state) {
     state.counters["base_p95_ms"] = b95;
     state.counters["ratio_p50"] = p50 / b50;
     state.counters["ratio_p95"] = p95 / b95;
+    state.counters["cpu_p50_ms"] = bench::quantileOf(cpuOn, 0.50);
+    state.counters["base_cpu_p50_ms"] = bench::quantileOf(cpuOff, 0.50);
     state.counters["cpu_ratio_p50"] = bench::quantileOf(cpuOn, 0.50) / bench::quantileOf(cpuOff, 0.50);
     state.counters["cycles_each"] = double(on.size());
     state.counters["points"] = g_rig->points();
