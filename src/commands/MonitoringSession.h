@@ -93,7 +93,8 @@ public:
     std::optional<SweepSnapshot> snapshot(int line, DisplayMode mode) const;
     // On the worker, while averaging is on: `sweep` averaged in a list of its own, with the number
     // of sweeps in the average; none when the average restarted since the snapshot. `sweep` is never
-    // changed.
+    // changed. (A line held between the fetch and its reply keeps that one sweep in its average,
+    // though it was not shown.)
     struct Averaged {
         SharedPointList points;
         int filled = 0;
