@@ -6,21 +6,25 @@
 # difference of the cycles, so what a measurement costs once (its first frame, the instrumentation's
 # start) drops out.
 #
-#   bash bench/callgrind_poll.sh [BUILD_DIR] [--cycles LOW HIGH] [--renderer software|opengl]
-#                                [--keep DIR] [--annotate]
+#   bash bench/callgrind_poll.sh [BUILD_DIR] [--cycles LOW HIGH] [--points N]
+#                                [--renderer software|opengl] [--keep DIR] [--annotate]
 #
+# --points N asks for sweeps of N points (1,200, the client's own, by default; 100,000 and 200,000 as
+# bench_idle_poll serves them);
 # --keep DIR keeps the callgrind files there (otherwise a temporary folder, removed at the end);
 # --annotate prints callgrind_annotate's inclusive top of the HIGH run.
 set -euo pipefail
 build=build
 low=10
 high=50
+points=1200
 renderer=software
 keep=""
 annotate=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --cycles) low="$2"; high="$3"; shift 3 ;;
+    --points) points="$2"; shift 2 ;;
     --renderer) renderer="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
     --annotate) annotate=1; shift ;;
@@ -54,7 +58,7 @@ count() {
   local n="$1" file="$out/callgrind.$renderer.$1"
   rm -f "$file" "$file".*
   "${display[@]}" valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$file" \
-    "$exe" --renderer="$renderer" --cycles "$n" >"$out/run.$renderer.$n.log" 2>&1 \
+    "$exe" --renderer="$renderer" --cycles "$n" --points "$points" >"$out/run.$renderer.$n.log" 2>&1 \
     || { echo "callgrind_poll: the run of $n cycles failed:" >&2; tail -5 "$out/run.$renderer.$n.log" >&2; exit 1; }
   # The dump at the window's end is part 1; its totals line counts every thread.
   awk '/^totals:/ { print $2 }' "$file.1"

@@ -7,25 +7,32 @@
 #   bash scripts/soak.sh [BUILD_DIR] [POLLS] [REFRESH_MS]     # defaults: build 100000 1
 #
 # Fails when the resident set grew by more than 1 MB or the leaked bytes grew by more than 64 KB.
+# SOAK_SHORT_POLLS sets the short heaptrack run's polls (default 5000); SOAK_OUT=DIR keeps the runs'
+# JSON, logs and heaptrack files (with heaptrack_print's summaries) there instead of deleting them.
 set -euo pipefail
 
 build=${1:-build}
 polls=${2:-100000}
 refresh=${3:-1}
-short=5000
+short=${SOAK_SHORT_POLLS:-5000}
 bench="$build/bench/soak/bench_soak"
 [[ -x $bench ]] || { echo "no $bench: build first (cmake --build $build)" >&2; exit 2; }
 command -v heaptrack >/dev/null || { echo "heaptrack is missing (apt-get install heaptrack)" >&2; exit 2; }
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+if [[ -n ${SOAK_OUT:-} ]]; then
+  out=$SOAK_OUT
+  mkdir -p "$out"
+else
+  out=$(mktemp -d)
+  trap 'rm -rf "$out"' EXIT
+fi
 export QT_QPA_PLATFORM=offscreen
 
 counter() { # file name
   python3 -c 'import json,sys; print(int(json.load(open(sys.argv[1]))["benchmarks"][0][sys.argv[2]]))' "$1" "$2"
 }
-leaked_bytes() { # heaptrack data file
-  heaptrack_print -f "$1" 2>/dev/null | sed -n 's/^total memory leaked: //p' | python3 -c '
+leaked_bytes() { # heaptrack data file; its summary is kept beside it
+  heaptrack_print -f "$1" 2>/dev/null | tee "${1%.zst}.summary.txt" | sed -n 's/^total memory leaked: //p' | python3 -c '
 import sys
 text = sys.stdin.read().strip()
 units = {"B": 1, "K": 1e3, "M": 1e6, "G": 1e9}

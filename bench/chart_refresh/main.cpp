@@ -10,8 +10,9 @@
 //   readout/touch_move/<points>          one touch move on the plot area (read-out of both lines), steady
 //   readout/realistic/2x<points>         a finger on the plot while the lines refresh: every 300 ms a new
 //                                        trace for each line (hold rule, the driver's series, markers
-//                                        refreshed), and between them 18 touch moves (60 Hz); p50_us and
-//                                        p95_us over all moves, p95_over_p50
+//                                        refreshed; each trace mapped on another thread where the
+//                                        application does that), and between them 18 touch moves
+//                                        (60 Hz); p50_us and p95_us over all moves, p95_over_p50
 //
 // Run pinned to one core: taskset -c 2 bench_chart_refresh [--renderer=opengl] [--benchmark_format=json]
 #include "ChartHarness.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <any>
 #include <benchmark/benchmark.h>
+#include <thread>
 
 namespace {
 
@@ -163,8 +165,16 @@ void realisticReadout(benchmark::State& state, int n) {
         ++sweep;
         for (int line = 0; line < 2; ++line) {
             auto fresh = std::make_shared<PointList>(traces[line][std::size_t(sweep % sweeps)]);
-            model->setLineDP(line, FetchDataCommand::setDataMode(std::move(fresh), *model->lineDP(line),
-                                                                 model->displayMode()));
+            SharedPointList next =
+                FetchDataCommand::setDataMode(std::move(fresh), *model->lineDP(line), model->displayMode());
+#if __has_include("PreparedTrace.h")
+            // Where the application maps a new trace on the reply reader's thread, so does this.
+            if (const std::shared_ptr<TraceWork> work = chart->prepareTrace(line)) {
+                std::thread([&] { work->run(next); }).join();
+                work->deliver();
+            }
+#endif
+            model->setLineDP(line, std::move(next));
             series[line] = driverSeries(line);
             chart->setSeries({series[0], series[1]});
             chart->updateMarkersDisplay();

@@ -29,8 +29,9 @@ void holdRule(benchmark::State& state, const char* mode) {
         benchmark::DoNotOptimize(FetchDataCommand::setDataMode(list, current, m));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(fresh.size()));
+    // An inverted rate is seconds per point; counted in units of 1e9 points it reads as nanoseconds.
     state.counters["ns_per_point"] =
-        benchmark::Counter(double(state.iterations()) * double(fresh.size()),
+        benchmark::Counter(double(state.iterations()) * double(fresh.size()) / 1e9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

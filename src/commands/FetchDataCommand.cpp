@@ -43,6 +43,9 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
     prepared.snapshots[lineIdx == 1 ? 1 : 0] = session().snapshot(lineIdx, mode);
     if (both)
         prepared.snapshots[1] = session().snapshot(1, mode);
+    for (int line = 0; line < 2; ++line)
+        if (prepared.snapshots[line])
+            prepared.mapped[line] = appModel->tracePreparation().prepare(line);
     return [prepared = std::move(prepared), both](QByteArrayView reply) -> std::any {
         SharedPointList sweep = PointListReader::readReplyDirectly(reply);
         if (!sweep)
@@ -53,16 +56,19 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
             const auto& snapshot = fetched.snapshots[line];
             if (!snapshot)
                 continue;
-            // Averaged into a list of its own, before the hold; not at all if the average moved on.
             if (snapshot->average) {
+                // Averaged into a list of its own, before the hold; not at all if the average moved on.
                 fetched.averaged[line] = MonitoringSession::averageApart(fetched.sweep, *snapshot);
                 if (fetched.averaged[line].points)
                     fetched.held[line] =
                         MonitoringSession::holdApart(fetched.averaged[line].points, *snapshot, false);
-                continue;
+            } else {
+                // Line B's trace is a list of its own when one sweep serves both lines.
+                fetched.held[line] =
+                    MonitoringSession::holdApart(fetched.sweep, *snapshot, both && line == 1);
             }
-            // Line B's trace is a list of its own when one sweep serves both lines.
-            fetched.held[line] = MonitoringSession::holdApart(fetched.sweep, *snapshot, both && line == 1);
+            if (fetched.mapped[line])
+                fetched.mapped[line]->run(fetched.held[line]);
         }
         return fetched;
     };
@@ -76,8 +82,11 @@ FetchDataCommand::Apart FetchDataCommand::madeApart(const RemoteResult& reply, i
     const MonitoringSession::SweepSnapshot& snapshot = *fetched->snapshots[i];
     Apart apart;
     if (fetched->held[i] &&
-        session().standsAsSnapped(snapshot, displaymode::fromText(appModel->displayMode())))
+        session().standsAsSnapped(snapshot, displaymode::fromText(appModel->displayMode()))) {
         apart.held = fetched->held[i];
+        if (fetched->mapped[i])
+            fetched->mapped[i]->deliver();
+    }
     if (fetched->averaged[i].points && session().averageStands(snapshot))
         apart.averaged = fetched->averaged[i];
     return apart;

@@ -2,6 +2,7 @@
 
 #include "commands/MonitoringSession.h"
 #include "commands/StartMonitoringCommand.h"
+#include "model/TraceWork.h"
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <array>
@@ -30,6 +31,8 @@ public:
         std::array<std::optional<MonitoringSession::SweepSnapshot>, 2> snapshots;
         std::array<SharedPointList, 2> held;
         std::array<MonitoringSession::Averaged, 2> averaged;
+        // The chart's work on each held trace, done there too (see TraceWork).
+        std::array<std::shared_ptr<TraceWork>, 2> mapped;
     };
     // The reply's points, however they were read; null when the reply holds no list.
     static SharedPointList pointsOf(const RemoteResult& reply);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RFModelCommon.h"
+#include "model/TraceWork.h"
 #include "utils/Constants.h"
 
 #include <QQmlEngine>
@@ -109,6 +110,9 @@ public:
     // Applies the launch settings if they are still pending; true when it did.
     bool applyStartupPrefill();
 
+    // The chart drawing the lines, for the fetches to map each new trace ahead (see TraceWork).
+    TracePreparation& tracePreparation() { return m_tracePreparation; }
+
 signals:
     void amplitudeUnitChanged();
 
@@ -131,6 +135,7 @@ private:
     QString m_amplitudeUnit = DEFAULT_AMPLITUDE_UNIT;
     // Which password load is the newest: an older one's late answer must not overwrite it.
     quint64 m_passwordLoadTicket = 0;
+    TracePreparation m_tracePreparation;
 
     static SpectrumModel* s_instance;
 };

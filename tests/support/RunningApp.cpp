@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace testsupport {
 
@@ -72,11 +73,123 @@ QQuickItem* RunningApp::part(QObject* owner, const char* name) {
     return owner ? owner->property(name).value<QQuickItem*>() : nullptr;
 }
 
+QQuickItem* RunningApp::findItem(QQuickItem* from, const QString& name) {
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QList<QQuickItem*> RunningApp::itemsNamed(QQuickItem* from, const QString& name) {
+    QList<QQuickItem*> out;
+    if (!from)
+        return out;
+    if (from->objectName() == name)
+        out << from;
+    for (QQuickItem* child : from->childItems())
+        out << itemsNamed(child, name);
+    return out;
+}
+
+QQuickItem* RunningApp::item(const QString& name) const {
+    return m_window ? findItem(m_window->contentItem(), name) : nullptr;
+}
+
+QQuickItem* RunningApp::shownItem(const QString& name) const {
+    if (!m_window)
+        return nullptr;
+    const QList<QQuickItem*> found = itemsNamed(m_window->contentItem(), name);
+    for (QQuickItem* i : found)
+        if (i->isVisible())
+            return i;
+    return found.value(0);
+}
+
+QQuickItem* RunningApp::buttonWithText(QQuickItem* from, const QString& text) {
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->inherits("QQuickAbstractButton") && from->property("text").toString() == text)
+        return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = buttonWithText(child, text))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* RunningApp::markerButton(QObject* chart, const QString& letter) {
+    if (!chart)
+        return nullptr;
+    for (QQuickItem* i : chart->findChildren<QQuickItem*>())
+        if (i->property("label").toString() == letter && i->property("backgroundColor").isValid() &&
+            i->property("size").isValid())
+            return i;
+    return nullptr;
+}
+
+bool RunningApp::scrollIntoView(QQuickItem* item) {
+    QQuickItem* flick = item ? item->parentItem() : nullptr;
+    while (flick && !flick->inherits("QQuickFlickable"))
+        flick = flick->parentItem();
+    if (!flick)
+        return false;
+    const double centre = item->mapToItem(flick, QPointF(0, item->height() / 2)).y();
+    const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+    const double to = flick->property("contentY").toDouble() + centre - flick->height() / 2;
+    flick->setProperty("contentY", std::clamp(to, 0.0, most));
+    const double now = item->mapToItem(flick, QPointF(0, item->height() / 2)).y();
+    return now > 0 && now < flick->height();
+}
+
+QObject* RunningApp::dropDown() const {
+    return m_window ? m_window->findChild<QObject*>(QStringLiteral("dropDown")) : nullptr;
+}
+
+QQuickItem* RunningApp::menuEntry(const char* name) const {
+    if (QObject* menu = dropDown())
+        if (auto* entry = menu->findChild<QQuickItem*>(QString::fromLatin1(name)))
+            return entry;
+    return item(QString::fromLatin1(name));
+}
+
+bool RunningApp::menuLaidOut() const {
+    qreal bottom = -1;
+    for (const char* name : {"connectionBtn", "openRecordingBtn", "presetsBtn", "exportCsvBtn",
+                             "exportPngBtn", "reportBtn", "exitBtn"}) {
+        QQuickItem* entry = menuEntry(name);
+        if (!entry)
+            return false;
+        if (!entry->isVisible())
+            continue;
+        const qreal top = entry->mapToScene(QPointF(0, 0)).y();
+        if (top < bottom)
+            return false;
+        bottom = top + entry->height();
+    }
+    return true;
+}
+
+void RunningApp::openMenu() const {
+    QVERIFY(dropDown());
+    tap(m_window->findChild<QQuickItem*>(QStringLiteral("menuButton")));
+    QTRY_VERIFY(dropDown()->property("opened").toBool());
+    QTRY_VERIFY(menuLaidOut());
+}
+
 void RunningApp::tap(QQuickItem* item) const {
     QVERIFY(item);
     QTRY_VERIFY(item->isVisible());
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void RunningApp::tapAt(QQuickItem* item, double xFraction) const {
+    QVERIFY(item && item->isVisible());
+    const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
 }
 
 void RunningApp::typeText(const QString& text) const {

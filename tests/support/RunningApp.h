@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -54,8 +55,33 @@ public:
     ServerSettingCompV* form() const;
     static QQuickItem* part(QObject* owner, const char* name);
 
+    // Items by object name, depth first through the visual children; from the window's content item
+    // they include the pop-ups, which live in its overlay.
+    static QQuickItem* findItem(QQuickItem* from, const QString& name);
+    static QList<QQuickItem*> itemsNamed(QQuickItem* from, const QString& name);
+    QQuickItem* item(const QString& name) const;
+    // The visible item of that name in the window, else the first of that name.
+    QQuickItem* shownItem(const QString& name) const;
+    // A visible button (a control, not a look) by its text, e.g. a dialog's standard buttons.
+    static QQuickItem* buttonWithText(QQuickItem* from, const QString& text);
+    // A marker button of a chart ("A", "B"; "Fit" is one too).
+    static QQuickItem* markerButton(QObject* chart, const QString& letter);
+    // Scrolls the flickable that holds the item (the settings column) so the item's middle stands
+    // in its visible part, as a finger would; false when no flickable holds it or it cannot.
+    static bool scrollIntoView(QQuickItem* item);
+
+    // The action bar's menu: its drop-down, an entry (under the drop-down, else anywhere in the
+    // window), whether the entries shown stand one below the other (the column places them once the
+    // screen's entries are known), and opened by its button until it is laid out.
+    QObject* dropDown() const;
+    QQuickItem* menuEntry(const char* name) const;
+    bool menuLaidOut() const;
+    void openMenu() const;
+
     // A click at the item's centre, once it is visible.
     void tap(QQuickItem* item) const;
+    // A click in the item's middle row at that share of its width.
+    void tapAt(QQuickItem* item, double xFraction) const;
     void typeText(const QString& text) const;
     // Empties the text field that has the keyboard focus.
     void clearFocusedField() const;

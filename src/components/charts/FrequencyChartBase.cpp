@@ -29,15 +29,22 @@ FrequencyChartBase::FrequencyChartBase(QQuickItem* parent)
     : QQuickItem(parent), m_appModel(SpectrumModel::getInstance()) {
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &FrequencyChartBase::timeUp);
+    offerTracePreparation();
 }
 
 // The timer is a member: it stops with the view. The bus drops the handlers once the view is gone.
-FrequencyChartBase::~FrequencyChartBase() = default;
+FrequencyChartBase::~FrequencyChartBase() {
+    if (m_appModel)
+        m_appModel->tracePreparation().clear(this);
+}
 
 void FrequencyChartBase::setAppModel(SpectrumModel* model) {
     if (m_appModel == model)
         return;
+    if (m_appModel)
+        m_appModel->tracePreparation().clear(this);
     m_appModel = model;
+    offerTracePreparation();
     emit appModelChanged();
 }
 
@@ -46,6 +53,14 @@ void FrequencyChartBase::setChart(SpectrumLineChartHelper* chart) {
         return;
     m_chart = chart;
     emit chartChanged();
+}
+
+void FrequencyChartBase::offerTracePreparation() {
+    // The fetches of the lines this driver draws map each new trace ahead for its chart.
+    if (m_appModel)
+        m_appModel->tracePreparation().set(this, [this](int line) -> std::shared_ptr<TraceWork> {
+            return m_chart ? m_chart->prepareTrace(line) : nullptr;
+        });
 }
 
 void FrequencyChartBase::setFetchTimeout(int seconds) {

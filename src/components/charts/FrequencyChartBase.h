@@ -112,6 +112,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
+    void offerTracePreparation();
     void addAllEventListeners();
     void setTimer();
     void stopTimer();

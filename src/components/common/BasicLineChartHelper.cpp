@@ -1,5 +1,7 @@
 #include "BasicLineChartHelper.h"
 
+#include "PreparedTrace.h"
+#include "StrokePath.h"
 #include "bus/EventBus.h"
 
 #include <QInputDevice>
@@ -194,14 +196,34 @@ void BasicLineChartHelper::drawChart() {
     }
 }
 
+std::shared_ptr<TraceWork> BasicLineChartHelper::prepareTrace(int line) {
+    if (!m_appModel || !(plotWidth() > 0) || !(plotHeight() > 0))
+        return nullptr;
+    // The line's drawing as it stands; the next series sits where this one does.
+    LineSeries* drawing = nullptr;
+    for (const auto& s : std::as_const(m_series)) {
+        if (s && (!drawing || s->lineIdx() == line))
+            drawing = s.data();
+    }
+    if (!drawing || drawing->showDot())
+        return nullptr;
+    const std::optional<DeviceMapping> device =
+        drawing->path() ? drawing->path()->inkMapping() : std::nullopt;
+    const SharedPointList& current = m_appModel->lineDP(line);
+    const std::size_t room = current ? current->size() : 0;
+    return std::make_shared<PreparedTrace>(m_buffers, currentScale(), device,
+                                           m_buffers->pathPoints.take(room),
+                                           device ? m_buffers->inks.take(2 * room) : nullptr);
+}
+
 TraceBuffers::Trace& BasicLineChartHelper::tracedList(const SharedPointList& points,
                                                       const std::optional<DeviceMapping>& device) {
     const TraceBuffers::Scale scale = currentScale();
     TraceBuffers::Trace* trace = m_buffers->trace(points, scale, &device);
-    if (!trace) {
+    if (!trace)
         trace = &m_buffers->keepTrace(points, scale, device);
-        noteOrder(points, trace->order);
-    }
+    // A trace mapped ahead brings its order too.
+    noteOrder(points, trace->order);
     m_lastTraced = points;
     m_lastTracedScale = scale;
     m_dotsPositionList = nullptr;

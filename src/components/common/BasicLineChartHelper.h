@@ -5,6 +5,7 @@
 #include "LineSeries.h"
 #include "TraceBuffers.h"
 #include "model/SpectrumModel.h"
+#include "model/TraceWork.h"
 
 #include <QList>
 #include <QPointer>
@@ -85,6 +86,10 @@ public:
     // The order of a list this chart mapped, while the list holds the same storage and size (the
     // model never changes a list's frequencies in place: the hold rule writes a new list); else null.
     const FrequencyOrder* frequencyOrder(const SharedPointList& points) const;
+    // On the interface thread, when a fetch for `line` goes out: the work of mapping its next trace
+    // on the reply reader's thread, for the current scale, size and device mapping of the line's
+    // drawing (see PreparedTrace); null while the chart cannot draw yet or draws the line with dots.
+    std::shared_ptr<TraceWork> prepareTrace(int line);
     // Redraws every held series of more than one point for the current scale and size; nothing while
     // no held series has more than one point or the plot area has no width or height.
     Q_INVOKABLE virtual void drawChart();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -9,7 +10,8 @@
 // once the pool holds the only reference: nobody who still holds it ever sees it change. `take`
 // prefers the smallest free buffer with room for `room` elements (so a short trace does not take the
 // one a long trace needs), else the largest free one. At most `keep` buffers are kept; beyond that a
-// buffer is made for the caller alone. One pool serves one thread's work (no locking).
+// buffer is made for the caller alone. One pool serves one thread's work (no locking); a buffer it lent
+// may be filled and let go on another.
 //
 // T is default-constructible and tells its room by capacity().
 template <class T> class BufferPool {
@@ -23,6 +25,8 @@ public:
         for (std::shared_ptr<T>& b : m_buffers) {
             if (b.use_count() != 1)
                 continue;
+            // Another thread may have let the buffer go: what it wrote is seen before it is reused.
+            std::atomic_thread_fence(std::memory_order_acquire);
             const std::size_t has = std::size_t(b->capacity());
             if (has >= room) {
                 if (!fitting || has < std::size_t((*fitting)->capacity()))

@@ -359,6 +359,41 @@ int SpectrumLineChartHelper::getIdxByPosX(double f, int lineIdx) const {
     // Points 0 .. m-1 ascend and none is 0 or NaN: the first i with x[i] <= f < x[i+1] below m - 1 is
     // the one before the first point above f. Step m - 1 compares with point m, which may be anything.
     std::size_t lo = 0, hi = m; // first index in [0, m) whose frequency exceeds f
+    // A sweep's bins are about evenly spaced: the search starts where f would lie if they were and
+    // widens from there, so a move reads a few points of a list fresh from memory, not a dozen spread
+    // over its whole length.
+    const double first = value(points[0]), span = value(points[m - 1]) - first;
+    const double guess = span > 0 && std::isfinite(span) ? (f - first) / span * double(m - 1) : -1;
+    if (m > 8 && guess >= 0 && guess < double(m)) {
+        const auto g = std::size_t(guess);
+        if (f < value(points[g])) {
+            hi = g;
+            for (std::size_t step = 1;; step *= 2) {
+                if (step > g) {
+                    lo = 0;
+                    break;
+                }
+                if (!(f < value(points[g - step]))) {
+                    lo = g - step + 1;
+                    break;
+                }
+                hi = g - step;
+            }
+        } else {
+            lo = g + 1;
+            for (std::size_t step = 1;; step *= 2) {
+                if (g + step >= m) {
+                    hi = m;
+                    break;
+                }
+                if (f < value(points[g + step])) {
+                    hi = g + step;
+                    break;
+                }
+                lo = g + step + 1;
+            }
+        }
+    }
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         if (f < value(points[mid]))

@@ -81,6 +81,22 @@ public:
         slot.trace.path = std::move(path);
         return slot.trace;
     }
+    // A trace of `list` made elsewhere (see PreparedTrace), kept as keepTrace() would have made it.
+    void adoptTrace(const SharedPointList& list, const Scale& scale,
+                    const std::optional<DeviceMapping>& device, MLPath path, const FrequencyOrder& order,
+                    std::shared_ptr<const StrokeInk> ink) {
+        if (!list || trace(list, scale, &device))
+            return;
+        Traced& slot = freeSlot(m_traces, m_nextTrace, [](const Traced& t) { return !t.trace.alive(); });
+        slot.key = keyOf(*list);
+        slot.trace.list = list;
+        slot.trace.scale = scale;
+        slot.trace.dots = nullptr;
+        slot.trace.device = device;
+        slot.trace.ink = std::move(ink);
+        slot.trace.order = order;
+        slot.trace.path = std::move(path);
+    }
     // The positions of a trace, mapped on the first request and kept with it.
     SharedChartDotList positionsOf(Trace& t) {
         if (!t.dots) {

@@ -101,16 +101,44 @@ FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath&
         });
     }
     // The ink follows the path a block of points behind, so it reads them while they are still in
-    // the cache; the path's pieces and the ink's pieces begin at the same points.
+    // the cache; the path's pieces and the ink's pieces begin at the same points. A trace that fits
+    // in the cache whole is inked piece by piece once each piece is complete, so that a piece too
+    // sparse for ink (fewer points than DensePointsPerColumn per pixel column its ends span, the
+    // builder's own test) is never inked only to be taken back: what a 1,200-point sweep always is.
     constexpr std::size_t Block = 512;
-    StrokeInkBuilder builder(*ink, ink->mapping);
+    constexpr std::size_t WholeTrace = 8192;
+    const std::size_t block = points.size() <= WholeTrace ? WholeTrace + 1 : Block;
+    const DeviceMapping device = ink->mapping;
+    StrokeInkBuilder builder(*ink, device);
     Q_ASSERT(path.isEmpty());
-    std::size_t inked = 0, pending = 0;
-    bool open = false;
+    std::size_t inked = 0, pending = 0, pieceStart = 0;
+    bool open = false, begun = false;
     const auto catchUp = [&] {
+        if (!begun) {
+            builder.beginPiece();
+            begun = true;
+        }
         const std::vector<QPointF>& pts = path.points();
         builder.add(pts.data() + inked, pts.size() - inked);
         inked = pts.size();
+    };
+    const auto sparse = [&] {
+        const std::vector<QPointF>& pts = path.points();
+        const std::size_t count = pts.size() - pieceStart;
+        const double columns = std::abs(std::floor(pts.back().x() * device.scaleX + device.offsetX) -
+                                        std::floor(pts[pieceStart].x() * device.scaleX + device.offsetX)) +
+                               1;
+        return double(count) < StrokeInkBuilder::DensePointsPerColumn * columns;
+    };
+    const auto endPiece = [&] {
+        if (!begun && sparse()) {
+            builder.skipPiece();
+            inked = path.points().size();
+        } else {
+            catchUp();
+            builder.endPiece();
+        }
+        begun = false;
     };
     const FrequencyOrder order =
         walk(points, scale, [&](const FrequencyLineChartPointVO&, double x, double y) {
@@ -121,26 +149,22 @@ FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath&
                 return;
             }
             if (!open || gap) [[unlikely]] {
-                if (open) {
-                    catchUp();
-                    builder.endPiece();
-                }
-                builder.beginPiece();
+                if (open)
+                    endPiece();
                 open = true;
                 pending = 0;
+                pieceStart = path.points().size();
                 path.moveTo(x, y);
             } else {
                 path.lineTo(x, y);
-                if (++pending == Block) [[unlikely]] {
+                if (++pending == block) [[unlikely]] {
                     catchUp();
                     pending = 0;
                 }
             }
             gap = false;
         });
-    if (open) {
-        catchUp();
-        builder.endPiece();
-    }
+    if (open)
+        endPiece();
     return order;
 }

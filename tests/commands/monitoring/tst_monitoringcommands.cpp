@@ -17,7 +17,9 @@
 #include "model/SpectrumModel.h"
 
 #include <QTest>
+#include <array>
 #include <cmath>
+#include <thread>
 
 namespace {
 const QString X = "10.0.0.1";
@@ -58,6 +60,25 @@ QByteArray sweepReply(const QList<double>& amplitudes, double firstFrequency = 6
     w.writeSmallAcknowledge(message);
     return packet.finish();
 }
+// The chart's work on a held trace, as the fetch hands it over: where it ran, on what, and what the
+// line's trace was when it was delivered.
+struct RecordedWork : TraceWork {
+    SpectrumModel* model = nullptr;
+    int line = 0;
+    std::thread::id ranOn;
+    SharedPointList ran;
+    bool delivered = false;
+    SharedPointList traceWhenDelivered;
+    void run(const SharedPointList& trace) override {
+        ranOn = std::this_thread::get_id();
+        ran = trace;
+    }
+    void deliver() override {
+        delivered = true;
+        traceWhenDelivered = model->lineDP(line);
+    }
+};
+
 } // namespace
 
 class TstMonitoringCommands : public QObject {
@@ -306,6 +327,66 @@ private slots:
         // Averaged where the average is kept: it holds this sweep now.
         if (change == "average")
             QCOMPARE(m->averageFilled(0), 1);
+    }
+
+    // The chart's work on the new trace runs on the reader's thread with the trace held there, and is
+    // handed to the chart before the trace is shown, only when that trace is the one shown.
+    void traceMappedAheadOnlyForTheTraceShown_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("nothing") << "" << false << true;
+        QTest::newRow("one reply for both lines") << "" << true << true;
+        QTest::newRow("mode to min") << "min" << false << false;
+        QTest::newRow("hold") << "hold" << false << false;
+        QTest::newRow("line off") << "off" << false << false;
+    }
+    void traceMappedAheadOnlyForTheTraceShown() {
+        QFETCH(QString, change);
+        QFETCH(bool, shared);
+        QFETCH(bool, delivered);
+        std::array<std::shared_ptr<RecordedWork>, 2> works;
+        QObject chart;
+        m->tracePreparation().set(&chart, [&](int line) -> std::shared_ptr<TraceWork> {
+            auto w = std::make_shared<RecordedWork>();
+            w->model = m;
+            w->line = line;
+            works[line == 1 ? 1 : 0] = w;
+            return w;
+        });
+        setLine(0, X, true, true);
+        if (shared)
+            setLine(1, X, true, true);
+        m->setDisplayMode("max");
+        m->setLineDP(0, points({1, 3}));
+        m->setLineDP(1, points({4, 0}));
+        run(std::make_shared<FetchDataEvent>(X, 57, 0));
+        QCOMPARE(m_remote->calls.size(), 1);
+        QCOMPARE(bool(works[1]), shared);
+        const SharedPointList before = m->lineDP(0);
+        if (change == "min")
+            m->setDisplayMode(change);
+        else if (change == "hold")
+            line(0)->setIsHold(true);
+        else if (change == "off")
+            line(0)->setIsTurnOn(false);
+        m_remote->calls[0].answerReply(sweepReply({2, 2}));
+        m->tracePreparation().clear(&chart);
+        for (int i = 0; i < (shared ? 2 : 1); ++i) {
+            const RecordedWork& w = *works[i];
+            QVERIFY(w.ran);
+            QVERIFY(w.ranOn != std::this_thread::get_id());
+            QCOMPARE(w.delivered, delivered);
+            if (delivered) {
+                // Handed over while the line still showed its old trace; the list it mapped is shown.
+                QVERIFY(w.traceWhenDelivered != w.ran);
+                QCOMPARE(m->lineDP(i), w.ran);
+            } else {
+                QVERIFY(m->lineDP(i) != w.ran);
+            }
+        }
+        if (!delivered && change != "min")
+            QCOMPARE(m->lineDP(0), before);
     }
 
     // One reply for both lines: each line held on its own snapshot into a list of its own, a line

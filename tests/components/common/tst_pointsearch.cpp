@@ -117,6 +117,16 @@ private slots:
         QTest::newRow("unsorted after a 0") << QList<double>{600, 601, 0, 590, 580};
         QTest::newRow("unsorted before a NaN") << QList<double>{600, 599, NaN, 610};
         QTest::newRow("infinities") << QList<double>{-Inf, 600, 601, Inf};
+        QTest::newRow("infinity last of many") << ramp(20, 600, 1) + QList<double>{Inf};
+        // Far from evenly spaced: the search's first guess lands far off.
+        QList<double> uneven = ramp(2000, 600, 0.001);
+        uneven << ramp(20, 700, 10);
+        QTest::newRow("dense, then a few far apart") << uneven;
+        QList<double> squares;
+        for (int i = 0; i < 3000; ++i)
+            squares << 1.0 * i * i;
+        squares[0] = -5;
+        QTest::newRow("spacing growing") << squares;
         QList<double> big = ramp(100000, 50, 0.0094);
         big[70000] = 0;
         QTest::newRow("100,000 points, a 0 at 70,000") << big;

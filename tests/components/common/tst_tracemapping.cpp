@@ -2,9 +2,11 @@
 // drawLine builds from the points' positions: the same path points and pieces, with gaps at missing
 // amplitudes and points outside the plot's width left out; its positions, made when asked for, are
 // the ones getDotsList gives; and an unchanged list at unchanged scales is drawn from the kept path.
+// The ink made in the same pass is the ink of every piece of that path built whole.
 #include "BasicLineChartHelper.h"
 #include "ChartPlotArea.h"
 #include "LineSeries.h"
+#include "PreparedTrace.h"
 #include "StrokePath.h"
 #include "TraceMapping.h"
 #include "model/SpectrumModel.h"
@@ -12,7 +14,9 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -48,6 +52,36 @@ bool samePositions(const ChartDotList& a, const ChartDotList& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const bool ySame = (std::isnan(a[i].y) && std::isnan(b[i].y)) || a[i].y == b[i].y;
         if (a[i].x != b[i].x || !ySame || a[i].alertLevel != b[i].alertLevel)
+            return false;
+    }
+    return true;
+}
+
+// Points in pieces: `sizes[k]` points spread over `spans[k]` units of frequency, each piece after a
+// missing amplitude; noise on the amplitudes so that the ink has steep and flat segments.
+PointList pieces(const QList<int>& sizes, const QList<double>& spans) {
+    PointList points;
+    double f = 575;
+    quint32 noise = 12345;
+    for (qsizetype k = 0; k < sizes.size(); ++k) {
+        if (k > 0)
+            points.emplace_back(f, NaN, AlertLevel());
+        for (int i = 0; i < sizes[k]; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            points.emplace_back(f, -20 + double(noise >> 16) / 65536.0 * 40, AlertLevel());
+            f += spans[k] / sizes[k];
+        }
+    }
+    return points;
+}
+
+bool sameInk(const StrokeInk& a, const StrokeInk& b) {
+    if (a.columns.size() != b.columns.size() || a.crossings != b.crossings ||
+        a.inkedPieces != b.inkedPieces || a.bounds != b.bounds)
+        return false;
+    for (std::size_t i = 0; i < a.columns.size(); ++i) {
+        const StrokeInk::Column &x = a.columns[i], &y = b.columns[i];
+        if (x.x != y.x || x.row0 != y.row0 || x.rows != y.rows || x.offset != y.offset)
             return false;
     }
     return true;
@@ -118,6 +152,45 @@ private slots:
         SpectrumModel::getInstance()->setVCenter(0);
     }
 
+    // A trace mapped ahead on another thread is what the chart draws for that list while its scale
+    // is the one it was mapped for, the same path it would have drawn itself; after a scale change
+    // the chart maps the list again.
+    void traceMappedAheadIsDrawnWhileTheScaleHolds_data() {
+        QTest::addColumn<bool>("rescaled");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("scale changed meanwhile") << true;
+    }
+    void traceMappedAheadIsDrawnWhileTheScaleHolds() {
+        QFETCH(bool, rescaled);
+        Chart c;
+        PointList points;
+        for (int i = 0; i < 400; ++i)
+            points.emplace_back(575 + i * 0.1, std::sin(i * 0.3) * 20, QStringLiteral("OK"));
+        c.chart->setSeries({series(0, points), series(1, {})});
+        const std::shared_ptr<TraceWork> work = c.chart->prepareTrace(0);
+        auto* prepared = dynamic_cast<PreparedTrace*>(work.get());
+        QVERIFY(prepared);
+        auto next = std::make_shared<PointList>(points);
+        for (auto& p : *next)
+            p.amplitude += 1;
+        std::thread([&] { work->run(next); }).join();
+        QCOMPARE(prepared->path().points().size(), points.size());
+        const MLPath made = prepared->path();
+        if (rescaled)
+            SpectrumModel::getInstance()->setVCenter(2);
+        work->deliver();
+        auto* s = new LineSeries(0, 1, 1);
+        s->setDataProvider(next);
+        c.chart->setSeries({s, series(1, {})});
+        QCOMPARE(s->path()->pathData().sharesPointsWith(made), !rescaled);
+        // Either way, what a trace drawn from its positions is.
+        LineSeries byPositions(0, 1, 1);
+        byPositions.drawLine(c.chart->getDotsList(*next), c.chart->plotWidth());
+        QCOMPARE(s->path()->pathData().points(), byPositions.path()->pathData().points());
+        QVERIFY(c.chart->frequencyOrder(next));
+        SpectrumModel::getInstance()->setVCenter(0);
+    }
+
     void positionsSurviveTheChartLettingGo() {
         // Positions asked for after the chart's kept traces moved on are mapped from the points then.
         Chart c;
@@ -129,6 +202,45 @@ private slots:
             c.chart->setSeries({series(0, {{575, double(i), "OK"}, {576, 1, "OK"}}), series(1, {})});
         QVERIFY(a);
         QVERIFY(samePositions(*a->dotPositionProvider(), *c.chart->getDotsList(points)));
+    }
+
+    // Sparse pieces (fewer than four points per pixel column) are never inked, whether the pass
+    // looks at a piece once it is complete (a trace that fits the cache) or follows it a block
+    // behind (a larger one): the ink is the one every piece of the path gives when built whole.
+    void inkIsThatOfEachPieceBuiltWhole_data() {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<QList<double>>("spans");
+        QTest::newRow("a sweep of 1,200") << QList<int>{1200} << QList<double>{56};
+        QTest::newRow("sparse, dense, one point, dense")
+            << QList<int>{300, 4000, 1, 900} << QList<double>{20, 10, 0, 2};
+        QTest::newRow("a sweep of 100,000") << QList<int>{100000} << QList<double>{56};
+        QTest::newRow("large: dense, sparse, dense")
+            << QList<int>{20000, 700, 9000} << QList<double>{20, 20, 5};
+    }
+    void inkIsThatOfEachPieceBuiltWhole() {
+        QFETCH(QList<int>, sizes);
+        QFETCH(QList<double>, spans);
+        const PointList points = pieces(sizes, spans);
+        const TraceScale scale{573, 633, -40, 40, 1000, 400};
+        const DeviceMapping device{1, 0.25, 1, 0.5, 500};
+        MLPath path;
+        StrokeInk ink;
+        ink.mapping = device;
+        mapPath(points, scale, path, &ink);
+
+        MLPath plain;
+        mapPath(points, scale, plain);
+        QCOMPARE(path.points(), plain.points());
+        StrokeInk whole;
+        StrokeInkBuilder builder(whole, device);
+        for (std::size_t k = 0; k < plain.pieceStarts().size(); ++k) {
+            builder.beginPiece();
+            builder.add(plain.points().data() + plain.pieceStarts()[k], plain.pieceSize(k));
+            builder.endPiece();
+        }
+        QCOMPARE(ink.inkedPieces, whole.inkedPieces);
+        QVERIFY(sameInk(ink, whole));
+        QVERIFY(std::count(ink.inkedPieces.begin(), ink.inkedPieces.end(), 0) > 0 || sizes.size() == 1);
     }
 };
 

@@ -35,40 +35,12 @@ class TstFieldTools : public QObject {
     HomeViewHelper* home() const { return m_ui.home(); }
     static QQuickItem* part(QObject* o, const char* name) { return testsupport::RunningApp::part(o, name); }
     QQuickItem* chart() const { return home()->findChild<FrequencyChartBase*>()->chart(); }
-    // Items by name in the window, pop-ups included (they live in the window's overlay).
-    static QList<QQuickItem*> itemsNamed(QQuickItem* from, const QString& name) {
-        QList<QQuickItem*> out;
-        if (!from)
-            return out;
-        if (from->objectName() == name)
-            out << from;
-        for (QQuickItem* child : from->childItems())
-            out << itemsNamed(child, name);
-        return out;
-    }
-    // The visible one of that name, else the first.
-    QQuickItem* named(const char* name) const {
-        const auto found = itemsNamed(window()->contentItem(), QString::fromLatin1(name));
-        for (QQuickItem* item : found)
-            if (item->isVisible())
-                return item;
-        return found.value(0);
-    }
-    // The settings scroll: brings the item into the visible part of the flickable it is in.
-    static void bringIntoView(QQuickItem* item) {
-        for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable"))
-                continue;
-            auto* content = p->property("contentItem").value<QQuickItem*>();
-            const double y = item->mapToItem(content, QPointF(0, 0)).y();
-            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, most));
-            return;
-        }
-    }
+    // The visible item of that name in the window (pop-ups included), else the first.
+    QQuickItem* named(const char* name) const { return m_ui.shownItem(QString::fromLatin1(name)); }
+    // The settings scroll: the item is brought into its visible part first.
     void tapInView(QQuickItem* item) {
         QVERIFY(item);
-        bringIntoView(item);
+        testsupport::RunningApp::scrollIntoView(item);
         m_ui.tap(item);
     }
     // The "Save as reference" dialog that is open, if any.
@@ -78,17 +50,9 @@ class TstFieldTools : public QObject {
                 return d;
         return nullptr;
     }
-    QQuickItem* markerButton(const QString& letter) const {
-        for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
-            if (item->property("label").toString() == letter && item->property("backgroundColor").isValid())
-                return item;
-        return nullptr;
-    }
+    QQuickItem* markerButton(const QString& letter) const { return m_ui.markerButton(chart(), letter); }
     QQuickItem* buttonWithText(const QString& text) const {
-        for (QQuickItem* item : itemsNamed(window()->contentItem(), QString()))
-            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
-                return item;
-        return nullptr;
+        return testsupport::RunningApp::buttonWithText(window()->contentItem(), text);
     }
 
 private slots:
@@ -153,7 +117,8 @@ private slots:
         m_ui.enterAddress(line1, "10.253.0.1");
         QTRY_VERIFY_WITH_TIMEOUT(
             m->modemAOption()->ip() == "10.253.0.1" && m->lineDP(0) && m->lineDP(0)->size() > 100, 15000);
-        QQuickItem* show = buttonWithText("Show");
+        QQuickItem* show = nullptr;
+        QTRY_VERIFY((show = buttonWithText("Show")));
         tapInView(show);
         QTRY_VERIFY(m->references()->shown());
         QCOMPARE(m->references()->shown()->name, offered);

@@ -54,56 +54,11 @@ class TstHomeExtras : public QObject {
         return chart()->property(name).value<MeasureDisplay*>();
     }
     QString textOf(QQuickItem* item) const { return item ? item->property("text").toString() : QString(); }
-    QObject* dropDown() const { return window()->findChild<QObject*>("dropDown"); }
-    // The drop-down's entries live in the window's overlay, not under the menu.
-    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem* menuEntry(const char* name) const {
-        if (auto* entry = dropDown()->findChild<QQuickItem*>(name))
-            return entry;
-        return findItem(window()->contentItem(), QString::fromLatin1(name));
-    }
-
-    void tapAt(QQuickItem* item, double xFraction) {
-        QVERIFY(item && item->isVisible());
-        const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, at.toPoint());
-    }
-    QQuickItem* markerButton(const QString& letter) const {
-        for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
-            if (item->property("label").toString() == letter && item->property("backgroundColor").isValid())
-                return item;
-        return nullptr;
-    }
-    // Opens the menu and waits for its entries to stand one below the other.
-    void openMenu() {
-        m_ui.tap(window()->findChild<QQuickItem*>("menuButton"));
-        QTRY_VERIFY(dropDown()->property("opened").toBool());
-        QTRY_VERIFY(menuLaidOut());
-    }
-    bool menuLaidOut() const {
-        qreal bottom = -1;
-        for (const char* name : {"connectionBtn", "exportCsvBtn", "exportPngBtn", "reportBtn", "exitBtn"}) {
-            QQuickItem* entry = menuEntry(name);
-            if (!entry)
-                return false;
-            if (!entry->isVisible())
-                continue;
-            const qreal top = entry->mapToScene(QPointF(0, 0)).y();
-            if (top < bottom)
-                return false;
-            bottom = top + entry->height();
-        }
-        return true;
-    }
+    QObject* dropDown() const { return m_ui.dropDown(); }
+    QQuickItem* menuEntry(const char* name) const { return m_ui.menuEntry(name); }
+    void tapAt(QQuickItem* item, double xFraction) { m_ui.tapAt(item, xFraction); }
+    QQuickItem* markerButton(const QString& letter) const { return m_ui.markerButton(chart(), letter); }
+    void openMenu() { m_ui.openMenu(); }
     void closeMenu() {
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!dropDown()->property("visible").toBool());
@@ -455,9 +410,11 @@ private slots:
         QProcess pdftotext;
         pdftotext.start("pdftotext", {pdfPath, "-"});
         QVERIFY(pdftotext.waitForFinished(30000));
-        const QString report = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-        for (const QString& s : {QString("Spectrum report"), QString("127.0.0.1"), QString("modem 10.1.2.3, live"),
-                                 QString("modem 10.1.2.4, live"), QString("573–633 MHz"), QString("Channel levels")})
+        const QString report =
+            QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        for (const QString& s :
+             {QString("Spectrum report"), QString("127.0.0.1"), QString("modem 10.1.2.3, live"),
+              QString("modem 10.1.2.4, live"), QString("573–633 MHz"), QString("Channel levels")})
             QVERIFY2(report.contains(s), qPrintable(s + " missing in:\n" + report));
         // The server by its host alone.
         QVERIFY(!report.contains(sim.password()));

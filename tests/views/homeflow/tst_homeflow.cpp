@@ -41,12 +41,7 @@ class TstHomeFlow : public QObject {
         QCOMPARE(home()->objectName(),
                  m_ui.isPhone() ? QString("SpectrumAnalyzerHomeViewV") : QString("SpectrumAnalyzerHomeView"));
     }
-    QQuickItem* markerButton(const QString& letter) const {
-        for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
-            if (item->property("label").toString() == letter && item->property("backgroundColor").isValid())
-                return item;
-        return nullptr;
-    }
+    QQuickItem* markerButton(const QString& letter) const { return m_ui.markerButton(chart(), letter); }
     void choose(IconLabelCallout* control, double value) {
         m_ui.showPage(true);
         m_ui.tap(part(control->property("look").value<QObject*>(), "valueDisplay"));

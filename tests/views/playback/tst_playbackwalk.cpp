@@ -60,55 +60,17 @@ class TstPlaybackWalk : public QObject {
     PlaybackDriver* driver() const { return playback() ? playback()->findChild<PlaybackDriver*>() : nullptr; }
     RecordingPlayer* player() const { return playback() ? playback()->player() : nullptr; }
     ServerSettingCompV* form() const { return m_run.form(); }
-    QObject* dropDown() const { return m_window->findChild<QObject*>("dropDown"); }
-    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        return nullptr;
+    QObject* dropDown() const { return m_run.dropDown(); }
+    QQuickItem* menuEntry(const char* name) const { return m_run.menuEntry(name); }
+    QQuickItem* inView(const char* name) const {
+        return testsupport::RunningApp::findItem(stackTop(), QString::fromLatin1(name));
     }
-    QQuickItem* menuEntry(const char* name) const {
-        if (auto* entry = dropDown()->findChild<QQuickItem*>(name))
-            return entry;
-        return findItem(m_window->contentItem(), QString::fromLatin1(name));
-    }
-    QQuickItem* inView(const char* name) const { return findItem(stackTop(), QString::fromLatin1(name)); }
     // The action bar's navigation group holds the playback's close button.
-    QQuickItem* inWindow(const char* name) const { return findItem(m_window->contentItem(), name); }
+    QQuickItem* inWindow(const char* name) const { return m_run.item(QString::fromLatin1(name)); }
 
     void tap(QQuickItem* item) const { m_run.tap(item); }
-    void tapAt(QQuickItem* item, double xFraction) {
-        QVERIFY(item && item->isVisible());
-        const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
-    }
-    void openMenu() {
-        tap(m_window->findChild<QQuickItem*>("menuButton"));
-        QTRY_VERIFY(dropDown()->property("opened").toBool());
-        QTRY_VERIFY(menuLaidOut());
-    }
-    // The entries shown stand one below the other (the column places them once the screen's entries
-    // are known).
-    bool menuLaidOut() const {
-        qreal bottom = -1;
-        for (const char* name : {"connectionBtn", "openRecordingBtn", "presetsBtn", "exportCsvBtn",
-                                 "exportPngBtn", "reportBtn", "exitBtn"}) {
-            QQuickItem* entry = menuEntry(name);
-            if (!entry)
-                return false;
-            if (!entry->isVisible())
-                continue;
-            const qreal top = entry->mapToScene(QPointF(0, 0)).y();
-            if (top < bottom)
-                return false;
-            bottom = top + entry->height();
-        }
-        return true;
-    }
+    void tapAt(QQuickItem* item, double xFraction) { m_run.tapAt(item, xFraction); }
+    void openMenu() { m_run.openMenu(); }
     void start() {
         m_run.start(QSize(1024, 700));
         m_window = m_run.window();
@@ -126,12 +88,7 @@ class TstPlaybackWalk : public QObject {
         QTRY_VERIFY(!stack()->property("busy").toBool());
     }
     QQuickItem* chart() const { return driver()->chart(); }
-    QQuickItem* markerButton(const QString& letter) const {
-        for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
-            if (item->property("label").toString() == letter && item->property("size").isValid())
-                return item;
-        return nullptr;
-    }
+    QQuickItem* markerButton(const QString& letter) const { return m_run.markerButton(chart(), letter); }
     float shownLevel(int line) const {
         LineSeries* s = driver()->lineSeries(line);
         return s && s->dataProvider() && !s->dataProvider()->empty()

@@ -28,47 +28,10 @@ class TstPresetsView : public QObject {
     QQuickItem* stackTop() const { return m_run.stackTop(); }
     HomeViewHelper* home() const { return m_run.home(); }
     PresetsView* presets() const { return qobject_cast<PresetsView*>(stackTop()); }
-    QObject* dropDown() const { return m_window->findChild<QObject*>("dropDown"); }
-    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        return nullptr;
-    }
-    // A visible button of the window by its text (the dialogs' standard buttons).
     static QQuickItem* buttonWithText(QQuickItem* from, const QString& text) {
-        if (!from || !from->isVisible())
-            return nullptr;
-        if (from->inherits("QQuickAbstractButton") && from->property("text").toString() == text)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = buttonWithText(child, text))
-                return found;
-        return nullptr;
+        return testsupport::RunningApp::buttonWithText(from, text);
     }
-    QQuickItem* item(const QString& name) const { return findItem(m_window->contentItem(), name); }
-    // The menu's entries stand one below the other (the column places them once the screen's entries
-    // are known).
-    bool menuLaidOut() const {
-        qreal bottom = -1;
-        for (const char* name : {"connectionBtn", "openRecordingBtn", "presetsBtn", "exportCsvBtn",
-                                 "exportPngBtn", "reportBtn", "exitBtn"}) {
-            QQuickItem* entry = item(name);
-            if (!entry)
-                return false;
-            if (!entry->isVisible())
-                continue;
-            const qreal top = entry->mapToScene(QPointF(0, 0)).y();
-            if (top < bottom)
-                return false;
-            bottom = top + entry->height();
-        }
-        return true;
-    }
+    QQuickItem* item(const QString& name) const { return m_run.item(name); }
 
     void tap(QQuickItem* target) const { m_run.tap(target); }
     void typeInto(QQuickItem* field, const QString& text) {
@@ -93,9 +56,7 @@ class TstPresetsView : public QObject {
         QTRY_VERIFY(!stack()->property("busy").toBool());
     }
     void openPresets() {
-        tap(m_window->findChild<QQuickItem*>("menuButton"));
-        QTRY_VERIFY(dropDown()->property("opened").toBool());
-        QTRY_VERIFY(menuLaidOut());
+        m_run.openMenu();
         tap(item("presetsBtn"));
         QTRY_VERIFY(presets());
         QTRY_VERIFY(!stack()->property("busy").toBool());

@@ -143,17 +143,8 @@ class TstTextSize : public QObject {
         m_ui.showPage(settings);
         settle();
     }
-    void tapAt(QQuickItem* item, double xFraction) {
-        QVERIFY(item && item->isVisible());
-        const QPointF at = item->mapToScene(QPointF(item->width() * xFraction, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
-    }
-    QQuickItem* markerButton(const QString& letter) const {
-        for (QQuickItem* item : chart()->findChildren<QQuickItem*>())
-            if (item->property("label").toString() == letter && item->property("backgroundColor").isValid())
-                return item;
-        return nullptr;
-    }
+    void tapAt(QQuickItem* item, double xFraction) { m_ui.tapAt(item, xFraction); }
+    QQuickItem* markerButton(const QString& letter) const { return m_ui.markerButton(chart(), letter); }
     // Layouts and bindings catch up with a change of size or page.
     void settle() {
         QTest::qWait(150);

@@ -41,18 +41,7 @@ class TstWaterfallTouch : public QObject {
     }
 
     // Scrolls the settings column, as a finger would, until the item stands inside it.
-    static void scrollIntoView(QQuickItem* item) {
-        QQuickItem* flick = item->parentItem();
-        while (flick && !flick->inherits("QQuickFlickable"))
-            flick = flick->parentItem();
-        QVERIFY(flick);
-        const double centre = item->mapToItem(flick, QPointF(0, item->height() / 2)).y();
-        const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
-        const double to = flick->property("contentY").toDouble() + centre - flick->height() / 2;
-        flick->setProperty("contentY", std::clamp(to, 0.0, most));
-        const double now = item->mapToItem(flick, QPointF(0, item->height() / 2)).y();
-        QVERIFY2(now > 0 && now < flick->height(), qPrintable(QString::number(now)));
-    }
+    static void scrollIntoView(QQuickItem* item) { QVERIFY(testsupport::RunningApp::scrollIntoView(item)); }
 
     struct Reading {
         bool valid = false;

@@ -143,6 +143,10 @@ private slots:
         m->setHUnit(6);
         m->setVCenter(2);
         m->setVUnit(0.5);
+        // No poll tick while a case runs: a tick clears the status line ("H. Center: 597" checked
+        // below) and asks for a sweep, so on a loaded machine a case that outlasted one refresh
+        // period failed. The cases that poll call timeUp() themselves.
+        m->setRefreshTime(3600000);
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
