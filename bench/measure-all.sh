@@ -11,7 +11,7 @@
 # --out FILE        the Markdown written (default docs/measurements.md)
 # --raw DIR         where the raw output goes (default a new folder under ${TMPDIR:-/tmp}); kept
 # --quick           a trial: one repetition of everything, short benchmark rounds and a short soak
-#                   (its figures say so); the default run takes about half an hour here
+#                   (its figures say so); the default run took 26 minutes here at load 11-30
 # --scratch DIR     the scratch worktree of the baseline commit for bench/compare.sh (kept between
 #                   runs, so only the first run builds it)
 # --core N          the core the benchmarks are pinned to (default 2)
@@ -166,3 +166,6 @@ echo "== $(uptime)"
 mkdir -p "$(dirname "$out")"
 python3 "$here/bench/measure-report.py" "$raw" "$out"
 echo "== written: $out (raw output: $raw)"
+# Every figure is written whatever a step gave; a step that failed still fails the run.
+failed="$(sed -n 's/^step_\(.*\)_status\t\([1-9][0-9]*\)$/\1 (exit status \2)/p' "$facts" | paste -sd ' ')"
+[ -z "$failed" ] || { echo "measure-all.sh: steps that failed: $failed" >&2; exit 1; }

@@ -1,13 +1,16 @@
 // What recording costs, on sweeps as the simulated analyser makes them (two modems, the default window:
 // 10 segments of 120 bins, 1,200 points, measurement noise that differs from sweep to sweep).
 //
-//   recording/cycle/2x1200        the writer's work for one poll cycle of two lines: both sweeps
-//                                 encoded, deflated and written to the file (handed to the system);
-//                                 p50_ms, p95_ms, cpu_us_per_cycle
+//   recording/cycle/2x1200        the recording's work for one poll cycle of two lines: both sweeps
+//                                 kept apart as they arrived (a copy of each list), encoded, deflated
+//                                 and written to the file (handed to the system); p50_ms, p95_ms,
+//                                 cpu_us_per_cycle
 //   recording/fetch_decode/2x1200 for scale, in the same run: reading both lines' fetch replies, which
 //                                 every poll cycle does; ratio = writer / decode
 //   recording/hour/2x1200@1s      one hour of both lines at 1 s (7,200 sweeps): megabytes of file
 //   recording/sweep_body/1200, recording/deflate_frame/1200   the two parts of one sweep's cost
+//   recording/playback_seek/hour_max_hold   playback of an hour under one hold: a far seek (p50_ms),
+//                                 the open before it, the seek again and a step back (max ms)
 //
 // Against the whole poll cycle compare cpu_us_per_cycle with bench_idle_poll's cpu_ms_per_cycle
 // (polling two lines at 300 ms), run straight after on the same core: bash bench/recording/share.sh.
@@ -16,6 +19,7 @@
 #include "ModemCharacter.h"
 #include "Percentiles.h"
 #include "RecordingFormat.h"
+#include "RecordingPlayer.h"
 #include "RecordingWriter.h"
 #include "SpectrumSynthesizer.h"
 #include "business/PointListReader.h"
@@ -25,6 +29,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -45,7 +50,8 @@ const std::vector<RecordedSweep>& sweeps() {
                 s.line = line;
                 s.modem = modems[line];
                 s.profile = SpectrumAnalysisProfile(573, 633, 6, 120);
-                s.displayMode = QStringLiteral("live");
+                s.displayMode = QStringLiteral("max");
+                s.averaging = 16;
                 for (const auto& p : sim::SpectrumSynthesizer::sweep(character, profile, quint64(i)))
                     s.points.emplace_back(p.frequency, p.amplitude, sim::alertLevelText(p.alertLevel));
                 out.push_back(std::move(s));
@@ -53,6 +59,18 @@ const std::vector<RecordedSweep>& sweeps() {
         return out;
     }();
     return all;
+}
+
+// A sweep's facts without its points, arrived at `at`.
+RecordedSweep facts(const RecordedSweep& source, qint64 at) {
+    RecordedSweep s;
+    s.arrivalMs = at;
+    s.line = source.line;
+    s.modem = source.modem;
+    s.profile = source.profile;
+    s.displayMode = source.displayMode;
+    s.averaging = source.averaging;
+    return s;
 }
 
 double cpuSeconds() {
@@ -82,10 +100,12 @@ void cycle(benchmark::State& state) {
     for (auto _ : state) {
         times.start();
         for (int line = 0; line < 2; ++line) {
-            // The model's list as it stands, with the sweep's own facts beside it.
+            // The sweep as it arrived, with its own facts beside it. Kept apart with a copy of its
+            // list, as the fetch does when the line's trace is made in the sweep's list (averaging on):
+            // the dearer case.
             const RecordedSweep& source = all[k++ % all.size()];
-            RecordedSweep s{at, source.line, source.modem, source.profile, source.displayMode, {}};
-            if (writer.append(s, source.points) != RecordingWriter::Outcome::Written)
+            const auto arrived = std::make_shared<PointList>(source.points);
+            if (writer.append(facts(source, at), *arrived) != RecordingWriter::Outcome::Written)
                 state.SkipWithError("write failed");
         }
         times.stop(state);
@@ -125,8 +145,8 @@ void hour(benchmark::State& state) {
         for (int second = 0; second < 3600; ++second, at += 1000)
             for (int line = 0; line < 2; ++line) {
                 const RecordedSweep& source = all[std::size_t(second % kVariants) * 2 + std::size_t(line)];
-                RecordedSweep s{at + line * 7, line, source.modem, source.profile, source.displayMode, {}};
-                if (writer.append(s, source.points) != RecordingWriter::Outcome::Written) {
+                if (writer.append(facts(source, at + line * 7), source.points) !=
+                    RecordingWriter::Outcome::Written) {
                     state.SkipWithError("write failed or cap reached");
                     return;
                 }
@@ -136,6 +156,64 @@ void hour(benchmark::State& state) {
         // Uncompressed, the amplitudes and levels alone would take 1,200 x 5 bytes a sweep.
         state.counters["raw_megabytes"] = 7200.0 * 1200 * 5 / 1e6;
     }
+}
+
+// Playback of an hour of both lines under "Max hold" (one hold from the first sweep on): opening it
+// (every frame checked, the traces kept on the way made), a seek far into it, the same seek again,
+// and one step back from there.
+void playbackSeek(benchmark::State& state) {
+    const auto& all = sweeps();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("hold.ambrec");
+    {
+        RecordingWriter writer;
+        if (!writer.open(file, session())) {
+            state.SkipWithError("cannot create the recording");
+            return;
+        }
+        qint64 at = QDateTime::currentMSecsSinceEpoch();
+        for (int second = 0; second < 3600; ++second, at += 1000)
+            for (int line = 0; line < 2; ++line) {
+                RecordedSweep s = facts(all[std::size_t(second % kVariants) * 2 + std::size_t(line)], at);
+                s.averaging = 0;
+                s.holdRestarted = second == 0;
+                if (writer.append(s, all[std::size_t(second % kVariants) * 2 + std::size_t(line)].points) !=
+                    RecordingWriter::Outcome::Written) {
+                    state.SkipWithError("write failed");
+                    return;
+                }
+            }
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    Percentiles cold;
+    double opening = 0, kept = 0, back = 0;
+    for (auto _ : state) {
+        RecordingPlayer player;
+        const auto opened = Clock::now();
+        if (!player.open(file)) {
+            state.SkipWithError("cannot open the recording");
+            return;
+        }
+        opening = std::max(opening, ms(opened));
+        const double place = 0.9 * player.durationMs();
+        cold.start();
+        player.seek(place);
+        cold.stop(state);
+        player.seek(0);
+        auto t = Clock::now();
+        player.seek(place);
+        kept = std::max(kept, ms(t));
+        t = Clock::now();
+        player.stepBack();
+        back = std::max(back, ms(t));
+    }
+    cold.report(state);
+    state.counters["open_max_ms"] = opening;
+    state.counters["kept_seek_max_ms"] = kept;
+    state.counters["step_back_max_ms"] = back;
 }
 
 // Where a sweep's time goes: making its body, then deflating it into a frame.
@@ -166,6 +244,7 @@ void deflateFrame(benchmark::State& state) {
 BENCHMARK(cycle)->Name("recording/cycle/2x1200")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(fetchDecode)->Name("recording/fetch_decode/2x1200")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(hour)->Name("recording/hour/2x1200@1s")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(playbackSeek)->Name("recording/playback_seek/hour_max_hold")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sweepBody)->Name("recording/sweep_body/1200")->Unit(benchmark::kMicrosecond);
 BENCHMARK(deflateFrame)->Name("recording/deflate_frame/1200")->Unit(benchmark::kMicrosecond);
 

@@ -219,6 +219,12 @@ protected:
 // decline. What a sink offers (copied into the reader, so a handle to the caller's storage):
 //   void reserve(std::size_t n);  // at most n objects follow
 //   void object(ListNumber first, ListNumber second, const QString& text);  // a null text: none
+// and, for runs of objects of one layout (both numbers doubles, the text a reference), taken a block
+// at a time rather than one by one:
+//   using Label = ...;                         // what a text becomes in the sink, copied per object
+//   Label label(const QString& text);          // made once per text and run
+//   static Item make(double first, double second, Label label);  // Item: whatever the sink keeps
+//   template <class Make> void append(std::size_t n, const Make& make);  // make(0) .. make(n - 1)
 template <class Sink> class TypedListReader : public detail::ListReaderBase {
 public:
     // The sink is kept by value: a small handle (a reference to where the objects go), so that the
@@ -327,27 +333,56 @@ TypedListReader<Sink>::quickRun(quint32 remaining, Sink& sink) {
                       k2 = 2 + std::size_t(l.keyAt[2]);
     const uchar b0 = l.keyByte[0], b1 = l.keyByte[1], b2 = l.keyByte[2];
     const quint32 strings = quint32(strings_.size());
-    // One-byte references reach 64 strings; their texts, looked up once per run.
+    // One-byte references reach 64 strings; their labels, made once per run.
     if (texts_.size() < strings_.size())
         texts_.resize(strings_.size());
-    const QString* labels[64] = {};
+    // The object's first two bytes, and the text's marker with the reference's form bit, as read
+    // in pairs: the bytes in memory order, whatever the machine's.
+    const auto pair = [](const uchar* at) {
+        quint16 v;
+        std::memcpy(&v, at, sizeof v);
+        return quint32(qFromLittleEndian(v));
+    };
+    const quint32 head = quint32(M3Object) | quint32(header) << 8;
+    const quint32 textMask = 0xff | quint32(U29OneByteStringReference) << 8;
+    typename Sink::Label labels[64];
+    quint64 labelled = 0;
+    // Blocks of objects: the bytes checked to hold the whole block, so no object needs its own
+    // bound check, and the block's places taken at once, so no object is appended alone.
+    constexpr std::size_t Block = 64;
     quint32 n = 0;
-    while (n < remaining && quint64(end_ - p) >= step) {
-        if (p[0] != M3Object || p[1] != header || p[fAt] != M3Double || p[aAt] != M3Double ||
-            p[tAt] != M3String)
+    while (n < remaining) {
+        const std::size_t block = std::min({std::size_t(remaining - n), std::size_t(end_ - p) / step, Block});
+        if (block == 0)
             break;
-        const uchar r = p[tAt + 1];
-        if ((r & U29OneByteStringReference) != 0 || quint32(r >> 1) >= strings)
+        const uchar* const first = p;
+        std::size_t k = 0;
+        for (; k < block; ++k, p += step) {
+            const uchar r = p[tAt + 1];
+            // One branch for the markers and the reference's form (pairs of bytes read at once); the
+            // shape's bytes are those of the first object of the run.
+            if (((pair(p) ^ head) | (p[fAt] ^ M3Double) | (p[aAt] ^ M3Double) |
+                 ((pair(p + tAt) & textMask) ^ M3String)) != 0)
+                break;
+            if (dynamic && (p[k0] != b0 || p[k1] != b1 || p[k2] != b2 || p[step - 1] != Amf3EmptyString))
+                break;
+            // A reference is checked against the table when its label is made: the labels made
+            // are those of entries of the table.
+            const unsigned index = r >> 1;
+            if (!(labelled & (quint64(1) << index))) [[unlikely]] {
+                if (index >= strings)
+                    break;
+                labels[index] = sink.label(text(index));
+                labelled |= quint64(1) << index;
+            }
+        }
+        sink.append(k, [&](std::size_t i) {
+            const uchar* const q = first + i * step;
+            return Sink::make(wireDouble(q + fAt + 1), wireDouble(q + aAt + 1), labels[q[tAt + 1] >> 1]);
+        });
+        n += quint32(k);
+        if (k < block)
             break;
-        if (dynamic && (p[k0] != b0 || p[k1] != b1 || p[k2] != b2 || p[step - 1] != Amf3EmptyString))
-            break;
-        const QString*& label = labels[r >> 1];
-        if (!label) [[unlikely]]
-            label = &text(r >> 1);
-        sink.object(ListNumber{wireDouble(p + fAt + 1), true}, ListNumber{wireDouble(p + aAt + 1), true},
-                    *label);
-        p += step;
-        ++n;
     }
     p_ = p;
     objects_ += n;

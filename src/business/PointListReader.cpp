@@ -5,6 +5,7 @@
 #include "amf/TypedListReader.h"
 #include "amf/Value.h"
 
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -50,6 +51,25 @@ private:
     AlertLevel m_levels[Ways];
 };
 
+// The points `make(0)` to `make(n - 1)` as a range that a vector takes at once: it makes each one in
+// its place, none default-made first.
+template <class Make> struct Made {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = FrequencyLineChartPointVO;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const FrequencyLineChartPointVO*;
+    using reference = FrequencyLineChartPointVO;
+    const Make* make;
+    std::size_t i;
+    FrequencyLineChartPointVO operator*() const { return (*make)(i); }
+    Made& operator++() {
+        ++i;
+        return *this;
+    }
+    Made operator++(int) { return Made{make, i++}; }
+    bool operator==(const Made& other) const { return i == other.i; }
+};
+
 // Where the list reader puts each object: a point, unless it has no numeric frequency; an amplitude
 // that is no number stays missing.
 struct PointSink {
@@ -61,6 +81,17 @@ struct PointSink {
         if (frequency.isNumber)
             out.emplace_back(frequency.value, amplitude.isNumber ? amplitude.value : missing,
                              levels(alertLevel));
+    }
+    // Runs of points: both numbers are doubles there, so every object is a point.
+    using Label = AlertLevel;
+    Label label(const QString& text) { return levels(text); }
+    using Item = FrequencyLineChartPointVO;
+    static Q_ALWAYS_INLINE Item make(double frequency, double amplitude, Label level) {
+        return Item(frequency, amplitude, level);
+    }
+    // Each point made in its place, none default-made first.
+    template <class Make> Q_ALWAYS_INLINE void append(std::size_t n, const Make& make) {
+        out.insert(out.end(), Made<Make>{&make, 0}, Made<Make>{&make, n});
     }
 };
 

@@ -30,7 +30,10 @@ void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
     session().fetchSucceeded();
     if (!lineStillRuns(thisLine()))
         return;
-    if (!thisLine()->isHold())
-        storeTrace(lineIdx, points, madeApart(reply, lineIdx));
+    if (!thisLine()->isHold()) {
+        const Apart apart = madeApart(reply, lineIdx);
+        keepArrived(reply, points, !apart.held && !apart.averaged.points);
+        storeTrace(lineIdx, points, apart);
+    }
     raiseFetchEvent(true, lineIdx);
 }

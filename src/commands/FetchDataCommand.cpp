@@ -43,6 +43,9 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
     prepared.snapshots[lineIdx == 1 ? 1 : 0] = session().snapshot(lineIdx, mode);
     if (both)
         prepared.snapshots[1] = session().snapshot(1, mode);
+    // A line without a snapshot makes its trace in the sweep's own list, on the interface thread.
+    prepared.keepArrived = FetchSuccessEvent::arrivedWanted() &&
+                           (!prepared.snapshots[lineIdx == 1 ? 1 : 0] || (both && !prepared.snapshots[1]));
     for (int line = 0; line < 2; ++line)
         if (prepared.snapshots[line])
             prepared.mapped[line] = appModel->tracePreparation().prepare(line);
@@ -52,6 +55,8 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
             return {};
         FetchedSweep fetched = prepared;
         fetched.sweep = std::move(sweep);
+        if (fetched.keepArrived)
+            fetched.arrived = std::make_shared<PointList>(*fetched.sweep);
         for (int line = 0; line < 2; ++line) {
             const auto& snapshot = fetched.snapshots[line];
             if (!snapshot)
@@ -92,10 +97,25 @@ FetchDataCommand::Apart FetchDataCommand::madeApart(const RemoteResult& reply, i
     return apart;
 }
 
+void FetchDataCommand::keepArrived(const RemoteResult& reply, const SharedPointList& points, bool takenHere) {
+    m_arrived = nullptr;
+    if (!FetchSuccessEvent::arrivedWanted() || !points)
+        return;
+    if (const auto* fetched = std::any_cast<FetchedSweep>(&reply.read); fetched && fetched->arrived)
+        m_arrived = fetched->arrived;
+    else // a trace made apart leaves the sweep's list as it came
+        m_arrived = takenHere ? std::make_shared<PointList>(*points) : points;
+}
+
 void FetchDataCommand::raiseFetchEvent(bool success, qint32 line) {
-    if (success)
-        cEventDispatcher().dispatchEvent(std::make_shared<FetchSuccessEvent>(ip, line));
-    else
+    if (success) {
+        auto event = std::make_shared<FetchSuccessEvent>(ip, line);
+        event->arrived = m_arrived;
+        event->averaging = appModel->averageSweeps();
+        event->averageFilled = appModel->averageFilled(line);
+        event->holdRestarted = m_holdRestarted[line == 1 ? 1 : 0];
+        cEventDispatcher().dispatchEvent(event);
+    } else
         cEventDispatcher().dispatchEvent(std::make_shared<FetchFailEvent>(ip, line));
 }
 
@@ -104,6 +124,7 @@ bool FetchDataCommand::raisedInCurrentRun() const {
 }
 
 void FetchDataCommand::storeTrace(int line, SharedPointList fresh, const Apart& apart) {
+    m_holdRestarted[line == 1 ? 1 : 0] = session().line(line).takeLive;
     if (apart.held) {
         appModel->setLineDP(line, session().takeHeldApart(line, apart.held, apart.averaged));
         return;
@@ -171,6 +192,7 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         SharedPointList forB = serveB && !apartB.held && !apartB.averaged.points
                                    ? std::make_shared<PointList>(*points)
                                    : nullptr;
+        keepArrived(reply, points, !lineA->isHold() && !apartA.held && !apartA.averaged.points);
         if (!lineA->isHold())
             storeTrace(0, points, apartA);
         if (serveB) {
@@ -178,7 +200,9 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
             raiseFetchEvent(true, 1);
         }
     } else if (!thisLine()->isHold()) {
-        storeTrace(lineIdx, points, madeApart(reply, lineIdx));
+        const Apart apart = madeApart(reply, lineIdx);
+        keepArrived(reply, points, !apart.held && !apart.averaged.points);
+        storeTrace(lineIdx, points, apart);
     }
     raiseFetchEvent(true, lineIdx);
 }

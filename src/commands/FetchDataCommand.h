@@ -31,6 +31,10 @@ public:
         std::array<std::optional<MonitoringSession::SweepSnapshot>, 2> snapshots;
         std::array<SharedPointList, 2> held;
         std::array<MonitoringSession::Averaged, 2> averaged;
+        // While recording: the sweep as it came, copied here when a line will make its trace on the
+        // interface thread (which changes the sweep in place).
+        bool keepArrived = false;
+        SharedPointList arrived;
         // The chart's work on each held trace, done there too (see TraceWork).
         std::array<std::shared_ptr<TraceWork>, 2> mapped;
     };
@@ -59,8 +63,14 @@ protected:
     // after a start or profile update).
     void storeTrace(int line, SharedPointList fresh, const Apart& apart);
 
+    // While recording, keeps the sweep as it came for the success events, before any line's trace is
+    // made of it (`takenHere`: a line makes its trace in the reply's own list).
+    void keepArrived(const RemoteResult& reply, const SharedPointList& points, bool takenHere);
+
 private:
     quint64 m_epoch = 0;
+    SharedPointList m_arrived;
+    std::array<bool, 2> m_holdRestarted{};
     // Counted among the fetches on the wire until this command ends.
     bool m_sent = false;
 };

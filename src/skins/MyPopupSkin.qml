@@ -38,7 +38,7 @@ Item {
             anchors.bottomMargin: -4
             visible: skin.dropShadowVisible
             radius: skin.cornerRadius
-            color: "black"
+            color: "black" // a shadow: the same in every look
             opacity: 0.28
         }
 

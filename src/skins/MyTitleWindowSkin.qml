@@ -68,7 +68,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: index - 5
                 radius: cornerRadius + 5 - index
-                color: "black"
+                color: "black" // a shadow: the same in every look
                 opacity: 0.3
             }
         }
@@ -103,7 +103,7 @@ Item {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: "#b4b4b4"
+            color: Theme.dialogRule
         }
 
         Item {
@@ -172,7 +172,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 1
-            color: "#c8c8c8"
+            color: Theme.dialogBarRule
         }
 
         Row {
@@ -199,7 +199,7 @@ Item {
         State {
             name: "inactive"
             PropertyChanges { target: shadow; opacity: 0.22; distance: 7 }
-            PropertyChanges { target: titleBar; topColor: "#eaeaea"; bottomColor: "#cecece" }
+            PropertyChanges { target: titleBar; topColor: Theme.dialogInactive; bottomColor: Theme.dialogTitleInactive }
         },
         State {
             name: "disabled"

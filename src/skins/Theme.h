@@ -63,6 +63,36 @@ class Theme : public QObject {
     Q_PROPERTY(QColor dialogTitleText READ dialogTitleText NOTIFY themeChanged FINAL)
     Q_PROPERTY(QColor dialogBar READ dialogBar NOTIFY themeChanged FINAL)
     Q_PROPERTY(QColor dialogBorder READ dialogBorder NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor reference READ reference NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor toggleBg READ toggleBg NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor chartTitleTop READ chartTitleTop NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor chartTitleBottom READ chartTitleBottom NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor statusText READ statusText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor captionText READ captionText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor deltaBox READ deltaBox NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor banner READ banner NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor bannerBorder READ bannerBorder NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor bannerText READ bannerText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor legendBox READ legendBox NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor channelEdge READ channelEdge NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor limitOutline READ limitOutline NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor passBg READ passBg NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor failBg READ failBg NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor verdictText READ verdictText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor markerAButton READ markerAButton NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor markerBButton READ markerBButton NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor fitButton READ fitButton NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor buttonText READ buttonText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor imageText READ imageText NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor imageTextOutline READ imageTextOutline NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor toggleTop READ toggleTop NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor toggleBottom READ toggleBottom NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor toggleBorder READ toggleBorder NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor toggleSelectedBorder READ toggleSelectedBorder NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogRule READ dialogRule NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogBarRule READ dialogBarRule NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogInactive READ dialogInactive NOTIFY themeChanged FINAL)
+    Q_PROPERTY(QColor dialogTitleInactive READ dialogTitleInactive NOTIFY themeChanged FINAL)
     Q_PROPERTY(double dialogBorderOpacity READ dialogBorderOpacity NOTIFY themeChanged FINAL)
     Q_PROPERTY(double markerOpacity READ markerOpacity NOTIFY themeChanged FINAL)
     Q_PROPERTY(double highlightOpacity READ highlightOpacity NOTIFY themeChanged FINAL)
@@ -127,6 +157,38 @@ public:
     QColor dialogTitleText() const { return colour(QStringLiteral("dialogTitleText")); }
     QColor dialogBar() const { return colour(QStringLiteral("dialogBar")); }
     QColor dialogBorder() const { return colour(QStringLiteral("dialogBorder")); }
+    QColor reference() const { return colour(QStringLiteral("reference")); }
+    QColor toggleBg() const { return colour(QStringLiteral("toggleBg")); }
+    QColor chartTitleTop() const { return colour(QStringLiteral("chartTitleTop")); }
+    QColor chartTitleBottom() const { return colour(QStringLiteral("chartTitleBottom")); }
+    QColor statusText() const { return colour(QStringLiteral("statusText")); }
+    QColor captionText() const { return colour(QStringLiteral("captionText")); }
+    QColor deltaBox() const { return colour(QStringLiteral("deltaBox")); }
+    QColor banner() const { return colour(QStringLiteral("banner")); }
+    QColor bannerBorder() const { return colour(QStringLiteral("bannerBorder")); }
+    QColor bannerText() const { return colour(QStringLiteral("bannerText")); }
+    QColor legendBox() const { return colour(QStringLiteral("legendBox")); }
+    QColor channelEdge() const { return colour(QStringLiteral("channelEdge")); }
+    QColor limitOutline() const { return colour(QStringLiteral("limitOutline")); }
+    QColor passBg() const { return colour(QStringLiteral("passBg")); }
+    QColor failBg() const { return colour(QStringLiteral("failBg")); }
+    QColor verdictText() const { return colour(QStringLiteral("verdictText")); }
+    QColor markerAButton() const { return colour(QStringLiteral("markerAButton")); }
+    QColor markerBButton() const { return colour(QStringLiteral("markerBButton")); }
+    QColor fitButton() const { return colour(QStringLiteral("fitButton")); }
+    QColor buttonText() const { return colour(QStringLiteral("buttonText")); }
+    QColor imageText() const { return colour(QStringLiteral("imageText")); }
+    QColor imageTextOutline() const { return colour(QStringLiteral("imageTextOutline")); }
+    QColor toggleTop() const { return colour(QStringLiteral("toggleTop")); }
+    QColor toggleBottom() const { return colour(QStringLiteral("toggleBottom")); }
+    QColor toggleBorder() const { return colour(QStringLiteral("toggleBorder")); }
+    QColor toggleSelectedBorder() const { return colour(QStringLiteral("toggleSelectedBorder")); }
+    QColor dialogRule() const { return colour(QStringLiteral("dialogRule")); }
+    QColor dialogBarRule() const { return colour(QStringLiteral("dialogBarRule")); }
+    QColor dialogInactive() const { return colour(QStringLiteral("dialogInactive")); }
+    QColor dialogTitleInactive() const { return colour(QStringLiteral("dialogTitleInactive")); }
+    // The colour buttons take their face as an RGB number.
+    Q_INVOKABLE int rgbOf(const QColor& colour) const { return int(colour.rgb() & 0xFFFFFFu); }
     double dialogBorderOpacity() const { return m_palette->opacity(QStringLiteral("dialogBorder")); }
     double markerOpacity() const { return m_palette->opacity(QStringLiteral("markerA")); }
     double highlightOpacity() const { return m_palette->opacity(QStringLiteral("highlight")); }

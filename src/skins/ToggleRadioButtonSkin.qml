@@ -34,8 +34,8 @@ Item {
         gradient: Gradient {
             id: faceGradient
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.tint("#ffffff", skin.chromeColor) }
-            GradientStop { id: secondStop; position: 1; color: Qt.tint("#e4e8ed", skin.chromeColor) }
+            GradientStop { position: 0; color: Qt.tint(Theme.toggleTop, skin.chromeColor) }
+            GradientStop { id: secondStop; position: 1; color: Qt.tint(Theme.toggleBottom, skin.chromeColor) }
         }
     }
 
@@ -44,7 +44,7 @@ Item {
         anchors.fill: parent
         radius: skin.cornerRadius
         color: "transparent"
-        border.color: Qt.tint("#8a97a6", skin.chromeColor)
+        border.color: Qt.tint(Theme.toggleBorder, skin.chromeColor)
         border.width: 1
     }
 
@@ -73,10 +73,10 @@ Item {
         State { name: "disabled" },
         State {
             name: "upAndSelected"
-            PropertyChanges { target: outlineRect; border.color: "#ff9900"; border.width: 3 }
+            PropertyChanges { target: outlineRect; border.color: Theme.toggleSelectedBorder; border.width: 3 }
             PropertyChanges { target: label; color: Theme.toggleSelectedText }
             PropertyChanges { target: faceGradient; orientation: Gradient.Vertical }
-            PropertyChanges { target: secondStop; color: "#f4f2f5"; position: 0.7 }
+            PropertyChanges { target: secondStop; color: Theme.toggleBg; position: 0.7 }
         },
         State { name: "overAndSelected"; extend: "upAndSelected" },
         State { name: "downAndSelected"; extend: "upAndSelected" },

@@ -54,6 +54,30 @@ QList<ThemePalette::Check> textChecks() {
         {"barText", "bar", t},
         {"dialogText", "dialog", t},
         {"dialogTitleText", "dialogTitle", t},
+        // The chart's status line and line addresses on its title bar (measured on the bar's darker
+        // end), the read-outs' marker letters, the units and captions, the boxes over the plot.
+        {"statusText", "chartTitleBottom", t},
+        {"lineAText", "chartTitleBottom", t},
+        {"lineBText", "chartTitleBottom", t},
+        {"markerAText", "chartPanel", t},
+        {"markerBText", "chartPanel", t},
+        {"captionText", "chartPanel", t},
+        {"captionText", "plot", t},
+        {"captionText", "deltaBox", t},
+        {"readoutText", "deltaBox", t},
+        {"markerBText", "deltaBox", t},
+        {"lineAText", "deltaBox", t},
+        {"lineBText", "deltaBox", t},
+        {"bannerText", "banner", t},
+        {"readoutText", "legendBox", t},
+        {"chartText", "legendBox", t},
+        {"chartText", "plot", t},
+        {"verdictText", "passBg", t},
+        {"verdictText", "failBg", t},
+        {"buttonText", "markerAButton", t},
+        {"buttonText", "markerBButton", t},
+        {"buttonText", "fitButton", t},
+        {"imageText", "imageTextOutline", t},
     };
 }
 
@@ -64,6 +88,11 @@ QList<ThemePalette::Check> graphicChecks() {
             {"reference", "plot", g},
             {"markerA", "plot", g},
             {"markerB", "plot", g}};
+}
+
+// The translucent boxes that lie over the plot rather than the window.
+QHash<QString, QString> boxesOverThePlot() {
+    return {{"banner", "plot"}, {"legendBox", "plot"}, {"deltaBox", "plot"}};
 }
 
 ThemePalette makeClassic() {
@@ -95,8 +124,10 @@ ThemePalette makeClassic() {
         {"chartText", {QColor("#3b4046")}},
         {"readoutText", {QColor("#1d2125")}},
         {"lineAText", {QColor("#0000ff")}},
-        // Line B's values as text: its trace's teal is 3.2:1 on the chart's panel, too light for text.
-        {"lineBText", {QColor("#00736f")}},
+        // Line B's values as text: its trace's teal is 3.2:1 on the chart's panel, too light for text
+        // (this shade is dark enough for 4.5:1 on the chart's title bar too, where the phone names its
+        // modem).
+        {"lineBText", {QColor("#00706c")}},
         {"markerAText", {QColor("#c2185b"), 0.9}},
         {"markerBText", {QColor("#6a1b9a"), 0.9}},
         {"pressed", {QColor("#2c3a4d")}},
@@ -122,15 +153,47 @@ ThemePalette makeClassic() {
         // The standard traces as they are drawn.
         {"lineA", {QColor("#0000ff"), 1}},
         {"lineB", {QColor("#009592"), 0.64}},
-        {"reference", {QColor("#424242")}},
+        {"reference", {QColor("#212121")}},
         {"markerA", {QColor("#c2185b"), 0.9}},
         {"markerB", {QColor("#6a1b9a"), 0.9}},
         {"highlight", {QColor("#ff8c00"), 0.85}},
+        // The chart's own texts and boxes, as the standard look draws them.
+        {"chartTitleTop", {QColor("#f7f8fa")}},
+        {"chartTitleBottom", {QColor("#dfe3e8")}},
+        {"statusText", {QColor("#2c333a")}},
+        {"captionText", {QColor("#5a6570")}},
+        {"deltaBox", {QColor("#ffffff")}},
+        {"banner", {QColor("#f2fff4e5")}},
+        {"bannerBorder", {QColor("#e69500")}},
+        {"bannerText", {QColor("#6b3f00")}},
+        {"legendBox", {QColor("#f2ffffff")}},
+        {"channelEdge", {QColor("#7a8591")}},
+        {"limitOutline", {QColor("#d50000")}},
+        {"passBg", {QColor("#2e7d32")}},
+        {"failBg", {QColor("#c62828")}},
+        {"verdictText", {QColor("#ffffff")}},
+        {"markerAButton", {QColor("#f8bbd0")}},
+        {"markerBButton", {QColor("#d1c4e9")}},
+        {"fitButton", {QColor("#e0e4e8")}},
+        {"buttonText", {QColor("#1d2125")}},
+        // Over the waterfall, whose colour scale is the same in every look: outlined light text.
+        {"imageText", {QColor("#ffffff")}},
+        {"imageTextOutline", {QColor("#202020")}},
+        {"toggleTop", {QColor("#ffffff")}},
+        {"toggleBottom", {QColor("#e4e8ed")}},
+        {"toggleBorder", {QColor("#8a97a6")}},
+        {"toggleSelectedBorder", {QColor("#ff9900")}},
+        {"dialogRule", {QColor("#b4b4b4")}},
+        {"dialogBarRule", {QColor("#c8c8c8")}},
+        {"dialogInactive", {QColor("#eaeaea")}},
+        {"dialogTitleInactive", {QColor("#cecece")}},
     };
+    p.backdrops = boxesOverThePlot();
     p.checks = textChecks();
     p.checks.removeIf(
         [](const ThemePalette::Check& c) { return c.foreground == QLatin1String("toggleSelectedText"); });
     p.reported = graphicChecks();
+    p.reported.append({"limitOutline", "plot", Kind::Graphic});
     p.reported.append({"toggleSelectedText", "toggleBg", Kind::Text});
     return p;
 }
@@ -190,8 +253,39 @@ ThemePalette makeDaylight() {
         {"markerA", {QColor("#009988")}},
         {"markerB", {QColor("#009988")}},
         {"highlight", {QColor("#cc3300"), 0.85}},
+        {"chartTitleTop", {QColor("#ffffff")}},
+        {"chartTitleBottom", {QColor("#f2f4f7")}},
+        {"statusText", {QColor("#000000")}},
+        {"captionText", {QColor("#3d3d3d")}},
+        {"deltaBox", {QColor("#ffffff")}},
+        {"banner", {QColor("#fff4e5")}},
+        {"bannerBorder", {QColor("#8a4b00")}},
+        {"bannerText", {QColor("#000000")}},
+        {"legendBox", {QColor("#ffffff")}},
+        {"channelEdge", {QColor("#595959")}},
+        {"limitOutline", {QColor("#b00000")}},
+        {"passBg", {QColor("#1b5e20")}},
+        {"failBg", {QColor("#b00000")}},
+        {"verdictText", {QColor("#ffffff")}},
+        // Both markers share the teal: so do their buttons, told apart by their letters.
+        {"markerAButton", {QColor("#b2dfdb")}},
+        {"markerBButton", {QColor("#b2dfdb")}},
+        {"fitButton", {QColor("#e3e8ee")}},
+        {"buttonText", {QColor("#000000")}},
+        {"imageText", {QColor("#ffffff")}},
+        {"imageTextOutline", {QColor("#202020")}},
+        {"toggleTop", {QColor("#ffffff")}},
+        {"toggleBottom", {QColor("#f2f4f7")}},
+        {"toggleBorder", {QColor("#1a1a1a")}},
+        {"toggleSelectedBorder", {QColor("#8a4b00")}},
+        {"dialogRule", {QColor("#1a1a1a")}},
+        {"dialogBarRule", {QColor("#1a1a1a")}},
+        {"dialogInactive", {QColor("#f2f4f7")}},
+        {"dialogTitleInactive", {QColor("#e3e8ee")}},
     };
+    p.backdrops = boxesOverThePlot();
     p.checks = textChecks() + graphicChecks();
+    p.checks.append({"limitOutline", "plot", Kind::Graphic});
     p.apart = {"lineA", "lineB", "reference", "markerA"};
     return p;
 }
@@ -202,7 +296,7 @@ QColor ThemePalette::shownBackground(const QString& role) const {
     const Role r = roles.value(role);
     if (r.colour.alpha() == 255 && r.opacity >= 1)
         return r.colour;
-    return ColourMetrics::over(r.colour, r.opacity, colour(QStringLiteral("window")));
+    return ColourMetrics::over(r.colour, r.opacity, colour(backdrops.value(role, QStringLiteral("window"))));
 }
 
 QColor ThemePalette::shown(const QString& foreground, const QString& background) const {

@@ -35,10 +35,12 @@ struct ThemePalette {
     // Roles that must stay apart for protanopia and deuteranopia; empty where the look does not
     // promise it.
     QStringList apart;
+    // What a translucent background lies on, by role: the window unless named here.
+    QHash<QString, QString> backdrops;
 
     QColor colour(const QString& role) const { return roles.value(role).colour; }
     double opacity(const QString& role) const { return roles.value(role, Role{QColor(), 1}).opacity; }
-    // A background as it shows: a translucent one over the window.
+    // A background as it shows: a translucent one over its backdrop.
     QColor shownBackground(const QString& role) const;
     // A foreground as it shows over a background: its opacity and alpha blended in.
     QColor shown(const QString& foreground, const QString& background) const;

@@ -31,7 +31,7 @@ PlaybackViewBase {
             contentItem: Text {
                 text: closeButton.text
                 font: closeButton.font
-                color: "white"
+                color: Theme.barText
                 verticalAlignment: Text.AlignVCenter
             }
         }

@@ -30,7 +30,7 @@ PresetsViewBase {
             contentItem: Text {
                 text: closeButton.text
                 font: closeButton.font
-                color: "white"
+                color: Theme.barText
                 verticalAlignment: Text.AlignVCenter
             }
         }

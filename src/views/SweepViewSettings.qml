@@ -23,7 +23,7 @@ ColumnLayout {
         contentItem: Text {
             text: box.displayText
             font: box.font
-            color: "#e8eef5"
+            color: Theme.text
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             leftPadding: 8
@@ -31,15 +31,15 @@ ColumnLayout {
         }
         background: Rectangle {
             radius: 6
-            color: box.down ? "#2c3a4d" : "#243041"
+            color: box.down ? Theme.pressed : Theme.field
             border.width: 1
-            border.color: box.popup.visible ? "#4fc3f7" : "#3a4a5e"
+            border.color: box.popup.visible ? Theme.focus : Theme.border
         }
     }
     component Caption: Label {
         Layout.fillWidth: true
         font.pixelSize: Math.round(16 * Theme.textScale)
-        color: "#e8eef5"
+        color: Theme.text
         elide: Text.ElideRight
     }
 
@@ -76,7 +76,7 @@ ColumnLayout {
             leftPadding: waterfallSwitch.indicator.width + waterfallSwitch.spacing
             text: waterfallSwitch.text
             font: waterfallSwitch.font
-            color: "#e8eef5"
+            color: Theme.text
             verticalAlignment: Text.AlignVCenter
         }
         checked: SpectrumModel.showWaterfall

@@ -22,7 +22,7 @@ ChannelLevelOverlayBase {
             Rectangle {
                 anchors.fill: parent
                 color: "transparent"
-                border.color: "#d50000"
+                border.color: Theme.limitOutline
                 border.width: 2
                 visible: parent.modelData.outlined
             }
@@ -34,13 +34,13 @@ ChannelLevelOverlayBase {
                 Text {
                     visible: text.length > 0
                     text: band.modelData.levelA
-                    color: "#0000ff"
+                    color: Theme.lineAText
                     font.pixelSize: Math.round(root.fontSize * Theme.textScale) // qmllint disable unqualified
                 }
                 Text {
                     visible: text.length > 0
                     text: band.modelData.levelB
-                    color: "#007a78"
+                    color: Theme.lineBText
                     font.pixelSize: Math.round(root.fontSize * Theme.textScale) // qmllint disable unqualified
                 }
             }

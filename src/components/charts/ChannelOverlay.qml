@@ -31,7 +31,7 @@ ChannelOverlayBase {
             Rectangle {
                 width: 1
                 height: parent.height
-                color: "#7a8591"
+                color: Theme.channelEdge
                 opacity: 0.5
                 visible: parent.modelData.startsAtEdge
             }
@@ -43,12 +43,13 @@ ChannelOverlayBase {
         id: legendBox
         objectName: "channelLegend"
         x: 6
-        y: 38
+        // Below the marker lines' letters, as they grow with the text.
+        y: Math.round(38 * Theme.textScale)
         width: legendColumn.implicitWidth + 12
         height: legendColumn.implicitHeight + 8
         radius: 4
-        color: "#f2ffffff"
-        border.color: "#b9c0c8"
+        color: Theme.legendBox
+        border.color: Theme.plotBorder
         Accessible.role: Accessible.StaticText
         Accessible.name: qsTr("Channel levels: red alert, yellow warning, green OK, grey no level; each channel shows the worst level of the lines that are on")
 
@@ -70,12 +71,12 @@ ChannelOverlayBase {
                             height: 12
                             radius: 2
                             color: parent.modelData.color
-                            border.color: "#7a8591"
+                            border.color: Theme.channelEdge
                         }
                         Text {
                             text: parent.modelData.label
                             font.pixelSize: Math.round(12 * Theme.textScale)
-                            color: "#1d2125"
+                            color: Theme.readoutText
                         }
                     }
                 }
@@ -83,7 +84,7 @@ ChannelOverlayBase {
             Text {
                 text: qsTr("Each channel: the worst level of the lines that are on")
                 font.pixelSize: Math.round(11 * Theme.textScale)
-                color: "#3b4046"
+                color: Theme.chartText
             }
         }
     }

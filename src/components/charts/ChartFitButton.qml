@@ -10,7 +10,7 @@ ChartMarkerButton {
 
     width: size * 1.3
     label: "Fit"
-    backgroundColor: 0xE0E4E8
+    backgroundColor: Theme.rgbOf(Theme.fitButton)
     Accessible.name: qsTr("Fit")
     Accessible.description: qsTr("Choose the vertical scale that shows the traces")
     onClicked: if (navigator) navigator.fit()

@@ -1,22 +1,22 @@
 import QtQuick
+import Ambrelix
 
-// A decorative bar: a shaded picture with a hairline under it, filling its parent.
+// A decorative bar: a shaded band in the look's colours with a hairline under it, filling its parent.
 Item {
     anchors.fill: parent
 
-    Image {
+    Rectangle {
         anchors.fill: parent
-        source: "qrc:/Ambrelix/assets/chart/titleBar.svg"
-        sourceSize.width: 100
-        sourceSize.height: 60
-        fillMode: Image.Stretch
-        smooth: true
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.chartTitleTop }
+            GradientStop { position: 1; color: Theme.chartTitleBottom }
+        }
     }
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: "#b9c0c8"
+        color: Theme.plotBorder
     }
 }

@@ -96,7 +96,7 @@ ColumnLayout {
         delegate: Note {
             required property string modelData
             text: modelData
-            color: "#ffcc80"
+            color: Theme.warningText
         }
     }
 
@@ -152,7 +152,7 @@ ColumnLayout {
     Note {
         id: limitsMessage
         visible: text.length > 0
-        color: "#ffcc80"
+        color: Theme.warningText
     }
 
     Heading { text: qsTr("Peaks and tables") }

@@ -16,7 +16,7 @@ Rectangle {
     implicitWidth: row.width + 12
     implicitHeight: row.implicitHeight + 6
     radius: 4
-    color: "#ffffff"
+    color: Theme.deltaBox
     border.color: Theme.plotBorder
     border.width: 1
 
@@ -55,7 +55,7 @@ Rectangle {
                 visible: deltaValues.frequencyText.length > 0
                 text: "MHz"
                 font.pixelSize: Math.round((readout.fontSize - 3) * Theme.textScale)
-                color: "#5a6570"
+                color: Theme.captionText
             }
         }
         Row {

@@ -20,7 +20,7 @@ Column {
             objectName: "tiltText"
             text: modelData
             font.pixelSize: Math.round(summary.fontSize * Theme.textScale) // qmllint disable unqualified
-            color: "#3b4046"
+            color: Theme.chartText
         }
     }
     Rectangle {
@@ -29,7 +29,7 @@ Column {
         width: Math.min(verdictText.implicitWidth, summary.maxWidth - 12) + 12
         height: verdictText.height + 6
         radius: 3
-        color: summary.levels && summary.levels.verdict === "Pass" ? "#2e7d32" : "#c62828"
+        color: summary.levels && summary.levels.verdict === "Pass" ? Theme.passBg : Theme.failBg
         Accessible.role: Accessible.AlertMessage
         Accessible.name: summary.levels ? summary.levels.verdict : ""
         Accessible.ignored: !visible
@@ -42,7 +42,7 @@ Column {
             text: summary.levels ? summary.levels.verdict : ""
             font.pixelSize: Math.round(summary.fontSize * Theme.textScale)
             font.bold: true
-            color: "#ffffff"
+            color: Theme.verdictText
         }
     }
 }

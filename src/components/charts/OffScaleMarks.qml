@@ -20,7 +20,7 @@ Item {
         font.pixelSize: Math.round(mark.size * Theme.textScale)
         font.bold: true
         style: Text.Outline
-        styleColor: "#ffffff"
+        styleColor: Theme.plot
         Accessible.role: Accessible.AlertMessage
         Accessible.name: mark.text
         onTextChanged: if (mark.text.length > 0 && mark.navigator) mark.navigator.announce(mark)
@@ -38,7 +38,7 @@ Item {
         size: marks.fontSize
         text: marks.navigator ? marks.navigator.lineAMark : ""
         above: marks.navigator ? marks.navigator.lineAAbove : false
-        color: "#0000ff"
+        color: Theme.lineAText
         // Two marks at one edge stand side by side.
         anchors.horizontalCenterOffset: marks.sameEdge ? -width / 2 - 8 : 0
     }
@@ -49,7 +49,7 @@ Item {
         size: marks.fontSize
         text: marks.navigator ? marks.navigator.lineBMark : ""
         above: marks.navigator ? marks.navigator.lineBAbove : false
-        color: "#009592"
+        color: Theme.lineBText
         anchors.horizontalCenterOffset: marks.sameEdge ? width / 2 + 8 : 0
     }
 }

@@ -43,13 +43,17 @@ QString PlotDescription::describeLine(const RFModelCommon& model, int i) {
     const QString head = name + QLatin1Char(' ') + line->ip() + QStringLiteral(": ");
     if (!points || points->empty())
         return head + QStringLiteral("no data");
-    const auto [low, high] =
-        std::minmax_element(points->begin(), points->end(),
-                            [](const auto& a, const auto& b) { return a.frequency < b.frequency; });
+    // One pass without branches: a missing (NaN) frequency is no end of the range.
+    double low = qInf(), high = -qInf();
+    for (const FrequencyLineChartPointVO& p : *points) {
+        low = p.frequency < low ? p.frequency : low;
+        high = p.frequency > high ? p.frequency : high;
+    }
+    if (low > high)
+        low = high = qQNaN();
     return head + QStringLiteral("%1 points, %2 to %3 MHz")
                       .arg(points->size())
-                      .arg(NumberFormatUtils::shortest(low->frequency),
-                           NumberFormatUtils::shortest(high->frequency));
+                      .arg(NumberFormatUtils::shortest(low), NumberFormatUtils::shortest(high));
 }
 
 QString PlotDescription::describe(const RFModelCommon& model) {

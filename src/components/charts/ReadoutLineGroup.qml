@@ -12,7 +12,7 @@ Rectangle {
     property StaleDataCue cue: null
     property int fontSize: 14
     property real valueWidth: fontSize * 4 * Theme.textScale
-    property color textColor: "#1d2125"
+    property color textColor: Theme.readoutText
 
     objectName: line === 0 ? "groupA" : "groupB"
     width: groupRow.implicitWidth + 10

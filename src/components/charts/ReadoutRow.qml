@@ -14,12 +14,12 @@ Flow {
     property StaleDataCue cueB: null
     property real frequencyWidth: readout.fontSize * 5.2 * Theme.textScale
     property real valueWidth: readout.fontSize * 4 * Theme.textScale
-    property color textColor: "#1d2125"
-    property color captionColor: "#5a6570"
+    property color textColor: Theme.readoutText
+    property color captionColor: Theme.captionText
     property real maxWidth: 100000
 
     spacing: 6
-    width: Math.min(frequencyRow.width + groupA.width + groupB.width + 2 * spacing, maxWidth)
+    width: Math.min(frequencyRow.width + groups.width + spacing, maxWidth)
 
     Row {
         id: frequencyRow
@@ -47,22 +47,29 @@ Flow {
             color: row.captionColor
         }
     }
-    ReadoutLineGroup {
-        id: groupA
-        line: 0
-        readout: row.readout
-        cue: row.cueA
-        fontSize: row.readout.fontSize
-        valueWidth: row.valueWidth
-        textColor: row.textColor
-    }
-    ReadoutLineGroup {
-        id: groupB
-        line: 1
-        readout: row.readout
-        cue: row.cueB
-        fontSize: row.readout.fontSize
-        valueWidth: row.valueWidth
-        textColor: row.textColor
+    // The line groups move together: one never stands alone under the frequency.
+    Flow {
+        id: groups
+        spacing: row.spacing
+        width: Math.min(groupA.width + groupB.width + spacing, row.maxWidth)
+
+        ReadoutLineGroup {
+            id: groupA
+            line: 0
+            readout: row.readout
+            cue: row.cueA
+            fontSize: row.readout.fontSize
+            valueWidth: row.valueWidth
+            textColor: row.textColor
+        }
+        ReadoutLineGroup {
+            id: groupB
+            line: 1
+            readout: row.readout
+            cue: row.cueB
+            fontSize: row.readout.fontSize
+            valueWidth: row.valueWidth
+            textColor: row.textColor
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "utils/NumberFormatUtils.h"
 #include "utils/measure/ReferenceDelta.h"
 
+#include <algorithm>
 #include <cmath>
 
 ReferenceOverlay::ReferenceOverlay(QQuickItem* parent) : MeasureOverlayBase(parent) {
@@ -147,4 +148,43 @@ void ReferenceOverlay::refreshDeltas() {
     for (int i = 0; i < 3; ++i)
         m_deltas[i] = next[i];
     emit deltasChanged();
+}
+
+QPointF ReferenceOverlay::clearSpot(QSizeF box, QPointF preferred, const QList<QRectF>& avoid, double width) {
+    constexpr double gap = 6;
+    constexpr double edge = 4;
+    QList<QRectF> letters;
+    for (const QRectF& r : avoid)
+        if (!r.isEmpty())
+            letters << r;
+    const auto clear = [&](QPointF at) {
+        const QRectF r(at, box);
+        if (r.left() < edge - 0.01 || r.right() > width - edge + 0.01)
+            return false;
+        return std::none_of(letters.cbegin(), letters.cend(),
+                            [&r](const QRectF& l) { return r.intersects(l); });
+    };
+    if (clear(preferred))
+        return preferred;
+    std::sort(letters.begin(), letters.end(),
+              [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    for (const QRectF& l : std::as_const(letters)) {
+        const QPointF right(std::max(preferred.x(), l.right() + gap), preferred.y());
+        if (clear(right))
+            return right;
+    }
+    for (auto it = letters.crbegin(); it != letters.crend(); ++it) {
+        const QPointF left(std::min(preferred.x(), it->left() - gap - box.width()), preferred.y());
+        if (clear(left))
+            return left;
+    }
+    double below = preferred.y();
+    for (const QRectF& l : std::as_const(letters))
+        below = std::max(below, l.bottom() + 2);
+    return {preferred.x(), below};
+}
+
+QPointF ReferenceOverlay::titleSpot(double titleWidth, double titleHeight, double plotWidth, QRectF letterA,
+                                    QRectF letterB) const {
+    return clearSpot({titleWidth, titleHeight}, {24, 4}, {letterA, letterB}, plotWidth);
 }

@@ -2,7 +2,11 @@
 
 #include "MeasureOverlayBase.h"
 
+#include <QList>
+#include <QPointF>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 class MeasureDisplay;
@@ -39,6 +43,13 @@ public:
     // columns, each column's lowest and highest.
     static QString tracePath(const PointList& points, double minX, double maxX, double minY, double maxY,
                              double width, double height);
+    // Where a box (the reference's name) stands in a row `width` wide: at `preferred` unless it would
+    // cover one of `avoid` (the markers' letters); then in that row right of them, else left of them,
+    // else below them.
+    static QPointF clearSpot(QSizeF box, QPointF preferred, const QList<QRectF>& avoid, double width);
+    // The name's place over this plot, clear of the two markers' letters (empty when not placed).
+    Q_INVOKABLE QPointF titleSpot(double titleWidth, double titleHeight, double plotWidth, QRectF letterA,
+                                  QRectF letterB) const;
 
 signals:
     void pathChanged();

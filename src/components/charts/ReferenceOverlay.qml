@@ -10,6 +10,12 @@ ReferenceOverlayBase {
     property int fontSize: 12
     // The name's caption, for the layers that keep clear of it.
     readonly property Item titleItem: referenceTitle
+    // The markers' letters over the plot, in its coordinates (empty while a marker is not placed): the
+    // name keeps clear of them.
+    property rect letterA: Qt.rect(0, 0, 0, 0)
+    property rect letterB: Qt.rect(0, 0, 0, 0)
+    readonly property point titleAt: root.titleSpot(referenceTitle.implicitWidth, referenceTitle.implicitHeight,
+                                                    root.width, root.letterA, root.letterB)
 
     clip: true
 
@@ -17,7 +23,7 @@ ReferenceOverlayBase {
         anchors.fill: parent
         visible: root.shown
         ShapePath {
-            strokeColor: "#212121"
+            strokeColor: Theme.reference
             strokeWidth: 1.5
             strokeStyle: ShapePath.DashLine
             dashPattern: [4, 3]
@@ -25,17 +31,17 @@ ReferenceOverlayBase {
             PathSvg { path: root.pathText }
         }
     }
-    // Its name at the top left, clear of marker A's letter at the left edge.
+    // Its name at the top left, clear of the markers' letters.
     Text {
         id: referenceTitle
         objectName: "referenceTitle"
-        x: 24
-        y: 4
+        x: root.titleAt.x
+        y: root.titleAt.y
         visible: root.shown
         text: qsTr("Reference: %1").arg(root.name)
         textFormat: Text.PlainText
         font.pixelSize: Math.round(root.fontSize * Theme.textScale)
-        color: "#212121"
+        color: Theme.reference
         Accessible.ignored: !visible
     }
 }

@@ -80,7 +80,7 @@ SpectrumLineChartHelper {
         x: root.captionBeforeReadout ? -width - 8 : (parent ? parent.width + 8 : 0)
         y: parent ? (parent.height - height) / 2 : 0
         font.pixelSize: Math.round(root.plotTextSize * Theme.textScale)
-        color: "#5a6470"
+        color: Theme.captionText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -180,6 +180,12 @@ SpectrumLineChartHelper {
                 objectName: "referenceOverlay"
                 anchors.fill: parent
                 chart: root
+                letterA: markerLineA.visible ? Qt.rect(markerLineA.x + markerLetterA.x, markerLetterA.y,
+                                                       markerLetterA.width, markerLetterA.height)
+                                             : Qt.rect(0, 0, 0, 0)
+                letterB: markerLineB.visible ? Qt.rect(markerLineB.x + markerLetterB.x, markerLetterB.y,
+                                                       markerLetterB.width, markerLetterB.height)
+                                             : Qt.rect(0, 0, 0, 0)
             }
             PeakFinder {
                 id: peakFinderItem
@@ -243,8 +249,8 @@ SpectrumLineChartHelper {
                 height: bannerText.implicitHeight + 12
                 visible: noAnswerWatch.bannerShown
                 radius: 6
-                color: "#f2fff4e5"
-                border.color: "#e69500"
+                color: Theme.banner
+                border.color: Theme.bannerBorder
                 border.width: 1
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: noAnswerWatch.bannerText
@@ -261,7 +267,7 @@ SpectrumLineChartHelper {
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: Math.round((root.plotTextSize + 1) * Theme.textScale)
                     font.bold: true
-                    color: "#6b3f00"
+                    color: Theme.bannerText
                 }
             }
             Rectangle {
@@ -317,8 +323,17 @@ SpectrumLineChartHelper {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 4
-                // Below the marker lines' letters.
-                anchors.topMargin: Math.round(38 * Theme.textScale)
+                // Below the marker lines' letters; with the channel view on, beside its legend where the
+                // plot is wide enough, else under it.
+                anchors.topMargin: {
+                    const belowLetters = Math.round(38 * Theme.textScale)
+                    const legend = channelLayer.legendItem
+                    if (!root.showChannels || !legend || !legend.visible)
+                        return belowLetters
+                    const left = plotArea.width - 4 - markerDelta.width
+                    return left < legend.x + legend.width + 6 ? Math.max(belowLetters, legend.y + legend.height + 4)
+                                                              : belowLetters
+                }
                 fontSize: root.deltaFontSize
                 maxWidth: parent.width - 8
                 delta.markerA: root.dispA
@@ -346,7 +361,7 @@ SpectrumLineChartHelper {
             visible: text.length > 0
             text: SpectrumModel.amplitudeUnit
             font.pixelSize: Math.round((root.plotTextSize - 1) * Theme.textScale)
-            color: "#5a6570"
+            color: Theme.captionText
         }
 
         WaterfallPanel {
@@ -400,7 +415,7 @@ SpectrumLineChartHelper {
                     visible: centerFrequencyLabel.text.length > 0
                     text: "MHz"
                     font.pixelSize: Math.round((root.plotTextSize - 1) * Theme.textScale)
-                    color: "#5a6570"
+                    color: Theme.captionText
                 }
             }
             Text {

@@ -58,7 +58,7 @@ SpectrumChartLayout {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     font.pixelSize: Math.round(15 * Theme.textScale)
-                    color: "#2c333a"
+                    color: Theme.statusText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -112,7 +112,7 @@ SpectrumChartLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     size: root.markerSize
                     label: "A"
-                    backgroundColor: 0xF8BBD0
+                    backgroundColor: Theme.rgbOf(Theme.markerAButton)
                     onClicked: root.setBtnAPosition()
                 }
                 ChartMarkerButton {
@@ -120,7 +120,7 @@ SpectrumChartLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     size: root.markerSize
                     label: "B"
-                    backgroundColor: 0xD1C4E9
+                    backgroundColor: Theme.rgbOf(Theme.markerBButton)
                     onClicked: root.setBtnBPosition()
                 }
                 Column {
@@ -135,7 +135,7 @@ SpectrumChartLayout {
                             text: "A"
                             font.pixelSize: Math.round(14 * Theme.textScale)
                             font.bold: true
-                            color: "#c2185b"
+                            color: Theme.markerAText
                         }
                         MeasureDisplayV {
                             id: readoutA
@@ -170,7 +170,7 @@ SpectrumChartLayout {
                             text: "B"
                             font.pixelSize: Math.round(14 * Theme.textScale)
                             font.bold: true
-                            color: "#6a1b9a"
+                            color: Theme.markerBText
                         }
                         MeasureDisplayV {
                             id: readoutB

@@ -64,7 +64,7 @@ SpectrumChartLayout {
                     fontSizeMode: Text.VerticalFit
                     minimumPixelSize: 12
                     font.pixelSize: Math.round(18 * Theme.textScale)
-                    color: "#2c333a"
+                    color: Theme.statusText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -81,14 +81,14 @@ SpectrumChartLayout {
                         text: "1: " + (root.appModel && root.appModel.modemAOption && root.appModel.modemAOption.ip.length > 0 ? root.appModel.modemAOption.ip : "\u2013")
                         textFormat: Text.PlainText
                         font.pixelSize: Math.round(14 * Theme.textScale)
-                        color: "#0000FF"
+                        color: Theme.lineAText
                     }
                     Text {
                         objectName: "lineBAddress"
                         text: "2: " + (root.appModel && root.appModel.modemBOption && root.appModel.modemBOption.ip.length > 0 ? root.appModel.modemBOption.ip : "\u2013")
                         textFormat: Text.PlainText
                         font.pixelSize: Math.round(14 * Theme.textScale)
-                        color: "#007572"
+                        color: Theme.lineBText
                     }
                 }
                 ChartPullDownButton {
@@ -117,7 +117,7 @@ SpectrumChartLayout {
                     size: root.markerSize
                     label: "A"
                     fontSize: 22
-                    backgroundColor: 0xF8BBD0
+                    backgroundColor: Theme.rgbOf(Theme.markerAButton)
                     onClicked: root.setBtnAPosition()
                 }
                 ChartMarkerButton {
@@ -125,7 +125,7 @@ SpectrumChartLayout {
                     size: root.markerSize
                     label: "B"
                     fontSize: 22
-                    backgroundColor: 0xD1C4E9
+                    backgroundColor: Theme.rgbOf(Theme.markerBButton)
                     onClicked: root.setBtnBPosition()
                 }
             }
@@ -144,7 +144,7 @@ SpectrumChartLayout {
                         text: "A"
                         font.pixelSize: Math.round(16 * Theme.textScale)
                         font.bold: true
-                        color: "#c2185b"
+                        color: Theme.markerAText
                     }
                     MeasureDisplayV {
                         id: readoutA
@@ -180,7 +180,7 @@ SpectrumChartLayout {
                         text: "B"
                         font.pixelSize: Math.round(16 * Theme.textScale)
                         font.bold: true
-                        color: "#6a1b9a"
+                        color: Theme.markerBText
                     }
                     MeasureDisplayV {
                         id: readoutB

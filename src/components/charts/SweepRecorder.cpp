@@ -8,6 +8,7 @@
 #include "events/ShowMobilePromptEvent.h"
 #include "events/getData/FetchSuccessEvent.h"
 #include "model/SpectrumModel.h"
+#include "utils/DisplayMode.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 SweepRecorder::SweepRecorder(QObject* parent) : QObject(parent) {}
 
@@ -57,30 +59,37 @@ void SweepRecorder::setRecording(bool on) {
         return;
     }
     m_fileName = path;
+    m_arrivedWanted = std::make_unique<FetchSuccessEvent::ArrivedWanted>();
+    m_seen = {};
+    m_keepShown = {};
     m_listener = bus::EventBus::instance().addEventListener(
         FetchSuccessEvent::EVENT_TYPE, this, [this](const bus::EventPtr& e) {
             if (const auto* s = dynamic_cast<const FetchSuccessEvent*>(e.get()))
-                onSweep(s->lineIdx);
+                onSweep(*s);
         });
     emit recordingChanged();
     emit sweepCountChanged();
 }
 
-void SweepRecorder::onSweep(int line) {
-    if (!recording())
-        return;
+void SweepRecorder::onSweep(const FetchSuccessEvent& event) {
+    const int line = event.lineIdx == 1 ? 1 : 0;
     SpectrumModel* model = SpectrumModel::getInstance();
     const ModemOptionsVO* opts = model->modemOption(line);
-    const SharedPointList points = model->lineDP(line);
-    if (!opts || !points)
+    // Without the sweep as it arrived, the trace shown would be averaged and held a second time when
+    // played: such a sweep is left out.
+    if (!recording() || !opts || !event.arrived)
         return;
-    const RecordedSweep sweep{QDateTime::currentMSecsSinceEpoch(),
-                              line,
-                              opts->ip(),
-                              FrequencyChartBase::profileFor(*model),
-                              model->displayMode(),
-                              {}};
-    switch (m_writer.append(sweep, *points)) {
+    RecordedSweep sweep;
+    sweep.arrivalMs = QDateTime::currentMSecsSinceEpoch();
+    sweep.line = line;
+    sweep.modem = opts->ip();
+    sweep.profile = FrequencyChartBase::profileFor(*model);
+    sweep.displayMode = model->displayMode();
+    sweep.averaging = event.averaging;
+    sweep.averageFilled = event.averageFilled;
+    sweep.holdRestarted = event.holdRestarted;
+    keepShownIfNeeded(sweep, *event.arrived, model->lineDP(line));
+    switch (m_writer.append(sweep, *event.arrived)) {
     case RecordingWriter::Outcome::Written:
         emit sweepCountChanged();
         return;
@@ -99,10 +108,31 @@ void SweepRecorder::onSweep(int line) {
     }
 }
 
+void SweepRecorder::keepShownIfNeeded(RecordedSweep& sweep, const PointList& arrived,
+                                      const SharedPointList& shown) {
+    const auto line = std::size_t(sweep.line);
+    if (!m_seen[line]) {
+        m_seen[line] = true;
+        // A line taken as it came, or shown live without averaging, owes nothing to earlier sweeps.
+        const bool live = displaymode::fromText(sweep.displayMode) == DisplayMode::Live;
+        m_keepShown[line] =
+            sweep.holdRestarted || (live && sweep.averaging <= 1) ? 0 : std::max(1, sweep.averaging);
+    }
+    if (sweep.holdRestarted)
+        m_keepShown[line] = 0;
+    if (m_keepShown[line] <= 0 || !shown || shown->size() != arrived.size())
+        return;
+    --m_keepShown[line];
+    sweep.shown.reserve(shown->size());
+    for (const auto& p : *shown)
+        sweep.shown.push_back(float(p.amplitude));
+}
+
 void SweepRecorder::stop(const QString& prompt, bool alert) {
     if (m_listener)
         bus::EventBus::instance().removeEventListener(m_listener);
     m_listener = 0;
+    m_arrivedWanted.reset();
     m_writer.close();
     auto& bus = bus::EventBus::instance();
     if (alert)

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "RecordingWriter.h"
+#include "events/getData/FetchSuccessEvent.h"
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
+#include <memory>
 #include <qqmlregistration.h>
 
 // The "Record" switch: while it is on, every sweep either line shows is appended to one recording of
-// this session in the application's data folder (arrival time, line, modem, profile, display mode and
-// the points as the line shows them). At the size cap recording stops and a prompt says so; a file
-// that cannot be written stops it with an alert. Switching it off closes the file and names it.
+// this session in the application's data folder (arrival time, line, modem, profile, display mode,
+// averaging, and the points as they arrived, before averaging and the hold rule: playback makes the
+// trace the line showed of them). At the size cap recording stops and a prompt says so; a file that
+// cannot be written stops it with an alert. Switching it off closes the file and names it.
 class SweepRecorder : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +43,8 @@ signals:
     void sweepCountChanged();
 
 private:
-    void onSweep(int line);
+    void onSweep(const FetchSuccessEvent& event);
+    void keepShownIfNeeded(RecordedSweep& sweep, const PointList& arrived, const SharedPointList& shown);
     void stop(const QString& prompt, bool alert);
 
     RecordingWriter m_writer;
@@ -47,4 +52,10 @@ private:
     QString m_fileName;
     qint64 m_cap = RecordingWriter::DEFAULT_CAP_BYTES;
     quint64 m_listener = 0;
+    // Asks the fetches for the sweeps as they arrived while recording.
+    std::unique_ptr<FetchSuccessEvent::ArrivedWanted> m_arrivedWanted;
+    // Per line, how many of its first sweeps still keep the trace shown: those made with sweeps from
+    // before the switch (a hold or an average running on), which playback cannot make again.
+    std::array<int, 2> m_keepShown{};
+    std::array<bool, 2> m_seen{};
 };

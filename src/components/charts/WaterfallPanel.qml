@@ -36,9 +36,9 @@ Item {
         anchors.top: stripItem.top
         text: panel.appModel ? SettingValueLists.textOf(panel.appModel.vCenter + 5 * panel.appModel.vUnit) : ""
         font.pixelSize: Math.round(panel.textSize * Theme.textScale)
-        color: "#ffffff"
+        color: Theme.imageText
         style: Text.Outline
-        styleColor: "#202020"
+        styleColor: Theme.imageTextOutline
     }
     Text {
         anchors.right: parent.right
@@ -46,9 +46,9 @@ Item {
         anchors.bottom: stripItem.bottom
         text: panel.appModel ? SettingValueLists.textOf(panel.appModel.vCenter - 5 * panel.appModel.vUnit) : ""
         font.pixelSize: Math.round(panel.textSize * Theme.textScale)
-        color: "#ffffff"
+        color: Theme.imageText
         style: Text.Outline
-        styleColor: "#202020"
+        styleColor: Theme.imageTextOutline
     }
     Text {
         objectName: "waterfallReading"
@@ -59,8 +59,8 @@ Item {
         visible: text.length > 0
         text: stripItem.reading
         font.pixelSize: Math.round(panel.textSize * Theme.textScale)
-        color: "#ffffff"
+        color: Theme.imageText
         style: Text.Outline
-        styleColor: "#202020"
+        styleColor: Theme.imageTextOutline
     }
 }

@@ -91,7 +91,7 @@ BtnBackGroundSkinBase {
         text: skin.label
         font.pixelSize: Math.round(skin.fontSize * Theme.textScale)
         font.bold: true
-        color: "#1d2125"
+        color: Theme.buttonText
     }
 
     states: [

@@ -16,7 +16,9 @@ ModemItemInputBase {
     property string addressName: qsTr("Line %1 address").arg(lineIdx + 1)
     property string switchName: qsTr("Line %1 on").arg(lineIdx + 1)
     property string holdName: qsTr("Line %1 hold").arg(lineIdx + 1)
-    property string saveReferenceName: qsTr("Save line %1 as reference").arg(lineIdx + 1)
+    // Named like its neighbours, so a screen reader tells it from the settings panel's
+    // "Save line 1 as reference".
+    property string saveReferenceName: qsTr("Line %1 save as reference").arg(lineIdx + 1)
     // The screen that keeps references shows the button and answers its press.
     property bool referenceButtonShown: false
     signal saveReferenceRequested()

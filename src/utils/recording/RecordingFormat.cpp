@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -89,6 +90,10 @@ private:
 
 enum class FrequencyForm : quint8 { Uniform = 0, Listed = 1 };
 
+// A sweep's flags (version 2 on).
+constexpr quint8 kHoldRestarted = 0x01;
+constexpr quint8 kShownKept = 0x02;
+
 bool uniformFrequencies(const PointList& points, double& start, double& step) {
     const std::size_t n = points.size();
     start = n ? points.front().frequency : 0;
@@ -104,10 +109,10 @@ bool uniformFrequencies(const PointList& points, double& start, double& step) {
 
 } // namespace
 
-QByteArray RecordingFormat::header() {
+QByteArray RecordingFormat::header(quint32 version) {
     ByteWriter w(HEADER_SIZE);
     std::memcpy(w.grow(sizeof MAGIC), MAGIC, sizeof MAGIC);
-    w.u32(VERSION);
+    w.u32(version);
     w.u32(0);
     return w.take();
 }
@@ -205,7 +210,7 @@ std::optional<RecordingSession> RecordingFormat::readSession(const QByteArray& b
 }
 
 QByteArray RecordingFormat::sweepBody(const RecordedSweep& sweep, const PointList& points,
-                                      qsizetype* noiseFrom) {
+                                      qsizetype* noiseFrom, quint32 version) {
     const qsizetype n = qsizetype(points.size());
     ByteWriter w(96 + n * 5);
     w.u8(quint8(Kind::Sweep));
@@ -217,6 +222,12 @@ QByteArray RecordingFormat::sweepBody(const RecordedSweep& sweep, const PointLis
     w.i32(sweep.profile.segmentFrequencySpan);
     w.i32(sweep.profile.binsPerSegment);
     w.text(sweep.displayMode);
+    if (version >= 2) {
+        w.u8(quint8(std::clamp(sweep.averaging, 0, 255)));
+        w.u8(quint8(std::clamp(sweep.averageFilled, 0, 255)));
+        const bool shown = !sweep.shown.empty() && qsizetype(sweep.shown.size()) == n;
+        w.u8(quint8((sweep.holdRestarted ? kHoldRestarted : 0) | (shown ? kShownKept : 0)));
+    }
     w.u32(quint32(n));
 
     double start = 0, step = 0;
@@ -269,6 +280,9 @@ QByteArray RecordingFormat::sweepBody(const RecordedSweep& sweep, const PointLis
         low[n + i] = char(bits >> 8);
         low[2 * n + i] = char(bits);
     }
+    if (version >= 2 && !sweep.shown.empty() && qsizetype(sweep.shown.size()) == n)
+        for (float a : sweep.shown)
+            w.u32(std::bit_cast<quint32>(a));
     return w.take();
 }
 
@@ -282,7 +296,7 @@ bool RecordingFormat::peekSweep(const QByteArray& body, qint64& arrivalMs, int& 
     return r.ok() && l <= 1;
 }
 
-std::optional<RecordedSweep> RecordingFormat::readSweep(const QByteArray& body) {
+std::optional<RecordedSweep> RecordingFormat::readSweep(const QByteArray& body, quint32 version) {
     ByteReader r(body);
     if (r.u8() != quint8(Kind::Sweep))
         return std::nullopt;
@@ -297,6 +311,17 @@ std::optional<RecordedSweep> RecordingFormat::readSweep(const QByteArray& body) 
     s.profile.segmentFrequencySpan = r.i32();
     s.profile.binsPerSegment = r.i32();
     s.displayMode = r.text();
+    bool shownKept = false;
+    if (version >= 2) {
+        s.averaging = r.u8();
+        s.averageFilled = r.u8();
+        const quint8 flags = r.u8();
+        // Flags this version does not know mean a sweep it cannot show as it was seen.
+        if (flags & ~(kHoldRestarted | kShownKept))
+            return std::nullopt;
+        s.holdRestarted = flags & kHoldRestarted;
+        shownKept = flags & kShownKept;
+    }
     const quint32 count = r.u32();
     const quint8 form = r.u8();
     // Each point takes at least five bytes (amplitude and level): a count the body cannot hold is false.
@@ -325,7 +350,12 @@ std::optional<RecordedSweep> RecordingFormat::readSweep(const QByteArray& body) 
         table.append(r.text());
     const char* index = r.bytes(n);
     const char* low = r.bytes(n * 3);
-    if (!top || !index || !low || !r.atEnd())
+    if (shownKept) {
+        s.shown.resize(std::size_t(n));
+        for (float& a : s.shown)
+            a = std::bit_cast<float>(r.u32());
+    }
+    if (!top || !index || !low || !r.ok() || !r.atEnd())
         return std::nullopt;
     for (qsizetype i = 0; i < n; ++i) {
         const quint32 bits = quint32(quint8(top[i])) << 24 | quint32(quint8(low[i])) << 16 |

@@ -68,7 +68,25 @@ bool RecordingPlayer::open(const QString& path) {
     m_shown = {-1, -1};
     m_position = -1;
     m_hasProfile = false;
-    if (!m_reader.open(path)) {
+    for (LineReplay& r : m_replay) {
+        r.replay.restart();
+        r.taken = -1;
+        r.checkpoints.clear();
+    }
+    m_checkpointBytes = 0;
+    // The traces every CHECKPOINT_EVERY sweeps of a line are made as the file is checked, so a seek
+    // takes again few sweeps wherever it lands.
+    std::array<TraceReplay, 2> replays;
+    std::array<qsizetype, 2> ordinals{0, 0};
+    const auto keep = [&](qsizetype, RecordedSweep& sweep) {
+        if (!m_reader.keepsArrivedSweeps())
+            return;
+        const auto line = std::size_t(sweep.line == 1 ? 1 : 0);
+        const qsizetype ordinal = ordinals[line]++;
+        const SharedPointList trace = replays[line].take(std::move(sweep));
+        keepTrace(int(line), ordinal, *trace);
+    };
+    if (!m_reader.open(path, keep)) {
         m_message = m_reader.message();
         return false;
     }
@@ -223,17 +241,29 @@ void RecordingPlayer::showLine(int line, qsizetype index) {
         emit linesChanged(line);
         return;
     }
-    std::optional<RecordedSweep> sweep = m_reader.sweep(index);
+    std::optional<RecordedSweep> sweep;
+    SharedPointList trace;
+    if (m_reader.keepsArrivedSweeps()) {
+        const auto& list = m_lineSweeps[std::size_t(line)];
+        const qsizetype ordinal = std::lower_bound(list.begin(), list.end(), index) - list.begin();
+        sweep.emplace();
+        trace = traceAt(line, ordinal, *sweep);
+    } else if ((sweep = m_reader.sweep(index))) {
+        // Kept as shown.
+        trace = std::make_shared<PointList>(std::move(sweep->points));
+    }
     // The file was checked whole at opening; a sweep that no longer reads keeps what is shown.
-    if (!sweep)
+    if (!trace)
         return;
     m_shown[std::size_t(line)] = index;
     followProfile(sweep->profile);
     m_model->setDisplayMode(sweep->displayMode);
+    m_model->setAverageSweeps(sweep->averaging);
     option->setIp(sweep->modem);
     m_showingMs = m_reader.timeMs(index);
     option->setIsTurnOn(true);
-    m_model->setLineDP(line, std::make_shared<PointList>(std::move(sweep->points)));
+    m_model->setLineDP(line, std::move(trace));
+    m_model->setAverageFilled(line, sweep->averageFilled);
     // A replayed sweep arrived when it was recorded.
     m_model->setLineArrival(line, QDateTime::fromMSecsSinceEpoch(sweep->arrivalMs, QTimeZone::utc()));
     m_showingMs = -1;
@@ -251,4 +281,100 @@ void RecordingPlayer::followProfile(const SpectrumAnalysisProfile& profile) {
     m_model->setHUnit(span / 10);
     m_model->setCenterFrequency((double(profile.minimumFrequency) + double(profile.maximumFrequency)) / 2);
     emit linesChanged(2);
+}
+
+bool RecordingPlayer::startsAfresh(qsizetype index) const {
+    return m_reader.holdRestarted(index) || m_reader.keepsShown(index) ||
+           m_reader.displayMode(index) == DisplayMode::Live;
+}
+
+SharedPointList RecordingPlayer::traceAt(int line, qsizetype ordinal, RecordedSweep& shown) {
+    LineReplay& r = m_replay[std::size_t(line)];
+    const auto& list = m_lineSweeps[std::size_t(line)];
+    if (ordinal < 0 || ordinal >= qsizetype(list.size()))
+        return nullptr;
+    const auto fields = [](const RecordedSweep& sweep) {
+        RecordedSweep f;
+        f.arrivalMs = sweep.arrivalMs;
+        f.line = sweep.line;
+        f.modem = sweep.modem;
+        f.profile = sweep.profile;
+        f.displayMode = sweep.displayMode;
+        f.averaging = sweep.averaging;
+        f.averageFilled = sweep.averageFilled;
+        f.holdRestarted = sweep.holdRestarted;
+        return f;
+    };
+    if (r.taken == ordinal && r.replay.trace()) {
+        shown = r.last;
+        return r.replay.trace();
+    }
+    if (r.taken < 0 || ordinal != r.taken + 1) {
+        // Not the next sweep: the replay starts again where the trace last started afresh, or from the
+        // nearest trace kept after that, with the sweeps the average then held before it.
+        qsizetype from = ordinal;
+        while (from > 0 && !startsAfresh(list[std::size_t(from)]))
+            --from;
+        qsizetype resumeAt = -1;
+        if (auto kept = r.checkpoints.upper_bound(ordinal); kept != r.checkpoints.begin()) {
+            --kept;
+            if (kept->first >= from)
+                resumeAt = kept->first;
+        }
+        const qsizetype anchor = resumeAt >= 0 ? resumeAt : from;
+        const int depth = std::max(1, m_reader.averaging(list[std::size_t(anchor)]));
+        r.replay.restart();
+        r.taken = -1;
+        for (qsizetype q = std::max<qsizetype>(0, anchor - depth + 1); q < anchor; ++q) {
+            std::optional<RecordedSweep> sweep = m_reader.sweep(list[std::size_t(q)]);
+            if (!sweep)
+                return nullptr;
+            r.replay.prime(*sweep);
+        }
+        if (resumeAt >= 0) {
+            std::optional<RecordedSweep> sweep = m_reader.sweep(list[std::size_t(anchor)]);
+            if (!sweep)
+                return nullptr;
+            r.replay.prime(*sweep);
+            // The kept trace: the sweep's frequencies and levels (the hold keeps the sweep's own) with
+            // the amplitudes it showed.
+            const std::vector<double>& amplitudes = r.checkpoints[anchor];
+            if (amplitudes.size() != sweep->points.size())
+                return nullptr;
+            for (std::size_t i = 0; i < amplitudes.size(); ++i)
+                sweep->points[i].amplitude = amplitudes[i];
+            r.last = fields(*sweep);
+            r.replay.resume(std::make_shared<PointList>(std::move(sweep->points)));
+            r.taken = anchor;
+        } else {
+            r.taken = anchor - 1;
+        }
+    }
+    while (r.taken < ordinal) {
+        const qsizetype next = r.taken + 1;
+        std::optional<RecordedSweep> sweep = m_reader.sweep(list[std::size_t(next)]);
+        if (!sweep) {
+            r.taken = -1;
+            return nullptr;
+        }
+        r.last = fields(*sweep);
+        const SharedPointList trace = r.replay.take(std::move(*sweep));
+        r.taken = next;
+        keepTrace(line, next, *trace);
+    }
+    shown = r.last;
+    return r.replay.trace();
+}
+
+void RecordingPlayer::keepTrace(int line, qsizetype ordinal, const PointList& trace) {
+    auto& kept = m_replay[std::size_t(line)].checkpoints;
+    const qint64 bytes = qint64(trace.size() * sizeof(double));
+    if (ordinal % CHECKPOINT_EVERY != 0 || kept.contains(ordinal) || m_checkpointBytes + bytes > CHECKPOINT_BYTES)
+        return;
+    std::vector<double> amplitudes;
+    amplitudes.reserve(trace.size());
+    for (const auto& p : trace)
+        amplitudes.push_back(p.amplitude);
+    kept.emplace(ordinal, std::move(amplitudes));
+    m_checkpointBytes += bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordingReader.h"
+#include "TraceReplay.h"
 #include "vo/SpectrumAnalysisProfile.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <map>
 #include <qqmlregistration.h>
 #include <vector>
 
@@ -20,6 +22,8 @@ class SpectrumModel;
 // 16 times real time and stops at the end; a step moves to the next or the previous sweep and pauses.
 // The scale follows the recorded profile (the vertical one starts as the application's); the
 // refresh period is the one the sweeps were recorded at, so the age of a line's sweep reads as it did.
+// Where the recording keeps the sweeps as they arrived, each line shows the trace it showed live:
+// its sweeps averaged and held again as they were then (TraceReplay).
 class RecordingPlayer : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,6 +52,11 @@ public:
     static QList<int> speeds() { return {1, 4, 16}; }
     // The refresh period when the recording does not tell (fewer than two sweeps of a line).
     static constexpr double DEFAULT_REFRESH_MS = 1000;
+    // A line's trace is kept every this many of its sweeps, made as the file is opened, up to the
+    // memory below, so that a seek into a long hold takes again at most this many sweeps (and the
+    // average's depth).
+    static constexpr qsizetype CHECKPOINT_EVERY = 32;
+    static constexpr qint64 CHECKPOINT_BYTES = 64'000'000;
 
     explicit RecordingPlayer(QObject* parent = nullptr);
     ~RecordingPlayer() override;
@@ -111,6 +120,13 @@ private:
     void showLine(int line, qsizetype index);
     void followProfile(const SpectrumAnalysisProfile& profile);
     void tick();
+    // The trace the line showed after its sweep `ordinal` (of m_lineSweeps), made from the sweeps as
+    // they arrived; null when a sweep no longer reads. `shown` gets that sweep's fields.
+    SharedPointList traceAt(int line, qsizetype ordinal, RecordedSweep& shown);
+    // A trace starts afresh at the sweep: taken as it came after a start, or shown live.
+    bool startsAfresh(qsizetype index) const;
+    // Keeps the line's trace after its sweep `ordinal` when it falls on a checkpoint and memory allows.
+    void keepTrace(int line, qsizetype ordinal, const PointList& trace);
 
     RecordingReader m_reader;
     SpectrumModel* m_model = nullptr;
@@ -123,6 +139,14 @@ private:
     qsizetype m_position = -1;
     qint64 m_timeMs = 0;
     qint64 m_showingMs = -1;
+    struct LineReplay {
+        TraceReplay replay;
+        qsizetype taken = -1; // the ordinal of the last sweep taken into the replay
+        RecordedSweep last;   // its fields, without the points
+        std::map<qsizetype, std::vector<double>> checkpoints; // kept traces' amplitudes by ordinal
+    };
+    std::array<LineReplay, 2> m_replay;
+    qint64 m_checkpointBytes = 0;
     SpectrumAnalysisProfile m_profile;
     bool m_hasProfile = false;
     int m_speed = 1;

@@ -38,7 +38,7 @@ void RecordingReader::fail(Status status, qint64 offset, const QString& message)
     m_message = message;
 }
 
-bool RecordingReader::open(const QString& path) {
+bool RecordingReader::open(const QString& path, const SweepVisitor& visit) {
     close();
     const QString name = QFileInfo(path).fileName();
     m_file.setFileName(path);
@@ -73,11 +73,12 @@ bool RecordingReader::open(const QString& path) {
         return true;
     }
     m_version = qFromLittleEndian<quint32>(bytes + 8);
-    if (m_version != RecordingFormat::VERSION) {
+    if (!RecordingFormat::reads(m_version)) {
         fail(Status::OtherVersion, 8,
-             QStringLiteral("\"%1\" is a recording of version %2; this application reads version %3.")
+             QStringLiteral("\"%1\" is a recording of version %2; this application reads versions %3 to %4.")
                  .arg(name)
                  .arg(m_version)
+                 .arg(RecordingFormat::OLDEST_VERSION)
                  .arg(RecordingFormat::VERSION));
         return false;
     }
@@ -108,11 +109,18 @@ bool RecordingReader::open(const QString& path) {
             }
             why = QStringLiteral("the recording's first frame is not its session");
         } else if (check == FrameCheck::Ok) {
-            Entry e{offset, 0, 0};
-            if (RecordingFormat::peekSweep(body, e.timeMs, e.line) && RecordingFormat::readSweep(body)) {
+            Entry e{offset, 0, 0, DisplayMode::Live, 0, false, false};
+            std::optional<RecordedSweep> sweep = RecordingFormat::readSweep(body, m_version);
+            if (sweep && RecordingFormat::peekSweep(body, e.timeMs, e.line)) {
+                e.mode = displaymode::fromText(sweep->displayMode);
+                e.averaging = quint8(std::clamp(sweep->averaging, 0, 255));
+                e.holdRestarted = sweep->holdRestarted;
+                e.keepsShown = !sweep->shown.empty();
                 timeline = std::max(timeline, e.timeMs);
                 e.timeMs = timeline;
                 m_index.push_back(e);
+                if (visit)
+                    visit(sweepCount() - 1, *sweep);
                 offset = next;
                 continue;
             }
@@ -181,5 +189,5 @@ std::optional<RecordedSweep> RecordingReader::sweep(qsizetype i) const {
     QString why;
     if (readFrame(e.offset, body, next, why) != FrameCheck::Ok)
         return std::nullopt;
-    return RecordingFormat::readSweep(body);
+    return RecordingFormat::readSweep(body, m_version);
 }

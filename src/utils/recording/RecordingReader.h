@@ -1,9 +1,11 @@
 #pragma once
 
 #include "RecordedSweep.h"
+#include "utils/DisplayMode.h"
 
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,8 +28,12 @@ public:
     RecordingReader(const RecordingReader&) = delete;
     RecordingReader& operator=(const RecordingReader&) = delete;
 
+    // Each sweep read while the file is checked, with its index: what a caller makes of every sweep
+    // costs no second reading.
+    using SweepVisitor = std::function<void(qsizetype index, RecordedSweep& sweep)>;
+
     // False when the file is refused whole (nothing plays); true otherwise, also with a bad frame.
-    bool open(const QString& path);
+    bool open(const QString& path, const SweepVisitor& visit = {});
     void close();
 
     Status status() const { return m_status; }
@@ -43,6 +49,14 @@ public:
     // (a clock set back while recording must not run the time line backwards).
     qint64 timeMs(qsizetype i) const { return m_index[std::size_t(i)].timeMs; }
     int line(qsizetype i) const { return m_index[std::size_t(i)].line; }
+    // How the line took the sweep, without reading its points.
+    DisplayMode displayMode(qsizetype i) const { return m_index[std::size_t(i)].mode; }
+    int averaging(qsizetype i) const { return m_index[std::size_t(i)].averaging; }
+    bool holdRestarted(qsizetype i) const { return m_index[std::size_t(i)].holdRestarted; }
+    // The sweep keeps the amplitudes the line showed after it.
+    bool keepsShown(qsizetype i) const { return m_index[std::size_t(i)].keepsShown; }
+    // Version 2 on, sweeps are kept as they arrived (playback makes the trace shown); before, as shown.
+    bool keepsArrivedSweeps() const { return m_version >= 2; }
     // The index of the last sweep at or before a time on the time line; -1 before the first.
     qsizetype sweepAtOrBefore(qint64 ms) const;
     std::optional<RecordedSweep> sweep(qsizetype i) const;
@@ -52,6 +66,10 @@ private:
         qint64 offset;
         qint64 timeMs;
         int line;
+        DisplayMode mode;
+        quint8 averaging;
+        bool holdRestarted;
+        bool keepsShown;
     };
     // The frame's body when the frame at `offset` is whole and sound.
     enum class FrameCheck { Ok, Cut, Bad };

@@ -259,6 +259,37 @@ private slots:
             QTest::newRow("reply: dynamic runs broken by an extra member, another order")
                 << reply(dynamicPoints("", points)) << true << 10;
         }
+        {
+            // Runs longer than the blocks the direct reading takes at once (a few hundred points),
+            // broken inside a block and resumed; cut short inside a block; and a text reference
+            // beyond the string table inside a run.
+            const auto longRun = [](int n) {
+                return [n](amf::Amf3Writer& w) {
+                    w.beginArray(n);
+                    for (int i = 0; i < n; ++i) {
+                        w.beginObject(shape("peer.SpectrumPoint", javaNames, false));
+                        if (i == 300)
+                            w.writeNull();
+                        else
+                            w.writeDouble(-10.5 + i);
+                        w.writeString(i == 520  ? QStringLiteral("CRITICAL")
+                                      : i < 600 ? QStringLiteral("OK")
+                                                : QStringLiteral("ALERT"));
+                        w.writeDouble(57.25 + i);
+                        w.endObject();
+                    }
+                };
+            };
+            QTest::newRow("reply: long sealed runs broken inside their blocks")
+                << reply(longRun(1000)) << true << 1000;
+            QByteArray cut = amf3(longRun(1000));
+            cut.chop(22 * 130 + 7);
+            QTest::newRow("value: a long run cut short inside a block") << cut << false << -1;
+            QByteArray bad = amf3(longRun(1000));
+            // The last point's text: a one-byte reference to an entry the table does not have.
+            bad[bad.size() - 10] = char(60 << 1);
+            QTest::newRow("value: a long run with a text reference beyond the table") << bad << false << -1;
+        }
         QTest::newRow("value: a null among the points") << amf3([](amf::Amf3Writer& w) {
             w.beginArray(2);
             w.writeNull();

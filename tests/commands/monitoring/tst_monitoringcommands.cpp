@@ -415,6 +415,68 @@ private slots:
         QVERIFY(m->lineDP(0) != m->lineDP(1));
     }
 
+    // While a recording asks for them, each line's success event carries the sweep as it arrived, read
+    // on this thread or the readers' one, however the trace was made of it (held apart, averaged and
+    // held here, one sweep for both lines), with how the line took it; nobody asking, none.
+    void arrivedSweepRidesOnTheEvent_data() {
+        QTest::addColumn<bool>("worker");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("average");
+        QTest::addColumn<bool>("shared");
+        for (bool worker : {false, true}) {
+            const char* how = worker ? "readers' thread" : "this thread";
+            QTest::addRow("%s, max", how) << worker << "max" << 0 << false;
+            QTest::addRow("%s, live", how) << worker << "live" << 0 << false;
+            QTest::addRow("%s, max averaged", how) << worker << "max" << 4 << false;
+            QTest::addRow("%s, shared max", how) << worker << "max" << 0 << true;
+            QTest::addRow("%s, shared max averaged", how) << worker << "max" << 4 << true;
+        }
+    }
+    void arrivedSweepRidesOnTheEvent() {
+        QFETCH(bool, worker);
+        QFETCH(QString, mode);
+        QFETCH(int, average);
+        QFETCH(bool, shared);
+        QList<std::shared_ptr<FetchSuccessEvent>> seen;
+        bus::EventBus::instance().addEventListener(
+            FetchSuccessEvent::EVENT_TYPE,
+            [&](const bus::EventPtr& e) { seen << std::static_pointer_cast<FetchSuccessEvent>(e); });
+        setLine(0, X, true, true);
+        if (shared)
+            setLine(1, X, true, true);
+        m->setDisplayMode(mode);
+        m->setAverageSweeps(average);
+        const auto answer = [&](const QList<double>& a) {
+            run(std::make_shared<FetchDataEvent>(X, 57, 0));
+            if (worker)
+                m_remote->calls.last().answerReply(sweepReply(a));
+            else
+                m_remote->calls.last().answer(QVariant::fromValue(points(a)));
+        };
+        answer({1, 9, 1});
+        QVERIFY(!seen.isEmpty() && !seen.last()->arrived);
+        seen.clear();
+        {
+            const FetchSuccessEvent::ArrivedWanted wanted;
+            m->setLineDP(0, points({5, 5, 5}));
+            m->setLineDP(1, points({0, 0, 0}));
+            answer({3, 3, 6});
+        }
+        QCOMPARE(seen.size(), shared ? 2 : 1);
+        for (const auto& e : seen) {
+            QVERIFY(e->arrived);
+            QCOMPARE(amplitudesOf(*e->arrived), (QList<double>{3, 3, 6}));
+            QCOMPARE(e->averaging, average);
+            QCOMPARE(e->averageFilled, average > 1 ? 2 : 0);
+            QVERIFY(!e->holdRestarted);
+            // The trace is another list, unless it is the sweep as it came (live, not averaged).
+            QVERIFY(m->lineDP(e->lineIdx) != e->arrived || (mode == "live" && average == 0));
+        }
+        if (mode == "max" && average == 0)
+            QCOMPARE(amplitudesOf(*m->lineDP(0)), (QList<double>{5, 5, 6}));
+        m->setAverageSweeps(0);
+    }
+
     void absentOrNonListFetchResultIsAFailedFetch() {
         setLine(0, X, true, true);
         run(std::make_shared<FetchDataEvent>(X, 57, 0));

@@ -7,11 +7,13 @@
 #include "model/LevelLimits.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
+#include "skins/Theme.h"
 #include "storage/LocalStore.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -250,6 +252,104 @@ private slots:
         model->references()->remove(id);
         model->levelLimits()->clear();
         m_chart->setProperty("showChannels", false);
+    }
+
+    // The reference's name never sits under a marker's letter, wherever the markers stand, and stays
+    // on the plot: beside the letters in its row, else below them.
+    void referenceNameClearOfTheLetters() {
+        SpectrumModel* model = SpectrumModel::getInstance();
+        deliver(0, sweep(0, 0, 0));
+        deliver(1, sweep(-1, 0, 0));
+        ReferenceTrace trace;
+        trace.name = QStringLiteral("before the repair");
+        trace.time = QDateTime::currentDateTimeUtc();
+        trace.points = *model->lineDP(0);
+        const QString id = model->references()->save(trace, false);
+        QVERIFY(!id.isEmpty());
+        model->references()->setShownId(id);
+        const auto cleanUp = qScopeGuard([&] {
+            m_chart->clearMarkersDisplay();
+            model->references()->remove(id);
+        });
+        auto* title = m_chart->findChild<QQuickItem*>("referenceTitle");
+        auto* letterA = m_chart->findChild<QQuickItem*>("markerLetterA");
+        auto* letterB = m_chart->findChild<QQuickItem*>("markerLetterB");
+        auto* overlay = part<ReferenceOverlay>("referenceOverlay");
+        QVERIFY(title && letterA && letterB);
+        const auto box = [](QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); };
+        const QRectF plot = box(overlay);
+        const QRectF alone = box(title);
+        int moved = 0;
+        // Marker A, then B beside it, stepped over the name's place at the top left and past it.
+        for (double ax = 0; ax < alone.right() - plot.left() + 30; ax += 9) {
+            for (double bx : {-1.0, ax + 40, ax - 30}) {
+                m_chart->highlightBox()->setX(ax);
+                m_chart->setBtnAPosition();
+                if (bx >= 0) {
+                    m_chart->highlightBox()->setX(bx);
+                    m_chart->setBtnBPosition();
+                } else {
+                    m_chart->clearMarkersDisplay();
+                    m_chart->highlightBox()->setX(ax);
+                    m_chart->setBtnAPosition();
+                }
+                const QRectF t = box(title);
+                const QString where = QStringLiteral("A at %1, B at %2: name %3,%4 %5 wide")
+                                          .arg(ax)
+                                          .arg(bx)
+                                          .arg(t.x())
+                                          .arg(t.y())
+                                          .arg(t.width());
+                QVERIFY2(!t.intersects(box(letterA)), qPrintable(where));
+                QVERIFY2(!letterB->isVisible() || !t.intersects(box(letterB)), qPrintable(where));
+                QVERIFY2(plot.contains(t), qPrintable(where));
+                if (t.topLeft() != alone.topLeft())
+                    ++moved;
+            }
+        }
+        // Where no letter is in its way, the name keeps its place.
+        QVERIFY(moved > 0);
+        m_chart->clearMarkersDisplay();
+        QCOMPARE(box(title).topLeft(), alone.topLeft());
+    }
+
+    // With the channel view on, B − A and the markers' letters leave the legend clear, on a wide or a
+    // narrow plot, at each text size.
+    void legendClearOfDeltaAndLetters() {
+        deliver(0, sweep(1, 0, 0));
+        deliver(1, sweep(-1, 0, 0));
+        m_chart->setProperty("showChannels", true);
+        const QSize wide = m_view->size();
+        const auto cleanUp = qScopeGuard([&] {
+            m_chart->setProperty("showChannels", false);
+            m_chart->clearMarkersDisplay();
+            Theme::instance()->setTextSize(100);
+            m_view->resize(wide);
+        });
+        const auto box = [this](const char* name) {
+            auto* item = m_chart->findChild<QQuickItem*>(QLatin1String(name));
+            return item && item->isVisible() ? item->mapRectToScene(item->boundingRect()) : QRectF();
+        };
+        for (int width : {wide.width(), 412}) {
+            m_view->resize(width, wide.height());
+            QTRY_COMPARE(m_view->width(), width);
+            for (int percent : {100, 150}) {
+                Theme::instance()->setTextSize(percent);
+                m_chart->highlightBox()->setX(2);
+                m_chart->setBtnAPosition();
+                m_chart->highlightBox()->setX(m_chart->highlightBox()->parentItem()->width() / 2);
+                m_chart->setBtnBPosition();
+                m_view->grabWindow();
+                const QRectF legend = box("channelLegend");
+                QVERIFY(!legend.isEmpty());
+                const QString where = QStringLiteral("%1 wide at %2 %").arg(width).arg(percent);
+                for (const char* other : {"markerDelta", "markerLetterA", "markerLetterB"}) {
+                    const QRectF r = box(other);
+                    QVERIFY2(!r.isEmpty(), other);
+                    QVERIFY2(!r.intersects(legend), qPrintable(where + QLatin1String(": ") + QLatin1String(other)));
+                }
+            }
+        }
     }
 
     void shownReferenceAndDelta() {

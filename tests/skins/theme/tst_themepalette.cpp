@@ -9,6 +9,10 @@
 #include "storage/LocalStore.h"
 #include "utils/Constants.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +34,8 @@ private slots:
     void daylightGraphicsStayApart();
     void classicTracesAsDrawn();
     void choiceIsRemembered();
+    void everyRoleInEveryLook();
+    void screensTakeTheirColoursFromThePalette();
 };
 
 void TstThemePalette::contrastOfKnownPairs_data() {
@@ -136,7 +142,8 @@ void TstThemePalette::daylightGraphicsAgainstThePlot() {
             qInfo("daylight: %s on %s %.2f:1", qPrintable(c.foreground), qPrintable(c.background), ratio);
             QVERIFY2(ratio >= 3.0, qPrintable(c.foreground));
         }
-    QCOMPARE(graphics, 5);
+    // The traces, the reference, the markers and the limits' outline.
+    QCOMPARE(graphics, 6);
 }
 
 void TstThemePalette::daylightGraphicsStayApart() {
@@ -208,6 +215,60 @@ void TstThemePalette::choiceIsRemembered() {
     theme->load();
     QCOMPARE(theme->name(), QStringLiteral("classic"));
     QCOMPARE(theme->textSize(), 100);
+}
+
+// A colour the screens bind by name (`Theme.statusText`) that one look lacks would draw as
+// transparent black there.
+void TstThemePalette::everyRoleInEveryLook() {
+    const QMetaObject& meta = Theme::staticMetaObject;
+    int colours = 0;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        if (property.metaType() != QMetaType::fromType<QColor>())
+            continue;
+        ++colours;
+        for (const ThemePalette* p : ThemePalette::all())
+            QVERIFY2(p->roles.contains(property.name()) && p->colour(property.name()).isValid(),
+                     qPrintable(p->id + ": " + property.name()));
+    }
+    QVERIFY(colours > 40);
+}
+
+// Every colour the screens draw comes from the look's palette: one written into a QML file keeps its
+// shade in every look. Shading (black or white with an alpha, over whatever lies below) and a line
+// that says it is the same in every look are the exceptions.
+void TstThemePalette::screensTakeTheirColoursFromThePalette() {
+    static const QRegularExpression literal(
+        QStringLiteral("(?:[cC]olou?r\\s*:\\s*|Qt\\.(?:tint|lighter|darker|rgba)\\(\\s*)\"([^\"]*)\"|"
+                       "[cC]olou?r\\s*:\\s*(0x[0-9a-fA-F]+)"));
+    static const QRegularExpression shade(QStringLiteral("^#[0-9a-fA-F]{2}(000000|ffffff)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    int files = 0;
+    QDirIterator it(QStringLiteral(AMBRELIX_QML_DIR), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        ++files;
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine());
+            ++number;
+            if (line.contains(QLatin1String("every look")))
+                continue;
+            for (auto m = literal.globalMatch(line); m.hasNext();) {
+                const auto match = m.next();
+                const QString text = match.captured(1);
+                if (!match.captured(2).isEmpty() ||
+                    (QColor::isValidColorName(text) && text != QLatin1String("transparent") &&
+                     !shade.match(text).hasMatch()))
+                    found << QStringLiteral("%1:%2: %3").arg(it.fileName()).arg(number).arg(line.trimmed());
+            }
+        }
+    }
+    QVERIFY(files > 50);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TstThemePalette)

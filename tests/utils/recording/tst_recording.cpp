@@ -13,6 +13,7 @@ class TstRecording : public QObject {
 
 private slots:
     void roundTrip();
+    void readsTheEarlierVersion();
     void cutAtEveryByte();
     void badFile_data();
     void badFile();
@@ -80,11 +81,16 @@ QList<qint64> TstRecording::writeSample(const QString& file, int sweeps) {
 }
 
 // What goes in comes back: the amplitudes as 32-bit floats, uniform frequencies from start and step,
-// listed ones (and NaN gaps) as they were, every alert level text, an empty sweep.
+// listed ones (and NaN gaps) as they were, every alert level text, an empty sweep, the averaging and
+// how the line took each sweep, and the amplitudes shown where a sweep keeps them.
 void TstRecording::roundTrip() {
     const QString file = path("roundtrip.ambrec");
     QList<RecordedSweep> in;
     in.append(uniformSweep(0, 1798675200123, 1200, -2));
+    in[0].averaging = 16;
+    in[0].averageFilled = 3;
+    for (const auto& p : in[0].points)
+        in[0].shown.push_back(float(p.amplitude + 1.5));
     RecordedSweep listed = uniformSweep(1, 1798675200456, 0, 0);
     listed.modem = QStringLiteral("fe80::1%eth0 ünï");
     listed.displayMode = QStringLiteral("live");
@@ -97,6 +103,9 @@ void TstRecording::roundTrip() {
     RecordedSweep empty = uniformSweep(0, 1798675201000, 0, 0);
     in.append(empty);
     RecordedSweep one = uniformSweep(1, 1798675201001, 1, 7.5);
+    one.holdRestarted = true;
+    one.averaging = 4;
+    one.averageFilled = 1;
     in.append(one);
 
     RecordingWriter w;
@@ -125,6 +134,14 @@ void TstRecording::roundTrip() {
         QCOMPARE(out->modem, want.modem);
         QCOMPARE(out->profile, want.profile);
         QCOMPARE(out->displayMode, want.displayMode);
+        QCOMPARE(out->averaging, want.averaging);
+        QCOMPARE(out->averageFilled, want.averageFilled);
+        QCOMPARE(out->holdRestarted, want.holdRestarted);
+        QCOMPARE(r.averaging(k), want.averaging);
+        QCOMPARE(r.holdRestarted(k), want.holdRestarted);
+        QCOMPARE(r.displayMode(k), displaymode::fromText(want.displayMode));
+        QCOMPARE(out->shown, want.shown);
+        QCOMPARE(r.keepsShown(k), !want.shown.empty());
         QCOMPARE(out->points.size(), want.points.size());
         for (std::size_t i = 0; i < want.points.size(); ++i) {
             const auto& a = out->points[i];
@@ -147,6 +164,36 @@ void TstRecording::roundTrip() {
     }
     QVERIFY(!r.sweep(in.size()));
     QVERIFY(!r.sweep(-1));
+    QVERIFY(r.keepsArrivedSweeps());
+}
+
+// Files of the version before, whose sweeps are the traces as shown and say nothing of averaging,
+// still open and read.
+void TstRecording::readsTheEarlierVersion() {
+    const QString file = path("version1.ambrec");
+    RecordingFormat::Deflater deflater;
+    QByteArray bytes = RecordingFormat::header(1) + deflater.frame(RecordingFormat::sessionBody(session()));
+    RecordedSweep a = uniformSweep(0, 1798675200123, 300, -2);
+    a.averaging = 8; // not in that version: reads as none
+    const RecordedSweep b = uniformSweep(1, 1798675200456, 20, 4);
+    for (const RecordedSweep& s : {a, b})
+        bytes += deflater.frame(RecordingFormat::sweepBody(s, 1));
+    writeBytes(file, bytes);
+
+    RecordingReader r;
+    QVERIFY2(r.open(file), qPrintable(r.message()));
+    QCOMPARE(r.status(), RecordingReader::Status::Complete);
+    QCOMPARE(r.version(), 1u);
+    QVERIFY(!r.keepsArrivedSweeps());
+    QCOMPARE(r.sweepCount(), 2);
+    const auto first = r.sweep(0);
+    QVERIFY(first);
+    QCOMPARE(first->averaging, 0);
+    QCOMPARE(first->modem, a.modem);
+    QCOMPARE(first->displayMode, a.displayMode);
+    QCOMPARE(first->points.size(), a.points.size());
+    QCOMPARE(first->points[17].amplitude, double(float(a.points[17].amplitude)));
+    QCOMPARE(r.sweep(1)->points.back().alertLevel, b.points.back().alertLevel);
 }
 
 // A crash may cut the file anywhere. Cut at each byte, it keeps every whole frame before the cut: at
@@ -218,9 +265,12 @@ void TstRecording::badFile_data() {
                                << qint64(0) << 0 << "is not a recording";
     QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << int(S::NotARecording)
                          << qint64(0) << 0 << "is not a recording";
-    QByteArray v2 = good;
-    qToLittleEndian<quint32>(2, v2.data() + 8);
-    QTest::newRow("other version") << v2 << int(S::OtherVersion) << qint64(8) << 0 << "version 2";
+    QByteArray v3 = good;
+    qToLittleEndian<quint32>(3, v3.data() + 8);
+    QTest::newRow("later version") << v3 << int(S::OtherVersion) << qint64(8) << 0 << "version 3";
+    QByteArray v0 = good;
+    qToLittleEndian<quint32>(0, v0.data() + 8);
+    QTest::newRow("version 0") << v0 << int(S::OtherVersion) << qint64(8) << 0 << "version 0";
 
     QByteArray flipped = good;
     flipped[third + RecordingFormat::FRAME_HEADER_SIZE + 3] =
@@ -238,10 +288,16 @@ void TstRecording::badFile_data() {
 
     RecordedSweep lying = uniformSweep(0, 1, 10, 0);
     QByteArray body = RecordingFormat::sweepBody(lying);
-    // The point count sits after kind, time, line, address (2 + 8 bytes), profile and mode (2 + 3).
-    qToLittleEndian<quint32>(1000000, body.data() + 1 + 8 + 1 + 2 + 8 + 16 + 2 + 3);
+    // The point count sits after kind, time, line, address (2 + 8 bytes), profile, mode (2 + 3),
+    // averaging, sweeps averaged and flags.
+    constexpr int flagsAt = 1 + 8 + 1 + 2 + 8 + 16 + 2 + 3 + 2;
+    QByteArray unknownFlag = body;
+    unknownFlag[flagsAt] = char(0x80);
+    qToLittleEndian<quint32>(1000000, body.data() + flagsAt + 1);
     QTest::newRow("count beyond the body")
         << good.left(third) + RecordingFormat::frame(body) << int(S::BadFrame) << third << 2 << "not a sweep";
+    QTest::newRow("flag of a later version") << good.left(third) + RecordingFormat::frame(unknownFlag)
+                                             << int(S::BadFrame) << third << 2 << "not a sweep";
 
     QByteArray noSession = good.left(RecordingFormat::HEADER_SIZE) + good.mid(starts[2]);
     QTest::newRow("no session first")

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,78 @@ private slots:
         QFETCH(QList<qint64>, arrivals);
         QFETCH(double, period);
         QCOMPARE(RecordingPlayer::refreshPeriod({arrivals.begin(), arrivals.end()}), period);
+    }
+
+    // Sweeps recorded as they arrived under "Max hold": each place shows the highest level each point
+    // reached since the line's hold started afresh, however it is reached (playing on, stepping back,
+    // seeking far into a long hold and back). A file of the version before keeps the traces as shown
+    // and plays them as they are.
+    void replaysTheHold() {
+        const QString file = path("maxhold.ambrec");
+        QFile::remove(file);
+        RecordingWriter w;
+        QVERIFY(w.open(file, session()));
+        constexpr int n = 150;
+        constexpr int restartAt = 110; // a profile update: the hold starts afresh
+        const auto level = [](int k, int i) {
+            return float(-30 + 25 * std::sin(k * 2.3 + i * 1.1) - 0.1 * k);
+        };
+        std::vector<std::vector<float>> expected;
+        std::vector<float> held(20, -1e9f);
+        for (int k = 0; k < n; ++k) {
+            RecordedSweep s = sweep(0, T0 + 100 * k, 0);
+            s.displayMode = QStringLiteral("max");
+            s.holdRestarted = k == 0 || k == restartAt;
+            for (int i = 0; i < 20; ++i) {
+                s.points[std::size_t(i)].amplitude = level(k, i);
+                held[std::size_t(i)] =
+                    s.holdRestarted ? level(k, i) : std::max(held[std::size_t(i)], level(k, i));
+            }
+            expected.push_back(held);
+            QCOMPARE(w.append(s), RecordingWriter::Outcome::Written);
+        }
+        w.close();
+
+        RecordingPlayer p;
+        QVERIFY2(p.open(file), qPrintable(p.message()));
+        const auto shows = [&](int k) {
+            const SharedPointList list = p.model()->lineDP(0);
+            if (p.position() != k || !list || list->size() != 20)
+                return false;
+            for (int i = 0; i < 20; ++i)
+                if ((*list)[std::size_t(i)].amplitude != double(expected[std::size_t(k)][std::size_t(i)]))
+                    return false;
+            return true;
+        };
+        QVERIFY(shows(0));
+        for (int k = 1; k < n; ++k) {
+            p.stepForward();
+            QVERIFY2(shows(k), qPrintable(QString("playing on to %1").arg(k)));
+        }
+        for (int k : {100, 40, 149, 109, 110, 3, 97, 96, 95, 130}) {
+            p.seek(100.0 * k);
+            QVERIFY2(shows(k), qPrintable(QString("seeking to %1").arg(k)));
+            p.stepBack();
+            QVERIFY2(shows(std::max(0, k - 1)), qPrintable(QString("stepping back from %1").arg(k)));
+        }
+
+        // The same sweeps in a file of the version before are played as the traces they were.
+        const QString old = path("maxhold-v1.ambrec");
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        RecordingFormat::Deflater deflater;
+        f.write(RecordingFormat::header(1) + deflater.frame(RecordingFormat::sessionBody(session())));
+        for (int k = 0; k < 3; ++k) {
+            RecordedSweep s = sweep(0, T0 + 100 * k, float(10 - k));
+            s.displayMode = QStringLiteral("max");
+            f.write(deflater.frame(RecordingFormat::sweepBody(s, 1)));
+        }
+        f.close();
+        RecordingPlayer v1;
+        QVERIFY2(v1.open(old), qPrintable(v1.message()));
+        v1.stepForward();
+        v1.stepForward();
+        QCOMPARE(shownMark(v1, 0), 8.0f);
     }
 
     void refusedOrEndingEarly() {

@@ -99,6 +99,24 @@ private slots:
         m_ui.switchLine(line1, true);
         QTRY_VERIFY_WITH_TIMEOUT(m->lineDP(0) && m->lineDP(0)->size() > 100, 15000);
 
+        // The buttons beside the line inputs and the settings panel's each have a name of their own
+        // that says their line.
+        QStringList names;
+        for (int line = 0; line < 2; ++line) {
+            ModemItemInput* input = line == 0 ? home()->modemA() : home()->modemB();
+            for (QQuickItem* button :
+                 {part(input, "saveReferenceBtn"), named(line == 0 ? "saveReference1" : "saveReference2")}) {
+                QVERIFY(button);
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+                QVERIFY(a);
+                const QString name = a->text(QAccessible::Name);
+                QVERIFY2(name.contains(QStringLiteral("ine %1 ").arg(line + 1)) && name.contains("reference"),
+                         qPrintable(name));
+                names << name;
+            }
+        }
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), 4);
+
         // Saved from the button beside the line input, under the offered name.
         m_ui.showPage(true);
         m_ui.tap(part(line1, "saveReferenceBtn"));

@@ -107,9 +107,11 @@ class TstPlaybackWalk : public QObject {
         m->modemBOption()->setIp("10.9.0.2");
         for (int i = 0; i < 6; ++i) {
             for (int line = 0; line < 2; ++line) {
-                m->setLineDP(line, std::make_shared<PointList>(sweepPoints(10 * i + line)));
-                bus::EventBus::instance().dispatchEvent(
-                    std::make_shared<FetchSuccessEvent>(m->modemOption(line)->ip(), line));
+                auto sweep = std::make_shared<PointList>(sweepPoints(10 * i + line));
+                m->setLineDP(line, sweep);
+                auto arrived = std::make_shared<FetchSuccessEvent>(m->modemOption(line)->ip(), line);
+                arrived->arrived = sweep;
+                bus::EventBus::instance().dispatchEvent(arrived);
             }
             QTest::qWait(80);
         }

@@ -1,5 +1,6 @@
-// The "Record" switch: each sweep a line shows goes into the session's recording with its line,
-// modem, profile and mode; at the cap recording stops with a prompt and the file keeps what it had.
+// The "Record" switch: each sweep a line shows goes into the session's recording as it arrived, with
+// its line, modem, profile, mode and averaging; at the cap recording stops with a prompt and the file
+// keeps what it had.
 #include "RecordingReader.h"
 #include "SweepRecorder.h"
 #include "bus/EventBus.h"
@@ -18,14 +19,22 @@ class TstSweepRecorder : public QObject {
     QTemporaryDir m_dir;
     QStringList m_prompts;
 
-    static void arrive(int line, int points, double level) {
+    // A sweep of `points` at `level` arrives; the line shows it `held` dB higher (its hold or average).
+    static void arrive(int line, int points, double level, double held = 0, bool restarted = false) {
         SpectrumModel* model = SpectrumModel::getInstance();
-        auto list = std::make_shared<PointList>();
+        auto arrived = std::make_shared<PointList>();
         for (int i = 0; i < points; ++i)
-            list->emplace_back(573 + 0.05 * i, level + 0.001 * i, QStringLiteral("OK"));
-        model->setLineDP(line, list);
-        bus::EventBus::instance().dispatchEvent(
-            std::make_shared<FetchSuccessEvent>(model->modemOption(line)->ip(), line));
+            arrived->emplace_back(573 + 0.05 * i, level + 0.001 * i, QStringLiteral("OK"));
+        auto shown = std::make_shared<PointList>(*arrived);
+        for (auto& p : *shown)
+            p.amplitude += held;
+        model->setLineDP(line, shown);
+        auto event = std::make_shared<FetchSuccessEvent>(model->modemOption(line)->ip(), line);
+        event->arrived = arrived;
+        event->averaging = model->averageSweeps();
+        event->averageFilled = model->averageFilled(line);
+        event->holdRestarted = restarted;
+        bus::EventBus::instance().dispatchEvent(event);
     }
 
 private slots:
@@ -71,6 +80,47 @@ private slots:
         QCOMPARE(second->profile, SpectrumAnalysisProfile(573, 633, 6, 120));
         QCOMPARE(second->points.size(), std::size_t(1200));
         QCOMPARE(second->points[5].amplitude, double(float(3.005)));
+    }
+
+    // The sweep as it arrived is kept, not the line's trace; the trace only for each line's first
+    // sweeps when recording began in the middle of a hold or an average (as many as it averages),
+    // none after a line's hold started afresh. Only the fetches' events carry arrived sweeps, and
+    // only while recording.
+    void keepsSweepsAsTheyArrived() {
+        SpectrumModel* model = SpectrumModel::getInstance();
+        QVERIFY(!FetchSuccessEvent::arrivedWanted());
+        SweepRecorder recorder;
+        recorder.setFolder(m_dir.filePath("c"));
+        model->setAverageSweeps(4);
+        recorder.setRecording(true);
+        QVERIFY(FetchSuccessEvent::arrivedWanted());
+        for (int k = 0; k < 6; ++k)
+            arrive(0, 30, k, 10);
+        arrive(1, 30, 50, 10, true); // line B just started
+        arrive(1, 30, 51, 10);
+        // Without the sweep as it arrived the trace would be averaged and held twice in playback.
+        bus::EventBus::instance().dispatchEvent(
+            std::make_shared<FetchSuccessEvent>(model->modemOption(0)->ip(), 0));
+        const QString file = recorder.fileName();
+        recorder.setRecording(false);
+        QVERIFY(!FetchSuccessEvent::arrivedWanted());
+        model->setAverageSweeps(0);
+
+        RecordingReader r;
+        QVERIFY(r.open(file));
+        QCOMPARE(r.sweepCount(), 8);
+        for (int k = 0; k < 8; ++k) {
+            const auto s = r.sweep(k);
+            QVERIFY(s);
+            const double level = k < 6 ? k : 44 + k;
+            QCOMPARE(s->points[3].amplitude, double(float(level + 0.003)));
+            QCOMPARE(s->averaging, 4);
+            QCOMPARE(s->holdRestarted, k == 6);
+            const bool keepsShown = k < 4;
+            QCOMPARE(s->shown.size(), keepsShown ? std::size_t(30) : 0);
+            if (keepsShown)
+                QCOMPARE(s->shown[3], float(level + 10.003));
+        }
     }
 
     void capStopsWithAPrompt() {
