@@ -82,7 +82,7 @@ fact started "$(stamp)"
 fact uptime_start "$(uptime)"
 fact commit "$(git rev-parse --short HEAD)"
 fact commit_subject "$(git log -1 --format=%s HEAD)"
-git diff --quiet HEAD -- && fact dirty no || fact dirty yes
+if git diff --quiet HEAD --; then fact dirty no; else fact dirty yes; fi
 fact branch "$(git rev-parse --abbrev-ref HEAD)"
 fact cores "$(nproc)"
 fact cpu "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"

@@ -515,7 +515,6 @@ for framing, label in (("declared", "declared length"), ("chunked", "chunked"),
         g = values(ov, pat, "peak_rss_growth_mib")
         t = values(ov, pat, "time_ms")
         row.append(g and t and f"+{fmt(g[0])} MB, {fmt(t[0])} ms")
-    over = values(ov, rf"^oversized_reply/https?/{framing}(/|$)", "growth_over_limit_mib")
     rows.append(row)
 limit = values(ov, r"^oversized_reply/", "limit_mib")
 worst = max([v for e in ov.values() for v in [metric(e[0], "growth_over_limit_mib")] if v is not None],

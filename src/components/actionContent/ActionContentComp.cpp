@@ -66,7 +66,7 @@ FrequencyChartBase* ActionContentComp::chartDriver(QQuickItem* activeView) {
 }
 
 bool ActionContentComp::canExport(QQuickItem* activeView) const {
-    return exportOnThisPlatform() && chartDriver(activeView);
+    return exportOnThisPlatform() && driverOf(activeView);
 }
 
 std::function<QUrl(const QString&)>& ActionContentComp::chooseExportFile() {
@@ -76,13 +76,22 @@ std::function<QUrl(const QString&)>& ActionContentComp::chooseExportFile() {
 
 void ActionContentComp::exportCsvClicked(QQuickItem* activeView, TraceExport* exporter) {
     emit closeDropDown();
-    FrequencyChartBase* driver = canExport(activeView) ? chartDriver(activeView) : nullptr;
-    if (!driver || !exporter)
+    if (!canExport(activeView) || !exporter)
         return;
-    exporter->setAppModel(driver->appModel());
-    exporter->setProfile(driver->currentProfile());
-    exporter->setMarkerSource(
-        [chart = QPointer<SpectrumLineChartHelper>(driver->chart())] { return MarkerPoints::of(chart); });
+    SpectrumLineChartHelper* chart = nullptr;
+    if (FrequencyChartBase* driver = chartDriver(activeView)) {
+        exporter->setAppModel(driver->appModel());
+        exporter->setProfile(driver->currentProfile());
+        chart = driver->chart();
+    } else if (PlaybackDriver* playback = playbackDriver(activeView)) {
+        // A recording played back: its own model, the profile its shown sweeps were measured with.
+        exporter->setAppModel(playback->appModel());
+        exporter->setProfile(playback->currentProfile());
+        chart = playback->chart();
+    } else {
+        return;
+    }
+    exporter->setMarkerSource([chart = QPointer<SpectrumLineChartHelper>(chart)] { return MarkerPoints::of(chart); });
     if (chooseExportFile())
         exporter->saveCsv(chooseExportFile()(QStringLiteral("csv")));
     else
@@ -91,7 +100,7 @@ void ActionContentComp::exportCsvClicked(QQuickItem* activeView, TraceExport* ex
 
 void ActionContentComp::exportPngClicked(QQuickItem* activeView, ChartImageExport* exporter) {
     emit closeDropDown();
-    FrequencyChartBase* driver = canExport(activeView) ? chartDriver(activeView) : nullptr;
+    QObject* driver = canExport(activeView) ? driverOf(activeView) : nullptr;
     if (!driver || !exporter)
         return;
     if (chooseExportFile())

@@ -7,7 +7,7 @@ import Ambrelix
 ActionContentCompBase {
     id: root
     property Item activeView: null
-    // The export entries: on the desktop, while a home screen is on top.
+    // The export entries: on the desktop, while a home screen or a recording played back is on top.
     readonly property bool exportShown: root.canExport(root.activeView)
 
     implicitWidth: menuButton.implicitWidth

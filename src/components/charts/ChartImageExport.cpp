@@ -2,6 +2,7 @@
 
 #include "ChartRecordPainter.h"
 #include "FrequencyChartBase.h"
+#include "PlaybackDriver.h"
 #include "ReportExport.h"
 #include "model/ReferenceStore.h"
 #include "model/SpectrumModel.h"
@@ -23,13 +24,21 @@ SpectrumReport::Input ChartImageExport::input(FrequencyChartBase* driver) const 
     return in;
 }
 
-bool ChartImageExport::savePng(FrequencyChartBase* driver, const QUrl& file) {
+SpectrumReport::Input ChartImageExport::input(PlaybackDriver* playback) const {
+    ReportExport report;
+    report.setClock(m_clock);
+    return report.input(playback);
+}
+
+bool ChartImageExport::savePng(QObject* driver, const QUrl& file) {
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
     if (path.isEmpty())
         return fail(tr("Not a local file: %1").arg(file.toDisplayString()), path);
-    if (!driver)
+    auto* live = qobject_cast<FrequencyChartBase*>(driver);
+    auto* playback = qobject_cast<PlaybackDriver*>(driver);
+    if (!live && !playback)
         return fail(tr("Nothing to save: no chart is shown"), path);
-    const QImage image = ChartRecordPainter::render(input(driver));
+    const QImage image = ChartRecordPainter::render(live ? input(live) : input(playback));
     // Written all or nothing, so a failed save never leaves half a file under the chosen name.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))

@@ -10,6 +10,8 @@
 #include <functional>
 #include <qqmlregistration.h>
 
+class PlaybackDriver;
+
 // Writes the chart's record to a PNG file: the picture ChartRecordPainter draws from what the driver's
 // chart shows now (the lines, the profile, the display mode, the markers, the reference shown and the
 // limits' verdict), at the record's own size whatever the window's, with its caption also in the
@@ -29,9 +31,11 @@ public:
 
     // What the record shows for the driver's chart now.
     SpectrumReport::Input input(FrequencyChartBase* driver) const;
-    // Writes the record of the driver's chart to the local `file`, all or nothing; false (and
-    // `finished(false, ...)`) when it cannot.
-    Q_INVOKABLE bool savePng(FrequencyChartBase* driver, const QUrl& file);
+    // The same for a recording played back: its sweeps, their time, host and profile.
+    SpectrumReport::Input input(PlaybackDriver* playback) const;
+    // Writes the record of the chart of `driver` (the monitoring driver or a playback) to the local
+    // `file`, all or nothing; false (and `finished(false, ...)`) when it cannot.
+    Q_INVOKABLE bool savePng(QObject* driver, const QUrl& file);
 
 signals:
     void finished(bool ok, const QString& path);

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -31,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <cmath>
 
 namespace {
@@ -223,6 +225,34 @@ private slots:
                                  QString("modem 10.9.0.1, live"), QString("modem 10.9.0.2, live"),
                                  QString("573–633 MHz"), QString("Channel levels"), QString("Flat 5")})
             QVERIFY2(report.contains(s), qPrintable(s + " missing in:\n" + report));
+
+        // The traces as CSV and the chart's record as PNG, of what is played: the player's lines and
+        // the recorded profile, the sweeps' times on the recording's time line.
+        const QString csv = m_dir.filePath("playback.csv");
+        const QString png = m_dir.filePath("playback.png");
+        ActionContentComp::chooseExportFile() = [csv, png](const QString& suffix) {
+            return QUrl::fromLocalFile(suffix == "csv" ? csv : png);
+        };
+        openMenu();
+        QVERIFY(menuEntry("exportCsvBtn")->isVisible());
+        tap(menuEntry("exportCsvBtn"));
+        QTRY_VERIFY(QFile::exists(csv));
+        QFile csvFile(csv);
+        QVERIFY(csvFile.open(QIODevice::ReadOnly));
+        const QString table = QString::fromUtf8(csvFile.readAll());
+        const QString sweepTime =
+            QDateTime::fromMSecsSinceEpoch(player()->timeMs(), QTimeZone::utc()).toString("yyyy-MM-dd");
+        for (const QString& s : {QString("modemA,10.9.0.1,live"), QString("modemB,10.9.0.2,live"),
+                                 QString("sweepTimeA,") + sweepTime})
+            QVERIFY2(table.contains(s), qPrintable(s + " missing in:\n" + table.left(600)));
+        QVERIFY(table.contains(QString::number(double(shownLevel(0)))));
+        openMenu();
+        QVERIFY(menuEntry("exportPngBtn")->isVisible());
+        tap(menuEntry("exportPngBtn"));
+        QTRY_VERIFY(QFile::exists(png));
+        QImageReader image(png);
+        QCOMPARE(image.size(), QSize(1600, 1100));
+        QVERIFY2(image.text("Description").contains("10.9.0.1"), qPrintable(image.text("Description")));
         playback()->chooseReference(0);
 
         // Playing at 16×: to the end, then it stops.
