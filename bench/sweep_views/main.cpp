@@ -2,14 +2,18 @@
 // application (the rig of bench/poll_cycle: the real main window signed in to the simulator, both
 // lines on two modems, 2 x 100,000 points). Blocks of cycles with both off and with both on alternate
 // in one run, so the machine's load weighs on both alike; each "on" block starts after the averages
-// have filled (16 cycles), so it times the steady state: two averages, the waterfall's row, its
-// texture handed to the scene graph and drawn.
+// have filled (16 cycles), so it times the steady state: two averages (on the reply readers' thread
+// while the line stands as its fetch saw it), the waterfall's row, its texture handed to the scene
+// graph and drawn.
 //
 //   poll_cycle_sweep_views/<renderer>/2x100000/avg16_waterfall
 //       p50_ms, p95_ms            with averaging and the waterfall (user-interface thread CPU time,
 //                                 tick to frame, as poll_cycle measures it)
 //       base_p50_ms, base_p95_ms  both off, in the blocks between
 //       ratio_p50, ratio_p95      on over off
+//       cpu_p50_ms, base_cpu_p50_ms, cpu_ratio_p50
+//                                 the whole application's CPU time per cycle (every thread), on,
+//                                 off and on over off: what moved off the interface thread still counts
 //
 // Options (before Google Benchmark's own): --renderer=software|opengl, --rounds N (default 3),
 // --block N cycles per block (default 20).
@@ -30,7 +34,7 @@ int g_block = 20;
 constexpr int points = 100000;
 constexpr int depth = 16;
 
-bool block(bool on, std::vector<double>& into) {
+bool block(bool on, std::vector<double>& into, std::vector<double>& cpu) {
     SpectrumModel* model = SpectrumModel::getInstance();
     model->setAverageSweeps(on ? depth : 0);
     model->setShowWaterfall(on);
@@ -44,6 +48,8 @@ bool block(bool on, std::vector<double>& into) {
             return false;
         into.push_back(g_rig->guiTimes.back());
     }
+    for (double ms : bench::AppRig::perCycle(g_rig->cycleEndsCpu))
+        cpu.push_back(ms);
     return true;
 }
 
@@ -52,10 +58,10 @@ void sweepViews(benchmark::State& state) {
         state.SkipWithError(g_rig ? qPrintable(g_rig->error) : "no set-up");
         return;
     }
-    std::vector<double> off, on;
+    std::vector<double> off, on, cpuOff, cpuOn;
     for (auto _ : state) {
         for (int r = 0; r < g_rounds; ++r) {
-            if (!block(false, off) || !block(true, on)) {
+            if (!block(false, off, cpuOff) || !block(true, on, cpuOn)) {
                 state.SkipWithError(
                     qPrintable(g_rig->error.isEmpty() ? QStringLiteral("no frame") : g_rig->error));
                 return;
@@ -77,6 +83,9 @@ void sweepViews(benchmark::State& state) {
     state.counters["base_p95_ms"] = b95;
     state.counters["ratio_p50"] = p50 / b50;
     state.counters["ratio_p95"] = p95 / b95;
+    state.counters["cpu_p50_ms"] = bench::quantileOf(cpuOn, 0.50);
+    state.counters["base_cpu_p50_ms"] = bench::quantileOf(cpuOff, 0.50);
+    state.counters["cpu_ratio_p50"] = bench::quantileOf(cpuOn, 0.50) / bench::quantileOf(cpuOff, 0.50);
     state.counters["cycles_each"] = double(on.size());
     state.counters["points"] = g_rig->points();
 }

@@ -31,9 +31,9 @@ void FetchDataBCommand::resultHandler(const RemoteResult& reply) {
     if (!lineStillRuns(thisLine()))
         return;
     if (!thisLine()->isHold()) {
-        SharedPointList held = heldApart(reply, lineIdx);
-        keepArrived(reply, points, !held);
-        storeTrace(lineIdx, points, std::move(held));
+        const Apart apart = madeApart(reply, lineIdx);
+        keepArrived(reply, points, !apart.held && !apart.averaged.points);
+        storeTrace(lineIdx, points, apart);
     }
     raiseFetchEvent(true, lineIdx);
 }

@@ -58,10 +58,20 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
         if (fetched.keepArrived)
             fetched.arrived = std::make_shared<PointList>(*fetched.sweep);
         for (int line = 0; line < 2; ++line) {
-            // Line B's trace is a list of its own when one sweep serves both lines.
-            if (fetched.snapshots[line])
+            const auto& snapshot = fetched.snapshots[line];
+            if (!snapshot)
+                continue;
+            if (snapshot->average) {
+                // Averaged into a list of its own, before the hold; not at all if the average moved on.
+                fetched.averaged[line] = MonitoringSession::averageApart(fetched.sweep, *snapshot);
+                if (fetched.averaged[line].points)
+                    fetched.held[line] =
+                        MonitoringSession::holdApart(fetched.averaged[line].points, *snapshot, false);
+            } else {
+                // Line B's trace is a list of its own when one sweep serves both lines.
                 fetched.held[line] =
-                    MonitoringSession::holdApart(fetched.sweep, *fetched.snapshots[line], both && line == 1);
+                    MonitoringSession::holdApart(fetched.sweep, *snapshot, both && line == 1);
+            }
             if (fetched.mapped[line])
                 fetched.mapped[line]->run(fetched.held[line]);
         }
@@ -69,16 +79,22 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
     };
 }
 
-SharedPointList FetchDataCommand::heldApart(const RemoteResult& reply, int line) const {
+FetchDataCommand::Apart FetchDataCommand::madeApart(const RemoteResult& reply, int line) const {
     const auto* fetched = std::any_cast<FetchedSweep>(&reply.read);
     const int i = line == 1 ? 1 : 0;
-    if (!fetched || !fetched->held[i] || !fetched->snapshots[i])
-        return nullptr;
-    if (!session().standsAsSnapped(*fetched->snapshots[i], displaymode::fromText(appModel->displayMode())))
-        return nullptr;
-    if (fetched->mapped[i])
-        fetched->mapped[i]->deliver();
-    return fetched->held[i];
+    if (!fetched || !fetched->snapshots[i])
+        return {};
+    const MonitoringSession::SweepSnapshot& snapshot = *fetched->snapshots[i];
+    Apart apart;
+    if (fetched->held[i] &&
+        session().standsAsSnapped(snapshot, displaymode::fromText(appModel->displayMode()))) {
+        apart.held = fetched->held[i];
+        if (fetched->mapped[i])
+            fetched->mapped[i]->deliver();
+    }
+    if (fetched->averaged[i].points && session().averageStands(snapshot))
+        apart.averaged = fetched->averaged[i];
+    return apart;
 }
 
 void FetchDataCommand::keepArrived(const RemoteResult& reply, const SharedPointList& points, bool takenHere) {
@@ -107,14 +123,19 @@ bool FetchDataCommand::raisedInCurrentRun() const {
     return m_epoch == lineRun(lineIdx).epoch;
 }
 
-void FetchDataCommand::storeTrace(int line, SharedPointList fresh, SharedPointList held) {
+void FetchDataCommand::storeTrace(int line, SharedPointList fresh, const Apart& apart) {
     m_holdRestarted[line == 1 ? 1 : 0] = session().line(line).takeLive;
-    if (held) {
-        appModel->setLineDP(line, session().takeHeldApart(line, std::move(held)));
+    if (apart.held) {
+        appModel->setLineDP(line, session().takeHeldApart(line, apart.held, apart.averaged));
         return;
     }
-    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line),
-                                                  displaymode::fromText(appModel->displayMode())));
+    const DisplayMode mode = displaymode::fromText(appModel->displayMode());
+    if (apart.averaged.points) {
+        appModel->setLineDP(line,
+                            session().takeAveragedApart(line, apart.averaged, *appModel->lineDP(line), mode));
+        return;
+    }
+    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line), mode));
 }
 
 FetchDataCommand::~FetchDataCommand() {
@@ -166,20 +187,22 @@ void FetchDataCommand::resultHandler(const RemoteResult& reply) {
         // not freeze line B's maximum. Copied before line A's combination changes the sweep.
         // Whether each line takes the trace made apart is settled here, before either line changes.
         const bool serveB = !lineB->isHold();
-        SharedPointList heldA = lineA->isHold() ? nullptr : heldApart(reply, 0);
-        SharedPointList heldB = serveB ? heldApart(reply, 1) : nullptr;
-        SharedPointList forB = serveB && !heldB ? std::make_shared<PointList>(*points) : nullptr;
-        keepArrived(reply, points, !lineA->isHold() && !heldA);
+        const Apart apartA = lineA->isHold() ? Apart() : madeApart(reply, 0);
+        const Apart apartB = serveB ? madeApart(reply, 1) : Apart();
+        SharedPointList forB = serveB && !apartB.held && !apartB.averaged.points
+                                   ? std::make_shared<PointList>(*points)
+                                   : nullptr;
+        keepArrived(reply, points, !lineA->isHold() && !apartA.held && !apartA.averaged.points);
         if (!lineA->isHold())
-            storeTrace(0, points, std::move(heldA));
+            storeTrace(0, points, apartA);
         if (serveB) {
-            storeTrace(1, std::move(forB), std::move(heldB));
+            storeTrace(1, std::move(forB), apartB);
             raiseFetchEvent(true, 1);
         }
     } else if (!thisLine()->isHold()) {
-        SharedPointList held = heldApart(reply, lineIdx);
-        keepArrived(reply, points, !held);
-        storeTrace(lineIdx, points, std::move(held));
+        const Apart apart = madeApart(reply, lineIdx);
+        keepArrived(reply, points, !apart.held && !apart.averaged.points);
+        storeTrace(lineIdx, points, apart);
     }
     raiseFetchEvent(true, lineIdx);
 }

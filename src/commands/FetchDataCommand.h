@@ -24,11 +24,13 @@ public:
     // The direct reading of a whole reply; where it declines, pointListReader() reads the decoded one.
     static ReplyReader pointListReplyReader();
     // What replyReader() makes of a reply: the sweep as read, and for each line it may serve the
-    // snapshot it was held on and the trace it made (none for a line that could not be held apart).
+    // snapshot it was held on and the trace it made (none for a line that could not be held apart),
+    // and while averaging is on the sweep averaged before the hold.
     struct FetchedSweep {
         SharedPointList sweep;
         std::array<std::optional<MonitoringSession::SweepSnapshot>, 2> snapshots;
         std::array<SharedPointList, 2> held;
+        std::array<MonitoringSession::Averaged, 2> averaged;
         // While recording: the sweep as it came, copied here when a line will make its trace on the
         // interface thread (which changes the sweep in place).
         bool keepArrived = false;
@@ -49,12 +51,17 @@ protected:
     void startFetch(const std::shared_ptr<BaseEvent>& event);
     // No start or profile update of the line has succeeded since this fetch was raised.
     bool raisedInCurrentRun() const;
-    // The trace the reply reader held apart for the line, when the line still stands as its snapshot
-    // saw it; null otherwise.
-    SharedPointList heldApart(const RemoteResult& reply, int line) const;
-    // The line's new trace: `held` when the reader made it apart, else `fresh` combined with the
-    // line's own current trace, live for the first result after a start or profile update.
-    void storeTrace(int line, SharedPointList fresh, SharedPointList held = nullptr);
+    // What the reply reader made apart for the line and still holds: the trace, when the line still
+    // stands as its snapshot saw it; the averaged sweep, when its average still does.
+    struct Apart {
+        SharedPointList held;
+        MonitoringSession::Averaged averaged;
+    };
+    Apart madeApart(const RemoteResult& reply, int line) const;
+    // The line's new trace: the one the reader made apart when it still holds, else the sweep it
+    // averaged, or `fresh`, combined with the line's own current trace (live for the first result
+    // after a start or profile update).
+    void storeTrace(int line, SharedPointList fresh, const Apart& apart);
 
     // While recording, keeps the sweep as it came for the success events, before any line's trace is
     // made of it (`takenHere`: a line makes its trace in the reply's own list).

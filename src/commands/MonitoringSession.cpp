@@ -17,24 +17,45 @@ const QString GENERIC_START_ERROR = QStringLiteral("Error occurred while trying 
 MonitoringSession::MonitoringSession(SpectrumModel* model, bus::EventBus* bus)
     : m_model(model ? model : SpectrumModel::getInstance()), m_bus(bus ? bus : &bus::EventBus::instance()) {}
 
+void MonitoringSession::LineAverage::follow(int depth, const QString& sweepModem) {
+    const int before = average.depth();
+    average.setDepth(depth);
+    bool restarted = average.depth() != before;
+    if (sweepModem != modem) {
+        average.restart();
+        modem = sweepModem;
+        restarted = true;
+    }
+    if (restarted)
+        ++generation;
+}
+
+void MonitoringSession::LineAverage::restart() {
+    average.restart();
+    ++generation;
+}
+
 void MonitoringSession::restartHold(int lineIdx) {
     LineRun& run = line(lineIdx);
     ++run.epoch;
     run.takeLive = true;
-    run.average.restart();
+    {
+        const std::lock_guard<std::mutex> locked(run.average->lock);
+        run.average->restart();
+    }
     m_model->setAverageFilled(lineIdx, 0);
 }
 
 void MonitoringSession::average(int lineIdx, PointList& sweep) {
-    LineRun& run = line(lineIdx);
-    run.average.setDepth(m_model->averageSweeps());
-    const QString modem = m_model->modemOption(lineIdx)->runningIP();
-    if (modem != run.averageModem) {
-        run.average.restart();
-        run.averageModem = modem;
+    LineAverage& a = *line(lineIdx).average;
+    int filled = 0;
+    {
+        const std::lock_guard<std::mutex> locked(a.lock);
+        a.follow(m_model->averageSweeps(), m_model->modemOption(lineIdx)->runningIP());
+        a.average.add(sweep);
+        filled = a.average.isOn() ? a.average.filled() : 0;
     }
-    run.average.add(sweep);
-    m_model->setAverageFilled(lineIdx, run.average.isOn() ? run.average.filled() : 0);
+    m_model->setAverageFilled(lineIdx, filled);
 }
 
 SharedPointList MonitoringSession::takeSweep(int lineIdx, SharedPointList fresh, const PointList& current,
@@ -52,7 +73,7 @@ SharedPointList MonitoringSession::takeSweep(int lineIdx, SharedPointList fresh,
 std::optional<MonitoringSession::SweepSnapshot> MonitoringSession::snapshot(int lineIdx,
                                                                             DisplayMode mode) const {
     const ModemOptionsVO* option = m_model->modemOption(lineIdx);
-    if (option->isHold() || m_model->averageSweeps() > 1)
+    if (option->isHold())
         return std::nullopt;
     const LineRun& run = line(lineIdx);
     SweepSnapshot s;
@@ -61,10 +82,32 @@ std::optional<MonitoringSession::SweepSnapshot> MonitoringSession::snapshot(int 
     s.takeLive = run.takeLive;
     s.modem = option->runningIP();
     s.epoch = run.epoch;
+    if (const int depth = m_model->averageSweeps(); depth > 1) {
+        const std::lock_guard<std::mutex> locked(run.average->lock);
+        if (run.average->average.depth() != depth || run.average->modem != s.modem)
+            return std::nullopt;
+        s.average = run.average;
+        s.averageGeneration = run.average->generation;
+    }
     s.current = m_model->lineDP(lineIdx);
     if (s.current)
         s.points = std::span<const FrequencyLineChartPointVO>(s.current->data(), s.current->size());
     return s;
+}
+
+MonitoringSession::Averaged MonitoringSession::averageApart(const SharedPointList& sweep,
+                                                            const SweepSnapshot& snapshot) {
+    if (!sweep || !snapshot.average)
+        return {};
+    // The sweep as it came stays as it is: the interface thread takes it afresh if the average
+    // moved on before the trace is shown.
+    auto averaged = std::make_shared<PointList>(*sweep);
+    LineAverage& a = *snapshot.average;
+    const std::lock_guard<std::mutex> locked(a.lock);
+    if (a.generation != snapshot.averageGeneration)
+        return {};
+    a.average.add(*averaged);
+    return {std::move(averaged), a.average.filled()};
 }
 
 SharedPointList MonitoringSession::holdApart(const SharedPointList& sweep, const SweepSnapshot& snapshot,
@@ -82,21 +125,48 @@ SharedPointList MonitoringSession::holdApart(const SharedPointList& sweep, const
     return held;
 }
 
+bool MonitoringSession::averageStands(const SweepSnapshot& s) const {
+    if (!s.average || s.average != line(s.line).average)
+        return false;
+    const std::lock_guard<std::mutex> locked(s.average->lock);
+    return s.average->generation == s.averageGeneration &&
+           s.average->average.depth() == m_model->averageSweeps() &&
+           s.average->modem == m_model->modemOption(s.line)->runningIP();
+}
+
 bool MonitoringSession::standsAsSnapped(const SweepSnapshot& s, DisplayMode mode) const {
     const ModemOptionsVO* option = m_model->modemOption(s.line);
     const LineRun& run = line(s.line);
     const SharedPointList& current = m_model->lineDP(s.line);
+    const bool averaging = s.average ? averageStands(s) : m_model->averageSweeps() <= 1;
     return mode == s.mode && !option->isHold() && option->runningIP() == s.modem && run.epoch == s.epoch &&
-           run.takeLive == s.takeLive && m_model->averageSweeps() <= 1 && current == s.current && current &&
+           run.takeLive == s.takeLive && averaging && current == s.current && current &&
            current->data() == s.points.data() && current->size() == s.points.size();
 }
 
-SharedPointList MonitoringSession::takeHeldApart(int lineIdx, SharedPointList held) {
+SharedPointList MonitoringSession::takeHeldApart(int lineIdx, SharedPointList held,
+                                                 const Averaged& averaged) {
     line(lineIdx).takeLive = false;
+    if (averaged.points) {
+        // Averaged apart already: only the caption follows.
+        m_model->setAverageFilled(lineIdx, averaged.filled);
+        return held;
+    }
     // Averaging is off (the snapshot says so): this only keeps its bookkeeping, the points stay.
     if (held)
         average(lineIdx, *held);
     return held;
+}
+
+SharedPointList MonitoringSession::takeAveragedApart(int lineIdx, const Averaged& averaged,
+                                                     const PointList& current, DisplayMode mode) {
+    LineRun& run = line(lineIdx);
+    const DisplayMode taken = run.takeLive ? DisplayMode::Live : mode;
+    run.takeLive = false;
+    m_model->setAverageFilled(lineIdx, averaged.filled);
+    if (averaged.points)
+        applyHoldRule(*averaged.points, current, taken);
+    return averaged.points;
 }
 
 quint64 MonitoringSession::beginStart(int lineIdx, const QString& ip) {

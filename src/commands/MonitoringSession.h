@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -24,6 +25,20 @@ class SpectrumModel;
 class MonitoringSession : public std::enable_shared_from_this<MonitoringSession> {
 public:
     explicit MonitoringSession(SpectrumModel* model = nullptr, bus::EventBus* bus = nullptr);
+
+    // A line's average and the modem its sweeps came from: another modem starts it afresh, as do a
+    // start, a profile update and another depth. The interface thread and the reply reader of the
+    // line's one fetch on the wire take it in turn, under the lock.
+    struct LineAverage {
+        std::mutex lock;
+        SweepAverage average;
+        QString modem;
+        // Counts the restarts: a sweep averaged apart is shown only if none came since.
+        quint64 generation = 0;
+        // Restarts when the depth or the modem is not the one it averages.
+        void follow(int depth, const QString& modem);
+        void restart();
+    };
 
     struct LineRun {
         // Counts the starts and profile updates that succeeded: a fetch raised under an older count
@@ -42,10 +57,9 @@ public:
         QString waitingIp;
         SpectrumAnalysisProfile waitingProfile;
         int waitingTimeout = 0;
-        // The line's last sweeps, averaged before the hold rule combines them, and the modem they
-        // came from: another modem starts the average afresh, as do a start and a profile update.
-        SweepAverage average;
-        QString averageModem;
+        // The line's last sweeps, averaged before the hold rule combines them (shared with the reply
+        // reader that averages the line's next sweep apart).
+        std::shared_ptr<LineAverage> average = std::make_shared<LineAverage>();
     };
     LineRun& line(int line) { return m_lines[line == 1 ? 1 : 0]; }
     const LineRun& line(int line) const { return m_lines[line == 1 ? 1 : 0]; }
@@ -70,21 +84,39 @@ public:
         // be emptied meanwhile; its points are never written in place).
         SharedPointList current;
         std::span<const FrequencyLineChartPointVO> points;
+        // While averaging is on: the line's average, and how often it had restarted.
+        std::shared_ptr<LineAverage> average;
+        quint64 averageGeneration = 0;
     };
-    // None when the line's next trace cannot be made apart: it is held, or averaged (the average
-    // keeps state of its own).
+    // None when the line's next trace cannot be made apart: it is held, or its average has yet to
+    // follow a new depth or modem (the interface thread restarts it with the next sweep).
     std::optional<SweepSnapshot> snapshot(int line, DisplayMode mode) const;
+    // On the worker, while averaging is on: `sweep` averaged in a list of its own, with the number
+    // of sweeps in the average; none when the average restarted since the snapshot. `sweep` is never
+    // changed. (A line held between the fetch and its reply keeps that one sweep in its average,
+    // though it was not shown.)
+    struct Averaged {
+        SharedPointList points;
+        int filled = 0;
+    };
+    static Averaged averageApart(const SharedPointList& sweep, const SweepSnapshot& snapshot);
     // On the worker: the trace the hold rule makes of `sweep` under the snapshot, the sweep itself
     // when that is taken as it came (unless `ownList` asks for a list of its own); `sweep` is never
     // changed.
     static SharedPointList holdApart(const SharedPointList& sweep, const SweepSnapshot& snapshot,
                                      bool ownList);
     // On the interface thread: the line stands as the snapshot saw it (display mode, modem, start or
-    // profile, taken live or not, averaging off, the very trace).
+    // profile, taken live or not, the averaging, the very trace).
     bool standsAsSnapped(const SweepSnapshot& snapshot, DisplayMode mode) const;
+    // The average the sweep was taken into apart is still the line's: no restart since, and the
+    // depth and modem are those it averages.
+    bool averageStands(const SweepSnapshot& snapshot) const;
     // The trace made apart becomes the line's next one: what takeSweep() keeps track of, without
-    // touching the points.
-    SharedPointList takeHeldApart(int line, SharedPointList held);
+    // touching the points; `averaged` as averageApart() gave it, when it did.
+    SharedPointList takeHeldApart(int line, SharedPointList held, const Averaged& averaged);
+    // The sweep averaged apart, whose hold no longer stands: combined by the hold rule here.
+    SharedPointList takeAveragedApart(int line, const Averaged& averaged, const PointList& current,
+                                      DisplayMode mode);
 
     // A start of the line's own is on the wire for `ip`; returns its token.
     quint64 beginStart(int line, const QString& ip);

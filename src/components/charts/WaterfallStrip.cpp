@@ -6,10 +6,18 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <cstring>
 
 namespace {
 
 // The strip's scene: the ring's two pieces and the colour bar, over one texture each.
+//
+// The rows' texture shares its image with the node (no copy is made for it), and an image a texture
+// shares cannot be written without being copied whole. So the node keeps two images of the ring and
+// alternates: each sweep the one no texture holds is brought up to date (the rows changed since it
+// was last, one or two after a sweep) and a texture made of it replaces the other's. Nothing of the
+// ring's size is allocated or freed per sweep: that would cost more than the row itself, in part
+// later, as fresh pages for the next large allocation after the heap gives the freed block back.
 class WaterfallNode : public QSGNode {
 public:
     QSGImageNode* upper = nullptr;
@@ -17,9 +25,31 @@ public:
     QSGImageNode* bar = nullptr;
     QSGTexture* rows = nullptr;
     QSGTexture* colours = nullptr;
+    QImage buffers[2];
+    quint64 copied[2] = {0, 0}; // the ring's version each buffer shows
+    int shown = 1;              // the buffer the texture holds
     ~WaterfallNode() override {
         delete rows;
         delete colours;
+    }
+
+    // The buffer no texture holds, made the ring's image as it is now.
+    QImage& takeRing(const WaterfallRows& ring) {
+        const int next = shown ^ 1;
+        QImage& buffer = buffers[next];
+        const QImage& image = ring.image();
+        if (buffer.size() != image.size() || buffer.format() != image.format()) {
+            buffer = QImage(image.size(), image.format());
+            copied[next] = 0;
+        }
+        const auto bytes = std::size_t(image.bytesPerLine());
+        for (int slot = 0; slot < image.height(); ++slot) {
+            if (ring.changedSince(slot, copied[next]))
+                std::memcpy(buffer.scanLine(slot), image.constScanLine(slot), bytes);
+        }
+        copied[next] = ring.version();
+        shown = next;
+        return buffer;
     }
 };
 
@@ -137,17 +167,17 @@ QSGNode* WaterfallStrip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         }
         m_imageChanged = true;
     }
-    if (m_imageChanged) {
-        // The whole ring, once per sweep (300 rows: a partial upload is not worth it).
+    if (m_imageChanged && (!node->rows || node->copied[node->shown] != m_rows.version())) {
+        // The whole ring is handed over once per sweep (300 rows: a partial upload is not worth it).
         // The image nodes let go of the old texture before it goes: the renderer compares their
-        // materials with it when they change.
+        // materials with it when they change. Deleting it lets go of the other buffer.
         QSGTexture* previous = node->rows;
-        node->rows = window()->createTextureFromImage(m_rows.image());
+        node->rows = window()->createTextureFromImage(node->takeRing(m_rows));
         node->upper->setTexture(node->rows);
         node->lower->setTexture(node->rows);
         delete previous;
-        m_imageChanged = false;
     }
+    m_imageChanged = false;
     // Newest on top: slots [newest, capacity) first, then [0, newest).
     const int cap = m_rows.capacity(), newest = m_rows.newestSlot(), cols = m_rows.columns();
     const double rowHeight = height() / cap;

@@ -42,13 +42,14 @@ WaterfallRows::WaterfallRows(int columns, int rows)
     : m_columns(std::max(1, columns)), m_rows(std::max(1, rows)),
       m_image(m_columns, m_rows, QImage::Format_RGB32),
       m_amplitudes(std::size_t(m_columns) * std::size_t(m_rows), missing), m_times(std::size_t(m_rows), 0),
-      m_reached(std::size_t(m_columns), 0) {
+      m_reached(std::size_t(m_columns), 0), m_rowVersions(std::size_t(m_rows), m_version) {
     m_image.fill(empty);
 }
 
 std::size_t WaterfallRows::memoryBytes() const {
     return std::size_t(m_image.sizeInBytes()) + m_amplitudes.capacity() * sizeof(float) +
-           m_times.capacity() * sizeof(qint64) + m_reached.capacity();
+           m_times.capacity() * sizeof(qint64) + m_reached.capacity() +
+           m_rowVersions.capacity() * sizeof(quint64);
 }
 
 void WaterfallRows::clear() {
@@ -56,6 +57,7 @@ void WaterfallRows::clear() {
     m_newest = 0;
     std::fill(m_amplitudes.begin(), m_amplitudes.end(), missing);
     m_image.fill(empty);
+    std::fill(m_rowVersions.begin(), m_rowVersions.end(), ++m_version);
 }
 
 void WaterfallRows::setRange(double fMin, double fMax) {
@@ -78,6 +80,7 @@ void WaterfallRows::setScale(double vMin, double vMax) {
 void WaterfallRows::colourRow(int slot) {
     const float* amplitudes = m_amplitudes.data() + std::size_t(slot) * std::size_t(m_columns);
     auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(slot));
+    m_rowVersions[std::size_t(slot)] = ++m_version;
     if (!(m_vMax > m_vMin)) {
         std::fill(line, line + m_columns, empty);
         return;

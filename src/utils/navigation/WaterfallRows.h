@@ -32,6 +32,12 @@ public:
     int rowCount() const { return m_count; }
     int newestSlot() const { return m_newest; }
     const QImage& image() const { return m_image; }
+    // Counts the changes to the image's rows. A view holding a copy of the image made at version v
+    // brings it up to date by copying the rows changedSince(slot, v) (after a sweep: one row).
+    quint64 version() const { return m_version; }
+    bool changedSince(int slot, quint64 version) const {
+        return slot >= 0 && slot < m_rows && m_rowVersions[std::size_t(slot)] > version;
+    }
     // Bytes held for the rows: fixed from construction.
     std::size_t memoryBytes() const;
 
@@ -73,4 +79,6 @@ private:
     std::vector<float> m_amplitudes; // rows × columns
     std::vector<qint64> m_times;
     std::vector<unsigned char> m_reached; // per column, while a row is made
+    quint64 m_version = 1;
+    std::vector<quint64> m_rowVersions; // per slot: the version its colours were made at
 };

@@ -2,6 +2,7 @@
 #include "utils/navigation/WaterfallRows.h"
 
 #include <QTest>
+#include <cstring>
 
 class TestWaterfallRows : public QObject {
     Q_OBJECT
@@ -13,6 +14,7 @@ private slots:
     void newestOnTopAndRingOrder();
     void scaleRecoloursRangeClears();
     void coarseSweepsFillBetweenPoints();
+    void copyFollowsTheChangedRows();
     void boundedMemory();
 };
 
@@ -130,13 +132,56 @@ void TestWaterfallRows::coarseSweepsFillBetweenPoints() {
         QCOMPARE(pixel(w, 0, c), expected[c]);
 }
 
+void TestWaterfallRows::copyFollowsTheChangedRows() {
+    // A view's copy, brought up to date by the rows changed since it was made, stays the image,
+    // whatever happened in between; a sweep changes one row only.
+    WaterfallRows w = sixColumns(4);
+    QImage copy(w.image().size(), w.image().format());
+    copy.fill(Qt::magenta);
+    quint64 copied = 0;
+    const auto follow = [&] {
+        int rows = 0;
+        for (int slot = 0; slot < w.capacity(); ++slot) {
+            if (!w.changedSince(slot, copied))
+                continue;
+            std::memcpy(copy.scanLine(slot), w.image().constScanLine(slot), std::size_t(copy.bytesPerLine()));
+            ++rows;
+        }
+        copied = w.version();
+        return rows;
+    };
+    QCOMPARE(follow(), 4); // the first copy takes every row
+    QCOMPARE(copy, w.image());
+    QCOMPARE(follow(), 0);
+    for (int n = 1; n <= 6; ++n) {
+        w.addSweep(at({{605, double(n)}, {655, double(10 - n)}}), n);
+        QCOMPARE(follow(), 1);
+        QCOMPARE(copy, w.image());
+    }
+    // Two sweeps between copies: both rows.
+    w.addSweep(at({{605, 3}}), 7);
+    w.addSweep(at({{605, 4}}), 8);
+    QCOMPARE(follow(), 2);
+    QCOMPARE(copy, w.image());
+    w.setScale(2, 12); // every kept row recoloured
+    QCOMPARE(follow(), 4);
+    QCOMPARE(copy, w.image());
+    w.setScale(2, 12); // nothing changed
+    QCOMPARE(follow(), 0);
+    w.setRange(600, 700); // cleared
+    QCOMPARE(follow(), 4);
+    QCOMPARE(copy, w.image());
+    QVERIFY(!w.changedSince(-1, 0) && !w.changedSince(4, 0));
+}
+
 void TestWaterfallRows::boundedMemory() {
     WaterfallRows w;
     w.setRange(573, 633);
     w.setScale(-0.5, 4.5);
     const std::size_t before = w.memoryBytes();
+    // Per cell a colour and an amplitude; per row a time and a version; per column a flag.
     QVERIFY(before <= std::size_t(WaterfallRows::defaultColumns) * WaterfallRows::defaultRows * 8 +
-                          WaterfallRows::defaultRows * 8 + WaterfallRows::defaultColumns);
+                          WaterfallRows::defaultRows * 16 + WaterfallRows::defaultColumns);
     PointList sweep(100000);
     for (std::size_t i = 0; i < sweep.size(); ++i)
         sweep[i] = FrequencyLineChartPointVO(573 + 60.0 * double(i) / 99999, double(i % 5), QString());
