@@ -2,6 +2,7 @@
 
 #include "amf/Decode.h"
 #include "amf/PacketWriter.h"
+#include "amf/SmallAcknowledge.h"
 #include "business/PointListReader.h"
 
 namespace testsupport::fetchreplies {
@@ -35,6 +36,27 @@ QByteArray acknowledge(const Writer& body, const QString& target, const QString&
     w.writeString(QStringLiteral("D65DAAA9-20FE-A213-5088-00C7A91B5838"));
     w.writeNull();
     w.endObject();
+    return packet.finish();
+}
+
+QByteArray smallSweepReply(const QList<double>& amplitudes, double firstFrequency) {
+    amf::PacketWriter packet(3, amf::LengthStyle::One);
+    amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
+    amf::SmallAcknowledge message;
+    message.timestamp = 1798013483186.0;
+    message.body = [=](amf::Amf3Writer& b) {
+        const amf::Traits point =
+            shape(QStringLiteral("peer.SpectrumPoint"), {"amplitude", "alertLevel", "frequency"}, false);
+        b.beginArray(amplitudes.size());
+        for (int i = 0; i < amplitudes.size(); ++i) {
+            b.beginObject(point);
+            b.writeDouble(amplitudes[i]);
+            b.writeString(QStringLiteral("OK"));
+            b.writeDouble(firstFrequency + i);
+            b.endObject();
+        }
+    };
+    w.writeSmallAcknowledge(message);
     return packet.finish();
 }
 

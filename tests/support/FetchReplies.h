@@ -4,6 +4,7 @@
 #include "vo/FrequencyLineChartPointVO.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,10 @@ amf::Traits shape(const QString& className, const QStringList& sealed, bool dyna
 // A whole reply packet as the Java server sends it: an AcknowledgeMessage to `target` (such as
 // "/2/onResult") whose body the writer fills, after the AppendToGatewayUrl header when a suffix is given.
 QByteArray acknowledge(const Writer& body, const QString& target, const QString& gatewaySuffix = {});
+
+// A fetch reply in the small acknowledgement the Java server sends to "/6/onResult": the points of
+// `amplitudes`, one frequency unit apart from `firstFrequency`, each with the level "OK".
+QByteArray smallSweepReply(const QList<double>& amplitudes, double firstFrequency = 600);
 
 // The list the general decoder and PointListReader::read make of a reply packet's body; null when the
 // packet is not one reply or its body is no list.

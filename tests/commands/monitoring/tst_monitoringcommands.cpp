@@ -1,3 +1,4 @@
+#include "FetchReplies.h"
 #include "ScriptedRemote.h"
 #include "amf/Amf3Writer.h"
 #include "amf/PacketWriter.h"
@@ -38,27 +39,8 @@ QList<double> amplitudesOf(const PointList& list) {
         out << p.amplitude;
     return out;
 }
-// A fetch reply's bytes as the server writes them: the points of `amplitudes`, one unit apart.
 QByteArray sweepReply(const QList<double>& amplitudes, double firstFrequency = 600) {
-    amf::PacketWriter packet(3, amf::LengthStyle::One);
-    amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
-    amf::SmallAcknowledge message;
-    message.timestamp = 1798013483186.0;
-    message.body = [=](amf::Amf3Writer& b) {
-        amf::Traits point;
-        point.className = QStringLiteral("peer.SpectrumPoint");
-        point.sealedNames = QStringList{"amplitude", "alertLevel", "frequency"};
-        b.beginArray(amplitudes.size());
-        for (int i = 0; i < amplitudes.size(); ++i) {
-            b.beginObject(point);
-            b.writeDouble(amplitudes[i]);
-            b.writeString(QStringLiteral("OK"));
-            b.writeDouble(firstFrequency + i);
-            b.endObject();
-        }
-    };
-    w.writeSmallAcknowledge(message);
-    return packet.finish();
+    return testsupport::fetchreplies::smallSweepReply(amplitudes, firstFrequency);
 }
 // The chart's work on a held trace, as the fetch hands it over: where it ran, on what, and what the
 // line's trace was when it was delivered.

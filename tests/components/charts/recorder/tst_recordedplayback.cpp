@@ -4,6 +4,7 @@
 // shows at every step, step back and seek the trace the line showed then. Recording begins while a
 // hold and an average are already running on.
 #include "RecordingPlayer.h"
+#include "FetchReplies.h"
 #include "ScriptedRemote.h"
 #include "SweepRecorder.h"
 #include "amf/Amf3Writer.h"
@@ -37,26 +38,8 @@ QList<double> levels(int n) {
     return out;
 }
 
-QByteArray sweepReply(const QList<double>& amplitudes) {
-    amf::PacketWriter packet(3, amf::LengthStyle::One);
-    amf::Amf3Writer& w = packet.addBody(QStringLiteral("/6/onResult"), QString()).switchToAmf3();
-    amf::SmallAcknowledge message;
-    message.timestamp = 1798013483186.0;
-    message.body = [=](amf::Amf3Writer& b) {
-        amf::Traits point;
-        point.className = QStringLiteral("peer.SpectrumPoint");
-        point.sealedNames = QStringList{"amplitude", "alertLevel", "frequency"};
-        b.beginArray(amplitudes.size());
-        for (int i = 0; i < amplitudes.size(); ++i) {
-            b.beginObject(point);
-            b.writeDouble(amplitudes[i]);
-            b.writeString(QStringLiteral("OK"));
-            b.writeDouble(600 + i);
-            b.endObject();
-        }
-    };
-    w.writeSmallAcknowledge(message);
-    return packet.finish();
+QByteArray sweepReply(const QList<double>& amplitudes, double firstFrequency = 600) {
+    return testsupport::fetchreplies::smallSweepReply(amplitudes, firstFrequency);
 }
 
 QList<double> amplitudesOf(const SharedPointList& list) {
