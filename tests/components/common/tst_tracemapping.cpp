@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -189,6 +190,40 @@ private slots:
         QCOMPARE(s->path()->pathData().points(), byPositions.path()->pathData().points());
         QVERIFY(c.chart->frequencyOrder(next));
         SpectrumModel::getInstance()->setVCenter(0);
+    }
+
+    // A fetch may hold its work longer than the chart lives (on the wire, or waiting for a reader, at
+    // the application's end): the chart's going takes the pooled buffers back from it, whether its
+    // pass ran or not, and a pass after that makes nothing.
+    void workLetsItsBuffersGoWithTheChart_data() {
+        QTest::addColumn<bool>("ranBefore");
+        QTest::newRow("mapped, not yet delivered") << true;
+        QTest::newRow("not yet mapped") << false;
+    }
+    void workLetsItsBuffersGoWithTheChart() {
+        QFETCH(bool, ranBefore);
+        auto c = std::make_unique<Chart>();
+        PointList points;
+        for (int i = 0; i < 400; ++i)
+            points.emplace_back(575 + i * 0.1, std::sin(i * 0.3) * 20, QStringLiteral("OK"));
+        c->chart->setSeries({series(0, points), series(1, {})});
+        const std::shared_ptr<TraceWork> work = c->chart->prepareTrace(0);
+        auto* prepared = dynamic_cast<PreparedTrace*>(work.get());
+        QVERIFY(prepared);
+        const auto next = std::make_shared<PointList>(points);
+        if (ranBefore) {
+            std::thread([&] { work->run(next); }).join();
+            QCOMPARE(prepared->path().points().size(), points.size());
+            QCOMPARE(next.use_count(), 2);
+        }
+        c.reset();
+        QVERIFY(prepared->path().points().empty());
+        QVERIFY(!prepared->list());
+        QCOMPARE(next.use_count(), 1);
+        std::thread([&] { work->run(next); }).join();
+        QVERIFY(!prepared->list());
+        QVERIFY(prepared->path().points().empty());
+        work->deliver();
     }
 
     void positionsSurviveTheChartLettingGo() {
