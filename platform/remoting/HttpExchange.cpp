@@ -127,6 +127,9 @@ void HttpExchange::onMetaData() {
     // never copied into a larger block while it grows.
     const qint64 expected = known && !m_inflater ? declared : UndeclaredReserveBytes;
     m_body.reserve(qsizetype(std::min(m_maxBytes, expected)));
+    // The bytes to come are bounded by the declared length, already checked against the limit.
+    if (known && !m_inflater && declared > ReadChunkBytes)
+        m_reply->setReadBufferSize(std::min(declared, DeclaredReadAheadBytes));
 }
 
 bool HttpExchange::take(const char* bytes, qint64 length) {

@@ -19,14 +19,20 @@ class BodyInflater;
 // The body is taken in small reads as it comes, counted, and decompressed here when the server
 // compressed it (gzip or deflate); once the bytes received or the bytes decompressed pass `maxBytes`
 // the exchange ends, so no more than the limit and a read chunk is ever held, however the reply is
-// framed (declared length, chunked, or ended by closing). An uncompressed body is read straight into
-// its place (one copy of what Qt holds); a compressed one passes through a chunk to the inflater.
+// framed (declared length, chunked, or ended by closing); a declared length within the limit lets Qt
+// read ahead up to the smaller of that length and DeclaredReadAheadBytes. An uncompressed body is read
+// straight into its place (one copy of what Qt holds); a compressed one passes through a chunk to the
+// inflater.
 class HttpExchange : public QObject {
     Q_OBJECT
 
 public:
     // What Qt may hold of the reply ahead of us.
     static constexpr qint64 ReadChunkBytes = 256 * 1024;
+    // What it may hold of an uncompressed body whose declared length is within the limit: the body
+    // then comes over in a few large hand-overs instead of one per chunk, each of which costs both
+    // threads a wake-up and the network thread a stalled socket.
+    static constexpr qint64 DeclaredReadAheadBytes = qint64(4) * 1024 * 1024;
     // Address space set aside for a body whose length is not known (bounded by the limit).
     static constexpr qint64 UndeclaredReserveBytes = qint64(64) * 1024 * 1024;
 

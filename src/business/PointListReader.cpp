@@ -75,12 +75,15 @@ template <class Make> struct Made {
 struct PointSink {
     PointList& out;
     LevelCache& levels;
+    FrequencySpan& span;
     void reserve(std::size_t n) { out.reserve(n); }
     Q_ALWAYS_INLINE void object(amf::ListNumber frequency, amf::ListNumber amplitude,
                                 const QString& alertLevel) {
-        if (frequency.isNumber)
+        if (frequency.isNumber) {
             out.emplace_back(frequency.value, amplitude.isNumber ? amplitude.value : missing,
                              levels(alertLevel));
+            span.take(frequency.value);
+        }
     }
     // Runs of points: both numbers are doubles there, so every object is a point.
     using Label = AlertLevel;
@@ -92,6 +95,11 @@ struct PointSink {
     // Each point made in its place, none default-made first.
     template <class Make> Q_ALWAYS_INLINE void append(std::size_t n, const Make& make) {
         out.insert(out.end(), Made<Make>{&make, 0}, Made<Make>{&make, n});
+        // The block just made is still in the cache; the ends are kept in registers over it.
+        FrequencySpan block = span;
+        for (auto p = out.end() - std::ptrdiff_t(n); p != out.end(); ++p)
+            block.take(p->frequency);
+        span = block;
     }
 };
 
@@ -134,7 +142,8 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
     {
         auto points = std::make_shared<PointList>();
         LevelCache levels;
-        FastPointReader fast(begin, begin + bytes.size(), pointMembers, PointSink{*points, levels});
+        FrequencySpan span;
+        FastPointReader fast(begin, begin + bytes.size(), pointMembers, PointSink{*points, levels, span});
         if (fast.readList() && fast.atEnd())
             return points;
     }
@@ -144,13 +153,16 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
     return read(decoded->values.front());
 }
 
-SharedPointList PointListReader::readReplyDirectly(QByteArrayView packet) {
+SharedPointList PointListReader::readReplyDirectly(QByteArrayView packet, FrequencySpan* span) {
     const auto* begin = reinterpret_cast<const uchar*>(packet.data());
     auto points = std::make_shared<PointList>();
     LevelCache levels;
-    FastPointReader fast(begin, begin + packet.size(), pointMembers, PointSink{*points, levels});
+    FrequencySpan taken;
+    FastPointReader fast(begin, begin + packet.size(), pointMembers, PointSink{*points, levels, taken});
     if (!fast.readReply())
         return nullptr;
+    if (span)
+        *span = taken.finished();
     qCDebug(lcDirectReply) << "fetch reply read directly:" << points->size() << "points";
     return points;
 }

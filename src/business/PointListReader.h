@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vo/FrequencyLineChartPointVO.h"
+#include "vo/FrequencySpan.h"
 
 #include <QByteArrayView>
 #include <QLoggingCategory>
@@ -26,7 +27,8 @@ SharedPointList readAmf3(QByteArrayView bytes);
 // reply carries no list or cannot be decoded.
 SharedPointList readReply(QByteArrayView packet);
 // readReply() without the general path: null where it would fall back (the caller decodes itself).
-SharedPointList readReplyDirectly(QByteArrayView packet);
+// With `span`, the points' frequency range is taken there as they are made (no second pass).
+SharedPointList readReplyDirectly(QByteArrayView packet, FrequencySpan* span = nullptr);
 } // namespace PointListReader
 
 // One debug message for each reply readReply() or readReplyDirectly() read directly; off unless

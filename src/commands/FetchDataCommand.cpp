@@ -50,11 +50,13 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
         if (prepared.snapshots[line])
             prepared.mapped[line] = appModel->tracePreparation().prepare(line);
     return [prepared = std::move(prepared), both](QByteArrayView reply) -> std::any {
-        SharedPointList sweep = PointListReader::readReplyDirectly(reply);
+        FrequencySpan span;
+        SharedPointList sweep = PointListReader::readReplyDirectly(reply, &span);
         if (!sweep)
             return {};
         FetchedSweep fetched = prepared;
         fetched.sweep = std::move(sweep);
+        fetched.span = span;
         if (fetched.keepArrived)
             fetched.arrived = std::make_shared<PointList>(*fetched.sweep);
         for (int line = 0; line < 2; ++line) {
@@ -82,10 +84,14 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
 FetchDataCommand::Apart FetchDataCommand::madeApart(const RemoteResult& reply, int line) const {
     const auto* fetched = std::any_cast<FetchedSweep>(&reply.read);
     const int i = line == 1 ? 1 : 0;
-    if (!fetched || !fetched->snapshots[i])
+    if (!fetched)
         return {};
-    const MonitoringSession::SweepSnapshot& snapshot = *fetched->snapshots[i];
+    // Hold and averaging change amplitudes only: any trace made of the sweep has its frequencies.
     Apart apart;
+    apart.span = fetched->span;
+    if (!fetched->snapshots[i])
+        return apart;
+    const MonitoringSession::SweepSnapshot& snapshot = *fetched->snapshots[i];
     if (fetched->held[i] &&
         session().standsAsSnapped(snapshot, displaymode::fromText(appModel->displayMode()))) {
         apart.held = fetched->held[i];
@@ -126,16 +132,18 @@ bool FetchDataCommand::raisedInCurrentRun() const {
 void FetchDataCommand::storeTrace(int line, SharedPointList fresh, const Apart& apart) {
     m_holdRestarted[line == 1 ? 1 : 0] = session().line(line).takeLive;
     if (apart.held) {
-        appModel->setLineDP(line, session().takeHeldApart(line, apart.held, apart.averaged));
+        appModel->setLineDP(line, session().takeHeldApart(line, apart.held, apart.averaged), apart.span);
         return;
     }
     const DisplayMode mode = displaymode::fromText(appModel->displayMode());
     if (apart.averaged.points) {
         appModel->setLineDP(line,
-                            session().takeAveragedApart(line, apart.averaged, *appModel->lineDP(line), mode));
+                            session().takeAveragedApart(line, apart.averaged, *appModel->lineDP(line), mode),
+                            apart.span);
         return;
     }
-    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line), mode));
+    appModel->setLineDP(line, session().takeSweep(line, std::move(fresh), *appModel->lineDP(line), mode),
+                        apart.span);
 }
 
 FetchDataCommand::~FetchDataCommand() {

@@ -4,6 +4,7 @@
 #include "commands/StartMonitoringCommand.h"
 #include "model/TraceWork.h"
 #include "vo/FrequencyLineChartPointVO.h"
+#include "vo/FrequencySpan.h"
 
 #include <array>
 #include <optional>
@@ -28,6 +29,8 @@ public:
     // and while averaging is on the sweep averaged before the hold.
     struct FetchedSweep {
         SharedPointList sweep;
+        // The sweep's frequency range, taken as it was read; every trace made of it shares it.
+        FrequencySpan span;
         std::array<std::optional<MonitoringSession::SweepSnapshot>, 2> snapshots;
         std::array<SharedPointList, 2> held;
         std::array<MonitoringSession::Averaged, 2> averaged;
@@ -56,6 +59,8 @@ protected:
     struct Apart {
         SharedPointList held;
         MonitoringSession::Averaged averaged;
+        // The frequency range of the reply's sweep, where it was read apart.
+        std::optional<FrequencySpan> span;
     };
     Apart madeApart(const RemoteResult& reply, int line) const;
     // The line's new trace: the one the reader made apart when it still holds, else the sweep it

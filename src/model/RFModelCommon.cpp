@@ -176,9 +176,10 @@ void RFModelCommon::setModemBOption(ModemOptionsVO* v) {
     releaseOption(replaced);
 }
 
-void RFModelCommon::setLineDP(int lineIdx, SharedPointList list) {
+void RFModelCommon::setLineDP(int lineIdx, SharedPointList list, std::optional<FrequencySpan> span) {
     const int i = lineIdx == 1 ? 1 : 0;
     m_lineDPList[i] = list ? std::move(list) : std::make_shared<PointList>();
+    m_lineSpan[i] = m_lineDPList[i]->empty() ? std::nullopt : span;
     m_lineArrival[i] = m_lineDPList[i]->empty() ? QDateTime() : QDateTime::currentDateTimeUtc();
     emit lineDPListChanged(i);
 }

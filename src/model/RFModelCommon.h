@@ -2,6 +2,7 @@
 
 #include "utils/DisplayMode.h"
 #include "vo/FrequencyLineChartPointVO.h"
+#include "vo/FrequencySpan.h"
 #include "vo/ModemOptionsVO.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
+#include <optional>
 
 // Every field of the application model, observable from QML. SpectrumModel adds the single-instance
 // rule and the loading of remembered settings.
@@ -99,7 +101,12 @@ public:
     // The current trace of each line. A list object is shared with the line's drawn series.
     const std::array<SharedPointList, 2>& lineDPList() const { return m_lineDPList; }
     SharedPointList lineDP(int lineIdx) const { return m_lineDPList[lineIdx == 1 ? 1 : 0]; }
-    void setLineDP(int lineIdx, SharedPointList list);
+    // `span`: the list's frequency range, where its maker found it while making the points.
+    void setLineDP(int lineIdx, SharedPointList list, std::optional<FrequencySpan> span = std::nullopt);
+    // That range while the list it came with is the line's; empty otherwise.
+    std::optional<FrequencySpan> lineFrequencySpan(int lineIdx) const {
+        return m_lineSpan[lineIdx == 1 ? 1 : 0];
+    }
     // When the sweep in each line's list arrived (UTC): stamped by setLineDP for a list with points (a
     // stored sweep has just arrived), cleared with the list. A caller that knows better (a replayed
     // sweep) sets it after the list.
@@ -161,6 +168,7 @@ protected:
     ModemOptionsVO* m_modemBOption = nullptr;
     std::array<SharedPointList, 2> m_lineDPList{std::make_shared<PointList>(), std::make_shared<PointList>()};
     std::array<QDateTime, 2> m_lineArrival;
+    std::array<std::optional<FrequencySpan>, 2> m_lineSpan;
     QVariantList m_pastModemIP;
     QVariantMap m_itemTitles;
     QString m_credentialStoreNotice;

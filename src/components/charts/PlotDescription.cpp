@@ -43,17 +43,12 @@ QString PlotDescription::describeLine(const RFModelCommon& model, int i) {
     const QString head = name + QLatin1Char(' ') + line->ip() + QStringLiteral(": ");
     if (!points || points->empty())
         return head + QStringLiteral("no data");
-    // One pass without branches: a missing (NaN) frequency is no end of the range.
-    double low = qInf(), high = -qInf();
-    for (const FrequencyLineChartPointVO& p : *points) {
-        low = p.frequency < low ? p.frequency : low;
-        high = p.frequency > high ? p.frequency : high;
-    }
-    if (low > high)
-        low = high = qQNaN();
+    // A fetched sweep's range was taken while it was read; any other list is scanned.
+    const std::optional<FrequencySpan> known = model.lineFrequencySpan(i);
+    const FrequencySpan span = known ? *known : FrequencySpan::of(*points);
     return head + QStringLiteral("%1 points, %2 to %3 MHz")
                       .arg(points->size())
-                      .arg(NumberFormatUtils::shortest(low), NumberFormatUtils::shortest(high));
+                      .arg(NumberFormatUtils::shortest(span.low), NumberFormatUtils::shortest(span.high));
 }
 
 QString PlotDescription::describe(const RFModelCommon& model) {

@@ -309,6 +309,17 @@ private slots:
         // Averaged where the average is kept: it holds this sweep now.
         if (change == "average")
             QCOMPARE(m->averageFilled(0), 1);
+        // The frequency range read with the sweep comes with whatever trace is made of it, wherever
+        // it is made, and goes when the line's list is set otherwise.
+        const bool taken = change != "hold" && change != "off" && change != "address";
+        const std::optional<FrequencySpan> span = m->lineFrequencySpan(0);
+        QCOMPARE(bool(span), taken);
+        if (span) {
+            QCOMPARE(span->low, 600.0);
+            QCOMPARE(span->high, 601.0);
+        }
+        m->setLineDP(0, points({1, 3}, 500));
+        QVERIFY(!m->lineFrequencySpan(0));
     }
 
     // The chart's work on the new trace runs on the reader's thread with the trace held there, and is
