@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -190,22 +191,23 @@ QString NumberFormatUtils::twoDecimals(double value) {
         return QString();
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    const bool negative = std::signbit(value);
-    const double a = std::fabs(value);
+    // Read out at every touch move: the value's bits are taken apart by hand (no frexp/ldexp) and the
+    // text written in place, no Latin-1 conversion.
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const bool negative = bits >> 63;
+    const int biased = int((bits >> 52) & 0x7ff);
     uint64_t hundredths;
-    if (a < 0x1p53) {
-        // a = m * 2^e exactly; 100 * m fits in 64 bits, so the rounding sees the exact binary value.
-        int e = 0;
-        const double mant = std::frexp(a, &e); // a = mant * 2^e, 0.5 <= mant < 1
-        const auto m = uint64_t(std::ldexp(mant, 53));
-        const int pow2 = e - 53;
+    if (biased <= 1075) {
+        // |value| = m * 2^pow2 exactly, below 2^53 (m has 53 bits); 100 * m fits in 64 bits, so the
+        // rounding sees the exact binary value. Subnormals are far below a hundredth.
+        const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(biased != 0) << 52);
+        const int s = 1075 - (biased == 0 ? 1 : biased);
         const uint64_t scaled = m * 100;
-        if (pow2 >= 0) {
-            hundredths = scaled << pow2;
-        } else if (-pow2 >= 64) {
+        if (s >= 64) {
             hundredths = 0;
+        } else if (s == 0) {
+            hundredths = scaled;
         } else {
-            const int s = -pow2;
             const uint64_t whole = scaled >> s;
             const uint64_t rest = scaled & ((uint64_t(1) << s) - 1);
             hundredths = whole + (rest >= (uint64_t(1) << (s - 1)));
@@ -218,19 +220,19 @@ QString NumberFormatUtils::twoDecimals(double value) {
     }
     if (hundredths == 0)
         return QStringLiteral("0.00");
-    char buf[32];
-    char* end = buf + sizeof buf;
-    char* p = end;
+    char16_t buf[32];
+    char16_t* end = buf + std::size(buf);
+    char16_t* p = end;
     const uint64_t cents = hundredths % 100;
     uint64_t whole = hundredths / 100;
-    *--p = char('0' + cents % 10);
-    *--p = char('0' + cents / 10);
-    *--p = '.';
+    *--p = char16_t(u'0' + cents % 10);
+    *--p = char16_t(u'0' + cents / 10);
+    *--p = u'.';
     do {
-        *--p = char('0' + whole % 10);
+        *--p = char16_t(u'0' + whole % 10);
         whole /= 10;
     } while (whole);
     if (negative)
-        *--p = '-';
-    return QString::fromLatin1(p, end - p);
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }

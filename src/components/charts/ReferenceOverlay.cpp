@@ -23,6 +23,7 @@ void ReferenceOverlay::watchReadouts() {
     for (const auto& c : std::as_const(m_watch))
         disconnect(c);
     m_watch.clear();
+    watchDisplays(false);
     SpectrumLineChartHelper* c = chart();
     if (!c)
         return;
@@ -33,14 +34,30 @@ void ReferenceOverlay::watchReadouts() {
         m_watch << connect(m, &RFModelCommon::vCenterChanged, this, &ReferenceOverlay::viewChanged);
         m_watch << connect(m, &RFModelCommon::vUnitChanged, this, &ReferenceOverlay::viewChanged);
     }
+    viewChanged();
+}
+
+// The read-outs change at every touch move; without a reference there is no delta to follow them.
+void ReferenceOverlay::watchDisplays(bool on) {
+    if (on == m_readoutsWatched)
+        return;
+    for (const auto& c : std::as_const(m_displayWatch))
+        disconnect(c);
+    m_displayWatch.clear();
+    m_readoutsWatched = on;
+    SpectrumLineChartHelper* c = chart();
+    if (!on || !c)
+        return;
     for (MeasureDisplay* d : {c->measureDisp(), c->dispA(), c->dispB()}) {
         if (!d)
             continue;
-        m_watch << connect(d, &MeasureDisplay::frequencyChanged, this, &ReferenceOverlay::refreshDeltas);
-        m_watch << connect(d, &MeasureDisplay::lineAValueChanged, this, &ReferenceOverlay::refreshDeltas);
-        m_watch << connect(d, &MeasureDisplay::lineBValueChanged, this, &ReferenceOverlay::refreshDeltas);
+        m_displayWatch << connect(d, &MeasureDisplay::frequencyChanged, this,
+                                  &ReferenceOverlay::refreshDeltas);
+        m_displayWatch << connect(d, &MeasureDisplay::lineAValueChanged, this,
+                                  &ReferenceOverlay::refreshDeltas);
+        m_displayWatch << connect(d, &MeasureDisplay::lineBValueChanged, this,
+                                  &ReferenceOverlay::refreshDeltas);
     }
-    viewChanged();
 }
 
 QString ReferenceOverlay::tracePath(const PointList& points, double minX, double maxX, double minY,
@@ -98,6 +115,7 @@ void ReferenceOverlay::viewChanged() {
         const auto y = c->getMinMaxY();
         path = tracePath(ref->points, x.min, x.max, y.min, y.max, width(), height());
     }
+    watchDisplays(ref && c);
     const QString name = ref ? ref->name : QString();
     if (path != m_pathText || name != m_name) {
         m_pathText = path;

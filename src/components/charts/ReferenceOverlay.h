@@ -62,10 +62,13 @@ protected:
 private:
     const ReferenceTrace* reference() const;
     void watchReadouts();
+    void watchDisplays(bool on);
     void refreshDeltas();
 
     QString m_name;
     QString m_pathText;
     QString m_deltas[3];
     QList<QMetaObject::Connection> m_watch;
+    QList<QMetaObject::Connection> m_displayWatch;
+    bool m_readoutsWatched = false;
 };

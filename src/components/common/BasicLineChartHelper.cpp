@@ -24,6 +24,12 @@ bool hasTouchScreen() {
 BasicLineChartHelper::BasicLineChartHelper(QQuickItem* parent)
     : QQuickItem(parent), m_appModel(SpectrumModel::getInstance()) {}
 
+BasicLineChartHelper::~BasicLineChartHelper() {
+    for (const std::weak_ptr<PreparedTrace>& lent : m_lentWork)
+        if (const std::shared_ptr<PreparedTrace> work = lent.lock())
+            work->release();
+}
+
 void BasicLineChartHelper::setAppModel(SpectrumModel* model) {
     if (m_appModel == model)
         return;
@@ -211,9 +217,12 @@ std::shared_ptr<TraceWork> BasicLineChartHelper::prepareTrace(int line) {
         drawing->path() ? drawing->path()->inkMapping() : std::nullopt;
     const SharedPointList& current = m_appModel->lineDP(line);
     const std::size_t room = current ? current->size() : 0;
-    return std::make_shared<PreparedTrace>(m_buffers, currentScale(), device,
-                                           m_buffers->pathPoints.take(room),
-                                           device ? m_buffers->inks.take(2 * room) : nullptr);
+    auto work =
+        std::make_shared<PreparedTrace>(m_buffers, currentScale(), device, m_buffers->pathPoints.take(room),
+                                        device ? m_buffers->inks.take(2 * room) : nullptr);
+    std::erase_if(m_lentWork, [](const std::weak_ptr<PreparedTrace>& w) { return w.expired(); });
+    m_lentWork.push_back(work);
+    return work;
 }
 
 TraceBuffers::Trace& BasicLineChartHelper::tracedList(const SharedPointList& points,

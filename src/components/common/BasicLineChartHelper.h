@@ -7,11 +7,14 @@
 #include "model/SpectrumModel.h"
 #include "model/TraceWork.h"
 
+class PreparedTrace;
+
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace bus {
 class EventBus;
@@ -46,6 +49,7 @@ public:
     };
 
     explicit BasicLineChartHelper(QQuickItem* parent = nullptr);
+    ~BasicLineChartHelper() override;
 
     SpectrumModel* appModel() const { return m_appModel; }
     virtual void setAppModel(SpectrumModel* model);
@@ -154,6 +158,8 @@ private:
     SharedPointList m_dp;
     SharedChartDotList m_dotsPositionList;
     std::shared_ptr<TraceBuffers> m_buffers = std::make_shared<TraceBuffers>();
+    // The works handed out with buffers of the pools, let go of those when the chart goes.
+    std::vector<std::weak_ptr<PreparedTrace>> m_lentWork;
     bool m_onTouch = false;
     bool m_isCreationComplete = false;
     bool m_componentComplete = false;

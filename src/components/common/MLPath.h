@@ -37,6 +37,10 @@ public:
             firstLineTo(x, y);
     }
 
+    // The points, for a pass that adds many to append to directly: what lineTo does once moveTo has
+    // begun the piece, without its checks. Held by this path alone from here on.
+    std::vector<QPointF>& piecePoints() { return writablePoints(); }
+
     // One pass over M/L path text; numbers separated by blanks or commas. Reading stops at the first
     // token it cannot take; points that are not finite are left out. text() gives the text as given.
     static MLPath parse(QByteArrayView text);

@@ -7,7 +7,8 @@ PreparedTrace::PreparedTrace(std::weak_ptr<TraceBuffers> buffers, const TraceSca
       m_ink(std::move(ink)) {}
 
 void PreparedTrace::run(const SharedPointList& trace) {
-    if (!trace || !m_pathPoints || m_list)
+    const std::lock_guard<std::mutex> running(m_running);
+    if (m_released || !trace || !m_pathPoints || m_list)
         return;
     m_list = trace;
     m_path = MLPath(std::move(m_pathPoints));
@@ -25,5 +26,14 @@ void PreparedTrace::deliver() {
     if (!buffers || !m_list)
         return;
     buffers->adoptTrace(m_list, m_scale, m_device, std::move(m_path), m_order, std::move(m_ink));
+    m_list = nullptr;
+}
+
+void PreparedTrace::release() {
+    const std::lock_guard<std::mutex> running(m_running);
+    m_released = true;
+    m_pathPoints = nullptr;
+    m_ink = nullptr;
+    m_path = MLPath();
     m_list = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "model/TraceWork.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // A line's next trace mapped on the reply reader's thread: its path, the ink of its dense pieces and
@@ -22,6 +23,10 @@ public:
 
     void run(const SharedPointList& trace) override;
     void deliver() override;
+    // On the interface thread, when the chart that lent the buffers goes: the work lets them go (after
+    // a pass in progress ends) and does nothing more. A fetch still on the wire, or a reply waiting
+    // for a reader, holds its work for as long as it likes; the buffers are no longer held with it.
+    void release();
 
     // What run() made (for checks).
     const SharedPointList& list() const { return m_list; }
@@ -36,4 +41,6 @@ private:
     SharedPointList m_list;
     MLPath m_path;
     FrequencyOrder m_order;
+    std::mutex m_running; // run() against release()
+    bool m_released = false;
 };

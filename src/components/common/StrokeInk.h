@@ -17,14 +17,14 @@ struct DeviceMapping {
 };
 
 // The ink a one-pixel pen leaves on the software renderer when it strokes every segment of a path's
-// dense pieces, per device pixel column: what the segments whose middle lies in a column leave
+// dense pieces, per device pixel: what the segments whose middle lies in a column or beside it leave
 // uncovered, log(1 - ink) summed over them, so the stroke blends once however often it crosses a
-// pixel. Made once per trace (in the pass that maps its points), for one device mapping, and only
-// read afterwards; a drawing whose mapping differs makes its own.
+// pixel, kept as the ink's strength (0 to 255). Made once per trace (in the pass that maps its
+// points), for one device mapping, and only read afterwards; a drawing whose mapping differs makes
+// its own.
 struct StrokeInk {
-    // Rows row0 .. row0 + rows - 1 of pixel column x: in `crossings` from `offset`, rows + 1 values
-    // each for the steep segments' ink on the pixel to the left, the column's own and the one to the
-    // right, then for the flat segments' ink on the column's own pixels.
+    // Rows row0 .. row0 + rows - 1 of pixel column x: their strengths in `coverage` from `offset`.
+    // A piece's columns ascend; pieces that share a pixel column each bring one of their own.
     struct Column {
         int x = 0;
         int row0 = 0;
@@ -34,7 +34,7 @@ struct StrokeInk {
 
     DeviceMapping mapping;
     std::vector<Column> columns;
-    std::vector<float> crossings;
+    std::vector<std::uint8_t> coverage;
     // Per piece of the path, in order: whether its ink is here (a piece that is sparse, or whose
     // points go back, is drawn as a polyline instead).
     std::vector<std::uint8_t> inkedPieces;
@@ -42,15 +42,15 @@ struct StrokeInk {
     QRectF bounds;
 
     bool pieceInked(std::size_t piece) const { return piece < inkedPieces.size() && inkedPieces[piece]; }
-    std::size_t capacity() const { return crossings.capacity(); }
+    std::size_t capacity() const { return coverage.capacity(); }
 };
 
 // Makes a StrokeInk from the points of a path, piece by piece, as they come: begin a piece, add its
 // points in item coordinates, end it. A piece is kept when it has at least DensePointsPerColumn
 // points per pixel column it spans and its points never go back (by more than what stays within one
 // quarter of a pixel); otherwise what it added is taken back. Each point is read once: its segment's
-// ink goes at once into the current column's rows, which are written out when the next column
-// begins.
+// ink goes at once into the current column's rows, which are summed into the pixel columns they
+// reach when the next column begins; a pixel column is written out once no later column reaches it.
 class StrokeInkBuilder {
 public:
     static constexpr double DensePointsPerColumn = 4;
@@ -67,36 +67,58 @@ public:
     void skipPiece() { m_ink.inkedPieces.push_back(0); }
 
 private:
-    // floor() of a value well within the range of int64 (without SSE 4.1, std::floor is a longer
-    // sequence).
-    static double floorOf(double v) {
-        const auto i = static_cast<long long>(v);
-        return double(i - (v < double(i)));
-    }
-    static constexpr double Limit = 1 << 26;
+    // Device positions are worked in fixed point, shifted so that they are never negative (a shift
+    // then floors): x in 64ths of a pixel from ColumnShift pixels left of 0 (what a segment's place in
+    // its column is told by), y in 16ths of a row, rounded, from RowOffset rows above the window's top
+    // (what a segment's end rows are inked by). x is kept within Limit pixels of 0: a piece that
+    // reaches further is never dense, or goes back.
+    static constexpr int XBits = 6;
+    static constexpr int YBits = 4;
+    static constexpr int ColumnShift = 1 << 22;
+    static constexpr double Limit = ColumnShift - 4;
+    static constexpr int RowOffset = 4;
 
     void finishColumn();
-    void flatSegment(double xa, double ya, double xb, double yb);
+    void flatSegment(QPointF a, QPointF b);
     void fail();
+    // The pixel columns summed into and not yet written out: x (shifted), the rows reached.
+    struct Pending {
+        int x = 0;
+        int low = 0, high = 0;
+        bool on = false;
+    };
+    float* pending(int x, int low, int high);
+    void writeOut(Pending& p);
+    void writeOutBefore(int x);
+    void dropPending();
 
     StrokeInk& m_ink;
     double m_sx, m_ox, m_sy, m_oy, m_top, m_bottom;
-    // The piece: points added, where its columns and crossings began, its first and last quarter
-    // pixel, its rows.
+    // The piece: points added, where its columns and coverage began, its first and last quarter
+    // pixel (shifted as x), its rows (fixed point).
     bool m_open = false;
     bool m_failed = false;
     std::size_t m_count = 0;
-    std::size_t m_startColumns = 0, m_startCrossings = 0;
-    double m_firstQuarter = 0, m_previousQuarter = 0;
-    double m_pieceLow = 0, m_pieceHigh = 0;
-    double m_lastX = 0, m_lastY = 0;
-    // The current column (none before a piece's first segment) and the rows its points reach.
+    std::size_t m_startColumns = 0, m_startCoverage = 0;
+    int m_firstQuarter = 0, m_previousQuarter = 0;
+    int m_pieceLow = 0, m_pieceHigh = 0;
+    // The last point: fixed point, and as added.
+    int m_lastX = 0, m_lastY = 0;
+    QPointF m_lastPoint;
+    // The current column (shifted; none before a piece's first segment) and the rows its points
+    // reach (fixed point).
     bool m_inColumn = false;
     int m_column = 0;
-    double m_low = 0, m_high = 0;
-    // The current column's ink by window row, from RowOffset rows above the window's top, four
-    // values a row: the steep segments' steps for the pixel to the left, the column's own and the one
-    // to the right, then the flat segments' ink. Emptied again as each column is written out.
-    static constexpr int RowOffset = 4;
+    int m_low = 0, m_high = 0;
+    // The current column's ink by row, four values a row: the steep segments' steps for the pixel
+    // to the left, the column's own and the one to the right, then the flat segments' ink. Emptied
+    // again as each column is summed out.
     std::vector<float> m_rows;
+    // The last steep segment's ink at its last point, not yet in the rows (see add()).
+    typedef float Row4 __attribute__((vector_size(16)));
+    Row4 m_endRow = {0, 0, 0, 0}, m_endBelow = {0, 0, 0, 0};
+    // Up to three pixel columns' uncovered logs by row (x modulo 3), zero outside their rows.
+    Pending m_pending[3];
+    std::vector<float> m_sums;
+    std::size_t m_rowCount = 0;
 };

@@ -106,12 +106,18 @@ bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t e
 // their order along the piece: what a one-pixel stroke of the full piece covers in that column. Dense
 // pieces become ink columns (`ink`, a one-pixel pen on the software renderer; those `prepared` with
 // the trace are taken as they are) or spans (see columnsOf). Writes into `out`, whose room is kept.
+// With a `sparse` pen, the other pieces become its ink (see SparseInk) instead of polylines.
+struct SparsePen {
+    QSize device;
+    int strength;
+};
 void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out, bool ink,
-                     std::shared_ptr<const StrokeInk> prepared) {
+                     std::shared_ptr<const StrokeInk> prepared, const SparsePen* sparse = nullptr) {
     vector_state::clearUpper();
     out.points.clear();
     out.sizes.clear();
     out.columns.clear();
+    out.sparse.clear();
     out.prepared = ink ? std::move(prepared) : nullptr;
     out.bounds = QRectF();
     const auto& pts = path.points();
@@ -173,6 +179,11 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
                 continue;
             }
         }
+        if (sparse) {
+            out.sparse.addPiece(pts.data() + begin, count,
+                                DeviceMapping{scaleX, offsetX, out.scaleY, out.offsetY, out.deviceHeight});
+            continue;
+        }
         const std::size_t startSize = out.points.size();
         std::size_t i = begin;
         while (i < end) {
@@ -204,27 +215,13 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
         include(out.ink.bounds.topLeft());
         include(out.ink.bounds.bottomRight());
     }
+    if (const QRectF inked = out.sparse.bounds(); sparse && !inked.isNull()) {
+        include(inked.topLeft());
+        include(inked.bottomRight());
+        out.sparse.render(sparse->device, sparse->strength);
+    }
     if (any)
         out.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-}
-
-// The alpha (0 to 255) of ink whose uncovered part is exp(u), for u from -InkLogRange to 0.
-constexpr float InkLogRange = 8;
-constexpr int InkSteps = 2048;
-struct InkAlphas {
-    quint8 of[InkSteps + 1];
-    InkAlphas() {
-        for (int i = 0; i <= InkSteps; ++i)
-            of[i] = quint8(std::lround(255 * (1 - std::exp(-double(i) * InkLogRange / InkSteps))));
-    }
-    int at(float u) const {
-        const float i = -u * (InkSteps / InkLogRange);
-        return of[i >= InkSteps ? InkSteps : int(i + 0.5f)];
-    }
-};
-const InkAlphas& inkAlphas() {
-    static const InkAlphas alphas;
-    return alphas;
 }
 
 void setMapping(Polylines& lines, qreal scaleX, qreal offsetX, qreal scaleY, qreal offsetY) {
@@ -268,25 +265,29 @@ public:
             painter->drawPolyline(p, n);
             p += n;
         }
+        if (!m_lines->sparse.isEmpty())
+            m_lines->sparse.draw(painter, m_pen.color().rgb(), m_pen.color().alphaF(),
+                                 m_window->effectiveDevicePixelRatio());
         if (const StrokeInk& ink = m_lines->inkToDraw(); !ink.columns.empty())
             drawInk(painter, ink);
         else if (!m_lines->columns.empty())
             drawColumns(painter);
     }
 
-    // The ink of dense pieces drawn with a one-pixel pen (see StrokeInk): each pixel takes what its
-    // own column's segments and those of the columns beside it leave on it.
+    // The ink of dense pieces drawn with a one-pixel pen (see StrokeInk): each pixel at the strength
+    // the trace's pass found for it. A pixel column that an earlier piece inked too takes the second
+    // ink over the first.
     void drawInk(QPainter* painter, const StrokeInk& ink) {
-        vector_state::clearUpper();
         using InkColumn = StrokeInk::Column;
         const std::vector<InkColumn>& columns = ink.columns;
-        const float* crossings = ink.crossings.data();
         int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+        int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
         for (const InkColumn& c : columns) {
             top = std::min(top, c.row0);
             bottom = std::max(bottom, c.row0 + c.rows);
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
         }
-        const int left = columns.front().x - 1, right = columns.back().x + 1;
         const int rows = bottom - top, width = right - left + 1;
         if (rows <= 0 || width <= 0 || qint64(rows) * width > (qint64(1) << 26))
             return;
@@ -298,7 +299,6 @@ public:
         for (int r = 0; r < rows; ++r)
             std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(r)), width, QRgb(0));
         const QRgb colour = m_pen.color().rgba();
-        const InkAlphas& alphas = inkAlphas();
         QRgb premultiplied[256];
         for (int a = 0; a < 256; ++a) {
             const int alpha = (qAlpha(colour) * a + 127) / 255;
@@ -307,40 +307,29 @@ public:
         }
         uchar* const bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
-        // Each pixel column from the (at most three) columns that reach it, in their rows only.
-        std::vector<float>& uncovered = m_lines->coverage;
-        std::size_t first = 0;
-        for (int x = left; x <= right; ++x) {
-            while (first < columns.size() && columns[first].x < x - 1)
-                ++first;
-            int r0 = std::numeric_limits<int>::max(), r1 = std::numeric_limits<int>::min();
-            std::size_t last = first;
-            for (; last < columns.size() && columns[last].x <= x + 1; ++last) {
-                r0 = std::min(r0, columns[last].row0);
-                r1 = std::max(r1, columns[last].row0 + columns[last].rows);
-            }
-            if (r0 >= r1)
-                continue;
-            uncovered.assign(std::size_t(r1 - r0), 0.f);
-            for (std::size_t i = first; i < last; ++i) {
-                const InkColumn& c = columns[i];
-                // This pixel is the column's right neighbour (side 2), its own (1) or its left one (0).
-                const int side = x - c.x + 1;
-                const float* in = crossings + c.offset + std::size_t(side) * std::size_t(c.rows + 1);
-                float* out = uncovered.data() + (c.row0 - r0);
-                for (int r = 0; r < c.rows; ++r)
-                    out[r] += in[r];
-                if (side == 1) {
-                    const float* flat = crossings + c.offset + std::size_t(3) * std::size_t(c.rows + 1);
-                    for (int r = 0; r < c.rows; ++r)
-                        out[r] += flat[r];
+        const std::uint8_t* const coverage = ink.coverage.data();
+        int drawnUpTo = std::numeric_limits<int>::min();
+        for (const InkColumn& c : columns) {
+            const std::uint8_t* strength = coverage + c.offset;
+            uchar* pixel = bits + std::size_t(c.row0 - top) * stride + std::size_t(c.x - left) * sizeof(QRgb);
+            if (c.x > drawnUpTo) {
+                drawnUpTo = c.x;
+                for (int r = 0; r < c.rows; ++r, pixel += stride) {
+                    if (const int a = strength[r])
+                        *reinterpret_cast<QRgb*>(pixel) = premultiplied[a];
                 }
+                continue;
             }
-            uchar* pixel = bits + std::size_t(r0 - top) * stride + std::size_t(x - left) * sizeof(QRgb);
-            for (int r = 0; r < r1 - r0; ++r, pixel += stride) {
-                const int a = alphas.at(uncovered[std::size_t(r)]);
-                if (a > 0)
-                    *reinterpret_cast<QRgb*>(pixel) = premultiplied[a];
+            for (int r = 0; r < c.rows; ++r, pixel += stride) {
+                const int a = strength[r];
+                if (!a)
+                    continue;
+                const QRgb s = premultiplied[a];
+                const QRgb d = *reinterpret_cast<QRgb*>(pixel);
+                const int keep = 255 - qAlpha(s);
+                const auto over = [&](int sc, int dc) { return sc + (dc * keep + 127) / 255; };
+                *reinterpret_cast<QRgb*>(pixel) = qRgba(over(qRed(s), qRed(d)), over(qGreen(s), qGreen(d)),
+                                                        over(qBlue(s), qBlue(d)), over(qAlpha(s), qAlpha(d)));
             }
         }
         const qreal dpr = m_window->effectiveDevicePixelRatio();
@@ -694,8 +683,16 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         // A pen of one device pixel: the dense pieces' ink as stroking every segment leaves it, as
         // made with the trace when that was for this very mapping.
         const bool onePixel = inksPixels(device);
+        // A pen of at most one device pixel (the same scale across and down): the sparse pieces' ink
+        // as the software renderer strokes each segment, made now and kept for every repaint.
+        std::optional<SparsePen> sparse;
+        const double across = m_strokeWidth * device.scaleX;
+        if (across > 0 && across <= 1 + 1e-9 && std::abs(device.scaleX - device.scaleY) < 1e-9)
+            sparse = SparsePen{QSize(int(std::lround(win->width() * win->effectiveDevicePixelRatio())),
+                                     int(std::lround(device.height))),
+                               int(256 * std::min(1.0, across))};
         reduceToColumns(m_path, scaleX, offsetX, node->lines(), onePixel,
-                        m_ink && m_ink->mapping == device ? m_ink : nullptr);
+                        m_ink && m_ink->mapping == device ? m_ink : nullptr, sparse ? &*sparse : nullptr);
         QPen pen(color);
         pen.setWidthF(m_strokeWidth);
         pen.setCapStyle(Qt::FlatCap);

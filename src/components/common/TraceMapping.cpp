@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -25,37 +26,59 @@ const QString& internedLevel(const QString& level) {
     return level;
 }
 
-// The one mapping and order finding both passes share; `take(p, x, y)` receives each position.
-template <class Take> FrequencyOrder walk(const PointList& points, const TraceScale& s, Take take) {
-    vector_state::clearUpper();
-    const double xScale = s.width / (s.xMax - s.xMin);
-    const double ySpan = s.yMax - s.yMin;
-    const double h = s.height;
-    const std::size_t n = points.size();
-    FrequencyOrder order;
-    order.stop = n == 0 ? 0 : n - 1;
-    bool searching = n > 1;
-    double previous = -std::numeric_limits<double>::infinity();
-    std::size_t i = 0;
-    for (const FrequencyLineChartPointVO& p : points) {
-        const double f = p.xValue();
+// The one mapping both passes share.
+struct Positions {
+    double xMin, xScale, yMin, ySpan, h;
+    explicit Positions(const TraceScale& s)
+        : xMin(s.xMin), xScale(s.width / (s.xMax - s.xMin)), yMin(s.yMin), ySpan(s.yMax - s.yMin),
+          h(s.height) {}
+    double x(double f) const { return (f - xMin) * xScale; }
+    double y(double a) const { return std::isnan(a) ? qQNaN() : h - (a - yMin) / ySpan * h; }
+};
+
+// The frequencies' order, seen point by point: whether they ascend among all points but the last,
+// up to the first 0 or NaN.
+struct OrderFinder {
+    explicit OrderFinder(std::size_t n) : last(n == 0 ? 0 : n - 1), searching(n > 1) { found.stop = last; }
+    void see(std::size_t i, double f) {
         if (searching) [[likely]] {
-            if (i + 1 == n) {
+            if (i == last) {
                 searching = false;
             } else if (f == 0 || std::isnan(f)) [[unlikely]] {
-                order.stop = i;
-                order.stopIsBad = true;
+                found.stop = i;
+                found.stopIsBad = true;
                 searching = false;
             } else {
-                order.ascending = order.ascending && !(f < previous);
+                descends |= f < previous;
                 previous = f;
             }
         }
-        ++i;
-        const double a = p.yValue();
-        take(p, (f - s.xMin) * xScale, std::isnan(a) ? qQNaN() : h - (a - s.yMin) / ySpan * h);
     }
-    return order;
+    FrequencyOrder order() const {
+        FrequencyOrder o = found;
+        o.ascending = !descends;
+        return o;
+    }
+
+    FrequencyOrder found;
+    std::size_t last;
+    bool searching;
+    bool descends = false;
+    double previous = -std::numeric_limits<double>::infinity();
+};
+
+// `take(p, x, y)` receives each position.
+template <class Take> FrequencyOrder walk(const PointList& points, const TraceScale& s, Take take) {
+    vector_state::clearUpper();
+    const Positions at(s);
+    OrderFinder finder(points.size());
+    std::size_t i = 0;
+    for (const FrequencyLineChartPointVO& p : points) {
+        const double f = p.xValue();
+        finder.see(i++, f);
+        take(p, at.x(f), at.y(p.yValue()));
+    }
+    return finder.order();
 }
 
 } // namespace
@@ -81,90 +104,190 @@ FrequencyOrder mapPositions(const PointList& points, const TraceScale& scale, Ch
     });
 }
 
-FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath& path, StrokeInk* ink) {
-    path.reserve(points.size());
-    const double w = scale.width;
-    bool gap = false;
-    if (!ink) {
-        return walk(points, scale, [&](const FrequencyLineChartPointVO&, double x, double y) {
-            if (!(x >= 0 && x <= w))
-                return;
-            if (std::isnan(y)) {
-                gap = true;
-                return;
-            }
-            if (path.isEmpty() || gap)
-                path.moveTo(x, y);
-            else
-                path.lineTo(x, y);
-            gap = false;
-        });
+namespace {
+
+// The path's points, appended a chunk at a time: the chunk is made room for in the path's storage
+// (cheap: it is the next few kilobytes, written at once) and then written without a check per point.
+struct Chunk {
+    explicit Chunk(std::vector<QPointF>& points) : out(points), base(points.size()) {}
+    std::vector<QPointF>& out;
+    std::size_t base;
+    QPointF* at = nullptr;
+    std::size_t used = 0, room = 0;
+    static constexpr std::size_t Size = 512;
+
+    // Gives back what was not written.
+    void close() {
+        if (room)
+            out.resize(base + used);
+        room = used = 0;
     }
-    // The ink follows the path a block of points behind, so it reads them while they are still in
-    // the cache; the path's pieces and the ink's pieces begin at the same points. A trace that fits
-    // in the cache whole is inked piece by piece once each piece is complete, so that a piece too
-    // sparse for ink (fewer points than DensePointsPerColumn per pixel column its ends span, the
-    // builder's own test) is never inked only to be taken back: what a 1,200-point sweep always is.
-    constexpr std::size_t Block = 512;
-    constexpr std::size_t WholeTrace = 8192;
-    const std::size_t block = points.size() <= WholeTrace ? WholeTrace + 1 : Block;
-    const DeviceMapping device = ink->mapping;
-    StrokeInkBuilder builder(*ink, device);
-    Q_ASSERT(path.isEmpty());
-    std::size_t inked = 0, pending = 0, pieceStart = 0;
-    bool open = false, begun = false;
-    const auto catchUp = [&] {
-        if (!begun) {
-            builder.beginPiece();
-            begun = true;
-        }
-        const std::vector<QPointF>& pts = path.points();
-        builder.add(pts.data() + inked, pts.size() - inked);
-        inked = pts.size();
-    };
-    const auto sparse = [&] {
-        const std::vector<QPointF>& pts = path.points();
-        const std::size_t count = pts.size() - pieceStart;
-        const double columns = std::abs(std::floor(pts.back().x() * device.scaleX + device.offsetX) -
-                                        std::floor(pts[pieceStart].x() * device.scaleX + device.offsetX)) +
-                               1;
-        return double(count) < StrokeInkBuilder::DensePointsPerColumn * columns;
-    };
-    const auto endPiece = [&] {
-        if (!begun && sparse()) {
-            builder.skipPiece();
-            inked = path.points().size();
+    void open(std::size_t size) {
+        base = out.size();
+        out.resize(base + size);
+        at = out.data() + base;
+        room = size;
+    }
+};
+
+// The ink follows the path a block of points behind, so it reads them while they are still in the
+// cache; the path's pieces and the ink's pieces begin at the same points. A trace that fits in the
+// cache whole is inked piece by piece once each piece is complete, so that a piece too sparse for
+// ink (fewer points than DensePointsPerColumn per pixel column its ends span, the builder's own test)
+// is never inked only to be taken back: what a 1,200-point sweep always is.
+class InkFollower {
+public:
+    static constexpr std::size_t WholeTrace = 8192;
+
+    InkFollower(StrokeInk& ink, const std::vector<QPointF>& points, std::size_t count)
+        : m_device(ink.mapping), m_builder(ink, m_device), m_points(points), m_whole(count <= WholeTrace) {}
+
+    // Points of the current piece up to `end` are in the path: inks them, unless the whole trace
+    // waits for its pieces to end.
+    void follow(std::size_t end) {
+        if (m_whole)
+            return;
+        begin();
+        m_builder.add(m_points.data() + m_inked, end - m_inked);
+        m_inked = end;
+    }
+    // The current piece ends at `end`, and the next begins there.
+    void endPiece(std::size_t end) {
+        if (!m_begun && sparse(end)) {
+            m_builder.skipPiece();
         } else {
-            catchUp();
-            builder.endPiece();
+            follow(end);
+            if (m_whole) {
+                begin();
+                m_builder.add(m_points.data() + m_inked, end - m_inked);
+            }
+            m_builder.endPiece();
         }
-        begun = false;
-    };
-    const FrequencyOrder order =
-        walk(points, scale, [&](const FrequencyLineChartPointVO&, double x, double y) {
-            if (!(x >= 0 && x <= w))
-                return;
-            if (std::isnan(y)) {
-                gap = true;
-                return;
-            }
-            if (!open || gap) [[unlikely]] {
-                if (open)
-                    endPiece();
-                open = true;
-                pending = 0;
-                pieceStart = path.points().size();
-                path.moveTo(x, y);
-            } else {
-                path.lineTo(x, y);
-                if (++pending == block) [[unlikely]] {
-                    catchUp();
-                    pending = 0;
-                }
-            }
+        m_begun = false;
+        m_inked = m_pieceStart = end;
+    }
+
+private:
+    void begin() {
+        if (!m_begun) {
+            m_builder.beginPiece();
+            m_begun = true;
+        }
+    }
+    bool sparse(std::size_t end) const {
+        const std::size_t count = end - m_pieceStart;
+        const auto column = [&](std::size_t i) {
+            return std::floor(m_points[i].x() * m_device.scaleX + m_device.offsetX);
+        };
+        const double columns = std::abs(column(end - 1) - column(m_pieceStart)) + 1;
+        return double(count) < StrokeInkBuilder::DensePointsPerColumn * columns;
+    }
+
+    const DeviceMapping m_device;
+    StrokeInkBuilder m_builder;
+    const std::vector<QPointF>& m_points;
+    const bool m_whole;
+    bool m_begun = false;
+    std::size_t m_inked = 0, m_pieceStart = 0;
+};
+
+} // namespace
+
+namespace {
+
+// Points from i to `end` that continue the current piece (inside the width, an amplitude, and while
+// `Searching` a frequency that keeps the order's search going), their positions written to `out`
+// until `room` are: how many points it took. It stops before the first point that does anything
+// else, leaving that point to its caller whole. A function of its own without a call, so that its
+// state stays in registers.
+template <bool Searching>
+[[gnu::noinline]] std::size_t continuePiece(const FrequencyLineChartPointVO* points, std::size_t i,
+                                            std::size_t end, const Positions& positions, double w,
+                                            QPointF* out, std::size_t room, OrderFinder& finder) {
+    const Positions at = positions;
+    const std::size_t first = i;
+    end = std::min(end, i + room);
+    double previous = finder.previous;
+    bool descends = finder.descends;
+    for (; i < end; ++i) {
+        const double f = points[i].frequency;
+        const double x = at.x(f);
+        const double y = at.y(points[i].amplitude);
+        if (!(x >= 0 && x <= w) || std::isnan(y) || (Searching && (f == 0 || std::isnan(f)))) [[unlikely]]
+            break;
+        if (Searching) {
+            descends |= f < previous;
+            previous = f;
+        }
+        *out++ = QPointF(x, y);
+    }
+    finder.previous = previous;
+    finder.descends = descends;
+    return i - first;
+}
+
+} // namespace
+
+FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath& path, StrokeInk* ink) {
+    vector_state::clearUpper();
+    const std::size_t n = points.size();
+    path.reserve(n);
+    Q_ASSERT(!ink || path.isEmpty());
+    const Positions at(scale);
+    const double w = scale.width;
+    OrderFinder finder(n);
+    // Appended to directly within a piece (the path holds its points alone after reserve()).
+    Chunk chunk(path.piecePoints());
+    std::optional<InkFollower> follower;
+    if (ink)
+        follower.emplace(*ink, chunk.out, n);
+    // A path that holds points already goes on from its last one.
+    bool gap = false, open = !path.isEmpty();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (open && !gap && chunk.used < chunk.room) {
+            // The search stops at the last point, which the loop below takes.
+            const std::size_t end = finder.searching ? std::min(n, finder.last) : n;
+            const auto run = finder.searching ? continuePiece<true> : continuePiece<false>;
+            const std::size_t taken =
+                run(points.data(), i, end, at, w, chunk.at + chunk.used, chunk.room - chunk.used, finder);
+            chunk.used += taken;
+            i += taken;
+            if (i == n)
+                break;
+        }
+        // Point i in full.
+        const double f = points[i].frequency;
+        finder.see(i, f);
+        const double x = at.x(f);
+        if (!(x >= 0 && x <= w))
+            continue;
+        const double y = at.y(points[i].amplitude);
+        if (std::isnan(y)) {
+            gap = true;
+            continue;
+        }
+        if (chunk.used < chunk.room && !gap) {
+            chunk.at[chunk.used++] = QPointF(x, y);
+            continue;
+        }
+        // The chunk is full (its points go to the ink), or a piece begins.
+        chunk.close();
+        if (!open || gap) {
+            if (open && follower)
+                follower->endPiece(chunk.out.size());
+            open = true;
             gap = false;
-        });
-    if (open)
-        endPiece();
-    return order;
+            path.moveTo(x, y);
+        } else {
+            if (follower)
+                follower->follow(chunk.out.size());
+            chunk.out.emplace_back(x, y);
+        }
+        if (const std::size_t rest = n - i - 1)
+            chunk.open(std::min(Chunk::Size, rest));
+    }
+    chunk.close();
+    if (open && follower)
+        follower->endPiece(chunk.out.size());
+    return finder.order();
 }

@@ -385,6 +385,13 @@ private slots:
         model->references()->setShownId(QString());
         QVERIFY(ref->markerADelta().isEmpty());
         QVERIFY(ref->pathText().isEmpty());
+        // Shown again, the deltas follow the read-outs again.
+        model->references()->setShownId(id);
+        for (auto& p : up)
+            p.amplitude += 1.25;
+        deliver(0, up);
+        m_chart->setBtnAPosition();
+        QCOMPARE(ref->markerADelta(), QString::fromUtf8("Δ ref 1: +2.50 2: 0.00"));
     }
 };
 

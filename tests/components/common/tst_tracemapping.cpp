@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -76,8 +77,8 @@ PointList pieces(const QList<int>& sizes, const QList<double>& spans) {
 }
 
 bool sameInk(const StrokeInk& a, const StrokeInk& b) {
-    if (a.columns.size() != b.columns.size() || a.crossings != b.crossings ||
-        a.inkedPieces != b.inkedPieces || a.bounds != b.bounds)
+    if (a.columns.size() != b.columns.size() || a.coverage != b.coverage || a.inkedPieces != b.inkedPieces ||
+        a.bounds != b.bounds)
         return false;
     for (std::size_t i = 0; i < a.columns.size(); ++i) {
         const StrokeInk::Column &x = a.columns[i], &y = b.columns[i];
@@ -191,6 +192,40 @@ private slots:
         SpectrumModel::getInstance()->setVCenter(0);
     }
 
+    // A fetch may hold its work longer than the chart lives (on the wire, or waiting for a reader, at
+    // the application's end): the chart's going takes the pooled buffers back from it, whether its
+    // pass ran or not, and a pass after that makes nothing.
+    void workLetsItsBuffersGoWithTheChart_data() {
+        QTest::addColumn<bool>("ranBefore");
+        QTest::newRow("mapped, not yet delivered") << true;
+        QTest::newRow("not yet mapped") << false;
+    }
+    void workLetsItsBuffersGoWithTheChart() {
+        QFETCH(bool, ranBefore);
+        auto c = std::make_unique<Chart>();
+        PointList points;
+        for (int i = 0; i < 400; ++i)
+            points.emplace_back(575 + i * 0.1, std::sin(i * 0.3) * 20, QStringLiteral("OK"));
+        c->chart->setSeries({series(0, points), series(1, {})});
+        const std::shared_ptr<TraceWork> work = c->chart->prepareTrace(0);
+        auto* prepared = dynamic_cast<PreparedTrace*>(work.get());
+        QVERIFY(prepared);
+        const auto next = std::make_shared<PointList>(points);
+        if (ranBefore) {
+            std::thread([&] { work->run(next); }).join();
+            QCOMPARE(prepared->path().points().size(), points.size());
+            QCOMPARE(next.use_count(), 2);
+        }
+        c.reset();
+        QVERIFY(prepared->path().points().empty());
+        QVERIFY(!prepared->list());
+        QCOMPARE(next.use_count(), 1);
+        std::thread([&] { work->run(next); }).join();
+        QVERIFY(!prepared->list());
+        QVERIFY(prepared->path().points().empty());
+        work->deliver();
+    }
+
     void positionsSurviveTheChartLettingGo() {
         // Positions asked for after the chart's kept traces moved on are mapped from the points then.
         Chart c;
@@ -241,6 +276,46 @@ private slots:
         QCOMPARE(ink.inkedPieces, whole.inkedPieces);
         QVERIFY(sameInk(ink, whole));
         QVERIFY(std::count(ink.inkedPieces.begin(), ink.inkedPieces.end(), 0) > 0 || sizes.size() == 1);
+    }
+
+    // A piece taken back (its points go back, or it is too sparse) leaves no ink behind: a dense
+    // piece after it, over the same pixel columns, is inked as if it came alone.
+    void aPieceTakenBackLeavesNoInk_data() {
+        QTest::addColumn<bool>("goesBack");
+        QTest::newRow("goes back") << true;
+        QTest::newRow("sparse") << false;
+    }
+    void aPieceTakenBackLeavesNoInk() {
+        QFETCH(bool, goesBack);
+        const DeviceMapping device{1, 0.25, 1, 0.5, 500};
+        std::vector<QPointF> dense, first;
+        quint32 noise = 777;
+        for (int i = 0; i < 4000; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            dense.emplace_back(100 + i * 0.05, 50 + double(noise >> 16) / 65536.0 * 300);
+        }
+        if (goesBack) {
+            first = dense;
+            std::reverse(first.begin() + 2000, first.begin() + 2100);
+        } else {
+            for (std::size_t i = 0; i < dense.size(); i += 50)
+                first.push_back(dense[i]);
+        }
+        StrokeInk after, alone;
+        StrokeInkBuilder builder(after, device);
+        builder.beginPiece();
+        builder.add(first.data(), first.size());
+        QVERIFY(!builder.endPiece());
+        builder.beginPiece();
+        builder.add(dense.data(), dense.size());
+        QVERIFY(builder.endPiece());
+        StrokeInkBuilder single(alone, device);
+        single.skipPiece();
+        single.beginPiece();
+        single.add(dense.data(), dense.size());
+        QVERIFY(single.endPiece());
+        QVERIFY(!alone.columns.empty());
+        QVERIFY(sameInk(after, alone));
     }
 };
 

@@ -38,6 +38,9 @@ void TestNumberFormatUtils::twoDecimals_data() {
     QTest::newRow("nan") << qQNaN() << "";
     QTest::newRow("large") << 1e17 << "100000000000000000.00";
     QTest::newRow("tiny") << 1e-300 << "0.00";
+    QTest::newRow("subnormal") << -4.9e-324 << "0.00";
+    QTest::newRow("just below 2^53") << 9007199254740991.0 << "9007199254740991.00";
+    QTest::newRow("2^53") << 9007199254740992.0 << "9007199254740992.00";
     QTest::newRow("carry") << 9.999 << "10.00";
 }
 
