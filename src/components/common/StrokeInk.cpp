@@ -130,7 +130,7 @@ struct ToFixed {
 
 // What the steep run carries from point to point.
 struct Run {
-    int lastX, lastY, previousQuarter, low, high, column;
+    int lastX, lastY, low, high, column;
     Row4 endRow, endBelow;
 };
 
@@ -140,33 +140,41 @@ struct Run {
 template <int XBits, int YBits>
 [[gnu::noinline]] std::size_t steepRun(const QPointF* points, std::size_t i, std::size_t count,
                                        const ToFixed& fixed, Row4* rows, Run& run) {
-    int lastX = run.lastX, lastY = run.lastY, previousQuarter = run.previousQuarter;
+    int lastX = run.lastX, lastY = run.lastY;
     int low = run.low, high = run.high;
     const int column = run.column;
     Row4 endRow = run.endRow, endBelow = run.endBelow;
-    constexpr int parts = (1 << YBits) - 1;
-    for (; i < count; ++i) {
-        const ToFixed::Point p = fixed(points[i]);
-        const int quarter = p.x >> (XBits - 2);
-        // Segment k runs from point k - 1 to point k and belongs to the column of its middle;
-        // `twice` is twice the middle.
+    // The ends' steps as bytes into a share's table: a point's 16th of its row picks the entry, a
+    // segment's direction the half (its top end or its bottom end).
+    constexpr int entry = sizeof(End), half = PartSteps * int(sizeof(End));
+    constexpr int parts = ((1 << YBits) - 1) * entry;
+    static_assert(entry == 1 << 5);
+    const QPointF* point = points + i;
+    const QPointF* const end = points + count;
+    for (; point != end; ++point) {
+        const ToFixed::Point p = fixed(*point);
+        // Points go back by no more than what stays within one quarter pixel: the last point's
+        // quarter is the furthest yet. Segment k runs from point k - 1 to point k and belongs to
+        // the column of its middle; `twice` is twice the middle. A segment is steep unless it
+        // runs more than one row across per quarter pixel down.
         const int twice = lastX + p.x;
         const int ddx = p.x - lastX, ddy = p.y - lastY;
-        if (quarter < previousQuarter || (twice >> (XBits + 1)) != column ||
-            (std::abs(ddy) << (XBits - YBits)) < std::abs(ddx)) [[unlikely]]
+        constexpr int flatter = 2 * (XBits - YBits);
+        if ((p.x >> (XBits - 2)) < (lastX >> (XBits - 2)) || (twice >> (XBits + 1)) != column ||
+            (std::int64_t(ddy) * ddy << flatter) < std::int64_t(ddx) * ddx) [[unlikely]]
             break;
-        previousQuarter = quarter;
         low = std::min(low, p.y);
         high = std::max(high, p.y);
         // A steep segment inks the column's own pixel and the one beside it on the side it leans
         // to, by where it lies in the column (64ths), on each row by how much of the row it spans:
         // the rows it crosses fully, and its two end rows in part.
         const int share = (twice >> (XBits + 1 - 6)) & (ShareSteps - 1);
-        const End* const ends = endSteps.of[share][0];
-        const int down = PartSteps * int(ddy >= 0);
+        const char* const ends = reinterpret_cast<const char*>(endSteps.of[share][0]);
+        // Down the rows: the first point is the segment's top end, the second its bottom end.
+        const int down = ~(ddy >> 31) & half;
         const int r0 = lastY >> YBits;
-        End first = ends[PartSteps - down + (lastY & parts)];
-        End second = ends[down + (p.y & parts)];
+        End first = *reinterpret_cast<const End*>(ends + (half - down) + ((lastY << 5) & parts));
+        End second = *reinterpret_cast<const End*>(ends + down + ((p.y << 5) & parts));
         if (r0 == (p.y >> YBits)) [[unlikely]] {
             const Row4 l = shareLogs.part[share][std::abs(ddy)];
             first = End{l, -l};
@@ -179,8 +187,8 @@ template <int XBits, int YBits>
         lastX = p.x;
         lastY = p.y;
     }
-    run = Run{lastX, lastY, previousQuarter, low, high, column, endRow, endBelow};
-    return i;
+    run = Run{lastX, lastY, low, high, column, endRow, endBelow};
+    return std::size_t(point - points);
 }
 
 } // namespace
@@ -209,18 +217,15 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
     const std::size_t start = i;
     // No column is -1. The last steep segment's ink at its end, on the last point's row and the one
     // below, is added there together with the next segment's at its start.
-    Run run{m_lastX,  m_lastY,   m_previousQuarter, m_low, m_high, m_inColumn ? m_column : -1,
-            m_endRow, m_endBelow};
+    Run run{m_lastX, m_lastY, m_low, m_high, m_inColumn ? m_column : -1, m_endRow, m_endBelow};
     Row4* const rows = reinterpret_cast<Row4*>(m_rows.data());
     while ((i = steepRun<XBits, YBits>(points, i, count, fixed, rows, run)) < count) {
         // Point i ends no steep segment of the run's column.
         const ToFixed::Point p = fixed(points[i]);
-        const int quarter = p.x >> (XBits - 2);
-        if (quarter < run.previousQuarter) {
+        if ((p.x >> (XBits - 2)) < (run.lastX >> (XBits - 2))) {
             fail();
             return;
         }
-        run.previousQuarter = quarter;
         // The last steep segment's end into the rows.
         const int r = run.lastY >> YBits;
         rows[r] += run.endRow;
@@ -252,7 +257,7 @@ void StrokeInkBuilder::add(const QPointF* points, std::size_t count) {
     m_lastX = run.lastX;
     m_lastY = run.lastY;
     m_lastPoint = points[count - 1];
-    m_previousQuarter = run.previousQuarter;
+    m_previousQuarter = run.lastX >> (XBits - 2);
     m_low = run.low;
     m_high = run.high;
     m_inColumn = run.column >= 0;
@@ -384,28 +389,49 @@ void StrokeInkBuilder::dropPending() {
 
 // Sums the current column's rows (the steep segments' steps summed into what they leave on each
 // row), from a row above its points to two below, into the pixel columns they reach and empties
-// them for the next column; the pixel column left of it is then complete.
+// them for the next column. The pixel column left of it is then complete: written out in the same
+// pass.
 void StrokeInkBuilder::finishColumn() {
     const int x = m_column;
     const int low = (m_low >> YBits) - 1;
     const int high = ((m_high + (1 << YBits) - 1) >> YBits) + 2;
     writeOutBefore(x - 1);
-    float* __restrict const left = pending(x - 1, low, high);
+    Pending& leftColumn = m_pending[(x - 1) % 3];
+    pending(x - 1, low, high);
+    float* __restrict const left = m_sums.data() + std::size_t((x - 1) % 3) * m_rowCount;
     float* __restrict const own = pending(x, low, high);
     float* __restrict const right = pending(x + 1, low, high);
+    // The left pixel column's rows beyond this column's.
+    StrokeInk::Column c;
+    c.x = x - 1 - ColumnShift;
+    c.row0 = leftColumn.low - RowOffset;
+    c.rows = leftColumn.high - leftColumn.low;
+    c.offset = m_ink.coverage.size();
+    m_ink.coverage.resize(c.offset + std::size_t(c.rows));
+    std::uint8_t* __restrict const out = m_ink.coverage.data() + c.offset - leftColumn.low;
+    for (int r = leftColumn.low; r < low; ++r) {
+        out[r] = inkAlphas.at(left[r]);
+        left[r] = 0;
+    }
     Row4* const in = reinterpret_cast<Row4*>(m_rows.data());
     Row4 running = {0, 0, 0, 0};
     for (int r = low; r < high; ++r) {
         const Row4 row = in[r];
         running += row;
-        left[r] += running[0];
+        out[r] = inkAlphas.at(left[r] + running[0]);
+        left[r] = 0;
         own[r] += running[1];
         own[r] += row[3];
         right[r] += running[2];
         in[r] = Row4{0, 0, 0, 0};
     }
     in[high] = Row4{0, 0, 0, 0};
-    writeOut(m_pending[(x - 1) % 3]);
+    for (int r = high; r < leftColumn.high; ++r) {
+        out[r] = inkAlphas.at(left[r]);
+        left[r] = 0;
+    }
+    m_ink.columns.push_back(c);
+    leftColumn.on = false;
     m_pieceLow = std::min(m_pieceLow, m_low);
     m_pieceHigh = std::max(m_pieceHigh, m_high);
 }

@@ -36,38 +36,35 @@ struct Positions {
     double y(double a) const { return std::isnan(a) ? qQNaN() : h - (a - yMin) / ySpan * h; }
 };
 
-// The frequencies' order, seen point by point.
-class OrderFinder {
-public:
-    explicit OrderFinder(std::size_t n) : m_last(n == 0 ? 0 : n - 1), m_searching(n > 1) {
-        m_order.stop = m_last;
-    }
+// The frequencies' order, seen point by point: whether they ascend among all points but the last,
+// up to the first 0 or NaN.
+struct OrderFinder {
+    explicit OrderFinder(std::size_t n) : last(n == 0 ? 0 : n - 1), searching(n > 1) { found.stop = last; }
     void see(std::size_t i, double f) {
-        if (m_searching) [[likely]] {
-            if (i == m_last) {
-                m_searching = false;
+        if (searching) [[likely]] {
+            if (i == last) {
+                searching = false;
             } else if (f == 0 || std::isnan(f)) [[unlikely]] {
-                m_order.stop = i;
-                m_order.stopIsBad = true;
-                m_searching = false;
+                found.stop = i;
+                found.stopIsBad = true;
+                searching = false;
             } else {
-                m_descends |= f < m_previous;
-                m_previous = f;
+                descends |= f < previous;
+                previous = f;
             }
         }
     }
     FrequencyOrder order() const {
-        FrequencyOrder o = m_order;
-        o.ascending = !m_descends;
+        FrequencyOrder o = found;
+        o.ascending = !descends;
         return o;
     }
 
-private:
-    FrequencyOrder m_order;
-    std::size_t m_last;
-    bool m_searching;
-    bool m_descends = false;
-    double m_previous = -std::numeric_limits<double>::infinity();
+    FrequencyOrder found;
+    std::size_t last;
+    bool searching;
+    bool descends = false;
+    double previous = -std::numeric_limits<double>::infinity();
 };
 
 // `take(p, x, y)` receives each position.
@@ -196,6 +193,41 @@ private:
 
 } // namespace
 
+namespace {
+
+// Points from i to `end` that continue the current piece (inside the width, an amplitude, and while
+// `Searching` a frequency that keeps the order's search going), their positions written to `out`
+// until `room` are: how many points it took. It stops before the first point that does anything
+// else, leaving that point to its caller whole. A function of its own without a call, so that its
+// state stays in registers.
+template <bool Searching>
+[[gnu::noinline]] std::size_t continuePiece(const FrequencyLineChartPointVO* points, std::size_t i,
+                                            std::size_t end, const Positions& positions, double w,
+                                            QPointF* out, std::size_t room, OrderFinder& finder) {
+    const Positions at = positions;
+    const std::size_t first = i;
+    end = std::min(end, i + room);
+    double previous = finder.previous;
+    bool descends = finder.descends;
+    for (; i < end; ++i) {
+        const double f = points[i].frequency;
+        const double x = at.x(f);
+        const double y = at.y(points[i].amplitude);
+        if (!(x >= 0 && x <= w) || std::isnan(y) || (Searching && (f == 0 || std::isnan(f)))) [[unlikely]]
+            break;
+        if (Searching) {
+            descends |= f < previous;
+            previous = f;
+        }
+        *out++ = QPointF(x, y);
+    }
+    finder.previous = previous;
+    finder.descends = descends;
+    return i - first;
+}
+
+} // namespace
+
 FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath& path, StrokeInk* ink) {
     vector_state::clearUpper();
     const std::size_t n = points.size();
@@ -212,6 +244,18 @@ FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath&
     // A path that holds points already goes on from its last one.
     bool gap = false, open = !path.isEmpty();
     for (std::size_t i = 0; i < n; ++i) {
+        if (open && !gap && chunk.used < chunk.room) {
+            // The search stops at the last point, which the loop below takes.
+            const std::size_t end = finder.searching ? std::min(n, finder.last) : n;
+            const auto run = finder.searching ? continuePiece<true> : continuePiece<false>;
+            const std::size_t taken =
+                run(points.data(), i, end, at, w, chunk.at + chunk.used, chunk.room - chunk.used, finder);
+            chunk.used += taken;
+            i += taken;
+            if (i == n)
+                break;
+        }
+        // Point i in full.
         const double f = points[i].frequency;
         finder.see(i, f);
         const double x = at.x(f);
@@ -222,7 +266,7 @@ FrequencyOrder mapPath(const PointList& points, const TraceScale& scale, MLPath&
             gap = true;
             continue;
         }
-        if (chunk.used < chunk.room && !gap) [[likely]] {
+        if (chunk.used < chunk.room && !gap) {
             chunk.at[chunk.used++] = QPointF(x, y);
             continue;
         }
