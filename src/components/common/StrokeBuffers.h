@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BufferPool.h"
-#include "SparseInk.h"
 #include "StrokeInk.h"
 
 #include <QImage>
@@ -35,8 +34,6 @@ public:
         // (prepared) or by this drawing (ink).
         StrokeInk ink;
         std::shared_ptr<const StrokeInk> prepared;
-        // The other pieces' ink (same pen and renderer), made by this drawing.
-        SparseInk sparse;
         const StrokeInk& inkToDraw() const { return prepared ? *prepared : ink; }
         // Item coordinates to device pixels: device = item * scale + offset.
         qreal scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0;

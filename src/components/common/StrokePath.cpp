@@ -106,18 +106,12 @@ bool columnsOf(const std::vector<QPointF>& pts, std::size_t begin, std::size_t e
 // their order along the piece: what a one-pixel stroke of the full piece covers in that column. Dense
 // pieces become ink columns (`ink`, a one-pixel pen on the software renderer; those `prepared` with
 // the trace are taken as they are) or spans (see columnsOf). Writes into `out`, whose room is kept.
-// With a `sparse` pen, the other pieces become its ink (see SparseInk) instead of polylines.
-struct SparsePen {
-    QSize device;
-    int strength;
-};
 void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines& out, bool ink,
-                     std::shared_ptr<const StrokeInk> prepared, const SparsePen* sparse = nullptr) {
+                     std::shared_ptr<const StrokeInk> prepared) {
     vector_state::clearUpper();
     out.points.clear();
     out.sizes.clear();
     out.columns.clear();
-    out.sparse.clear();
     out.prepared = ink ? std::move(prepared) : nullptr;
     out.bounds = QRectF();
     const auto& pts = path.points();
@@ -179,11 +173,6 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
                 continue;
             }
         }
-        if (sparse) {
-            out.sparse.addPiece(pts.data() + begin, count,
-                                DeviceMapping{scaleX, offsetX, out.scaleY, out.offsetY, out.deviceHeight});
-            continue;
-        }
         const std::size_t startSize = out.points.size();
         std::size_t i = begin;
         while (i < end) {
@@ -214,11 +203,6 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
     if (builder && !out.ink.bounds.isNull()) {
         include(out.ink.bounds.topLeft());
         include(out.ink.bounds.bottomRight());
-    }
-    if (const QRectF inked = out.sparse.bounds(); sparse && !inked.isNull()) {
-        include(inked.topLeft());
-        include(inked.bottomRight());
-        out.sparse.render(sparse->device, sparse->strength);
     }
     if (any)
         out.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
@@ -265,9 +249,6 @@ public:
             painter->drawPolyline(p, n);
             p += n;
         }
-        if (!m_lines->sparse.isEmpty())
-            m_lines->sparse.draw(painter, m_pen.color().rgb(), m_pen.color().alphaF(),
-                                 m_window->effectiveDevicePixelRatio());
         if (const StrokeInk& ink = m_lines->inkToDraw(); !ink.columns.empty())
             drawInk(painter, ink);
         else if (!m_lines->columns.empty())
@@ -683,16 +664,8 @@ QSGNode* StrokePath::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         // A pen of one device pixel: the dense pieces' ink as stroking every segment leaves it, as
         // made with the trace when that was for this very mapping.
         const bool onePixel = inksPixels(device);
-        // A pen of at most one device pixel (the same scale across and down): the sparse pieces' ink
-        // as the software renderer strokes each segment, made now and kept for every repaint.
-        std::optional<SparsePen> sparse;
-        const double across = m_strokeWidth * device.scaleX;
-        if (across > 0 && across <= 1 + 1e-9 && std::abs(device.scaleX - device.scaleY) < 1e-9)
-            sparse = SparsePen{QSize(int(std::lround(win->width() * win->effectiveDevicePixelRatio())),
-                                     int(std::lround(device.height))),
-                               int(256 * std::min(1.0, across))};
         reduceToColumns(m_path, scaleX, offsetX, node->lines(), onePixel,
-                        m_ink && m_ink->mapping == device ? m_ink : nullptr, sparse ? &*sparse : nullptr);
+                        m_ink && m_ink->mapping == device ? m_ink : nullptr);
         QPen pen(color);
         pen.setWidthF(m_strokeWidth);
         pen.setCapStyle(Qt::FlatCap);

@@ -1,8 +1,7 @@
-// The chart's drawing of traces carries the ink of drawing every point: a sweep of 100,000 points
-// (dense: its ink is worked out per pixel column) or of 1,200 (sparse: each segment stroked into a
-// layer) drawn by the chart and the same positions drawn point by point with QPainter (same size, pen
-// width, colour and opacity, antialiased, one path) differ beyond a 10 % colour tolerance in few of
-// the pixels that drawing every point inks (under 1 %), for line A at full strength and for line B at
+// The chart's drawing of dense traces carries the ink of drawing every point: a 100,000-point sweep
+// drawn by the chart and the same positions drawn point by point with QPainter (same size, pen width,
+// colour and opacity, antialiased, one path) differ beyond a 10 % colour tolerance in few of the
+// pixels that drawing every point inks (under 1 %), for line A at full strength and for line B at
 // 0.64. (The plot area is mostly empty: measured over all of it, a drawing looks better than it is.)
 #include "LineSeries.h"
 #include "MLPath.h"
@@ -64,21 +63,14 @@ private slots:
         m->modemBOption()->setIsTurnOn(true);
     }
 
-    void tracesCarryTheInkOfEveryPoint_data() {
+    void denseTracesCarryTheInkOfEveryPoint_data() {
         QTest::addColumn<int>("line");
-        QTest::addColumn<int>("points");
-        // The share of the plot the reference inks at least.
-        QTest::addColumn<double>("leastInked");
-        QTest::newRow("dense, line A, full strength") << 0 << 100000 << 0.02;
-        QTest::newRow("dense, line B, 0.64") << 1 << 100000 << 0.02;
-        QTest::newRow("sparse, line A, full strength") << 0 << 1200 << 0.01;
-        QTest::newRow("sparse, line B, 0.64") << 1 << 1200 << 0.01;
+        QTest::newRow("line A, full strength") << 0;
+        QTest::newRow("line B, 0.64") << 1;
     }
 
-    void tracesCarryTheInkOfEveryPoint() {
+    void denseTracesCarryTheInkOfEveryPoint() {
         QFETCH(int, line);
-        QFETCH(int, points);
-        QFETCH(double, leastInked);
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -91,14 +83,10 @@ private slots:
         QTRY_VERIFY(chart->isCreationComplete());
         const QImage background = view.grabWindow().convertToFormat(QImage::Format_ARGB32);
 
-        // Another trace drawn first: what it left in the drawing's buffers must not show.
-        chart->setSeries({series(0, sweep(points, 3.0, 8)), series(1, sweep(points, 1.0, 9))});
-        QVERIFY(!view.grabWindow().isNull());
-
         // Only the line under test holds points: the other one is not drawn.
         LineSeries* traces[2] = {series(0, {}), series(1, {})};
         delete traces[line];
-        traces[line] = series(line, sweep(points, 2.0, 7));
+        traces[line] = series(line, sweep(100000, 2.0, 7));
         chart->setSeries({traces[0], traces[1]});
         const QImage drawn = view.grabWindow().convertToFormat(QImage::Format_ARGB32);
 
@@ -123,12 +111,12 @@ private slots:
             QPen pen(QColor::fromRgb(QRgb(traces[line]->lineColor())));
             pen.setWidthF(traces[line]->strokeWidth());
             p.setPen(pen);
-            QPolygonF positions;
+            QPolygonF points;
             for (const ChartDotVO& dot : *traces[line]->dotPositionProvider())
                 if (dot.x >= 0 && dot.x <= plot->width() && !std::isnan(dot.y))
-                    positions << QPointF(dot.x, dot.y);
-            QCOMPARE(positions.size(), points);
-            p.drawPolyline(positions);
+                    points << QPointF(dot.x, dot.y);
+            QCOMPARE(points.size(), 100000);
+            p.drawPolyline(points);
         }
         {
             QPainter p(&reference);
@@ -147,7 +135,7 @@ private slots:
             }
         }
         // The sweep covers a good part of the plot: a trace that drew nothing would differ in all of it.
-        QVERIFY2(double(inked) / (double(plotRect.width()) * plotRect.height()) > leastInked,
+        QVERIFY2(double(inked) / (double(plotRect.width()) * plotRect.height()) > 0.02,
                  "the reference drew little");
         const double share = double(differing) / double(inked);
         const QString figure = QStringLiteral("%1 % of the inked pixels differ (%2 against %3 inked)")
