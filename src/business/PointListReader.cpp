@@ -75,15 +75,12 @@ template <class Make> struct Made {
 struct PointSink {
     PointList& out;
     LevelCache& levels;
-    FrequencySpan& span;
     void reserve(std::size_t n) { out.reserve(n); }
     Q_ALWAYS_INLINE void object(amf::ListNumber frequency, amf::ListNumber amplitude,
                                 const QString& alertLevel) {
-        if (frequency.isNumber) {
+        if (frequency.isNumber)
             out.emplace_back(frequency.value, amplitude.isNumber ? amplitude.value : missing,
                              levels(alertLevel));
-            span.take(frequency.value);
-        }
     }
     // Runs of points: both numbers are doubles there, so every object is a point.
     using Label = AlertLevel;
@@ -95,11 +92,6 @@ struct PointSink {
     // Each point made in its place, none default-made first.
     template <class Make> Q_ALWAYS_INLINE void append(std::size_t n, const Make& make) {
         out.insert(out.end(), Made<Make>{&make, 0}, Made<Make>{&make, n});
-        // The block just made is still in the cache; the ends are kept in registers over it.
-        FrequencySpan block = span;
-        for (auto p = out.end() - std::ptrdiff_t(n); p != out.end(); ++p)
-            block.take(p->frequency);
-        span = block;
     }
 };
 
@@ -142,8 +134,7 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
     {
         auto points = std::make_shared<PointList>();
         LevelCache levels;
-        FrequencySpan span;
-        FastPointReader fast(begin, begin + bytes.size(), pointMembers, PointSink{*points, levels, span});
+        FastPointReader fast(begin, begin + bytes.size(), pointMembers, PointSink{*points, levels});
         if (fast.readList() && fast.atEnd())
             return points;
     }
@@ -153,16 +144,13 @@ SharedPointList PointListReader::readAmf3(QByteArrayView bytes) {
     return read(decoded->values.front());
 }
 
-SharedPointList PointListReader::readReplyDirectly(QByteArrayView packet, FrequencySpan* span) {
+SharedPointList PointListReader::readReplyDirectly(QByteArrayView packet) {
     const auto* begin = reinterpret_cast<const uchar*>(packet.data());
     auto points = std::make_shared<PointList>();
     LevelCache levels;
-    FrequencySpan taken;
-    FastPointReader fast(begin, begin + packet.size(), pointMembers, PointSink{*points, levels, taken});
+    FastPointReader fast(begin, begin + packet.size(), pointMembers, PointSink{*points, levels});
     if (!fast.readReply())
         return nullptr;
-    if (span)
-        *span = taken.finished();
     qCDebug(lcDirectReply) << "fetch reply read directly:" << points->size() << "points";
     return points;
 }

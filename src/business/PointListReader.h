@@ -1,7 +1,6 @@
 #pragma once
 
 #include "vo/FrequencyLineChartPointVO.h"
-#include "vo/FrequencySpan.h"
 
 #include <QByteArrayView>
 #include <QLoggingCategory>
@@ -27,8 +26,7 @@ SharedPointList readAmf3(QByteArrayView bytes);
 // reply carries no list or cannot be decoded.
 SharedPointList readReply(QByteArrayView packet);
 // readReply() without the general path: null where it would fall back (the caller decodes itself).
-// With `span`, the points' frequency range is taken there as they are made (no second pass).
-SharedPointList readReplyDirectly(QByteArrayView packet, FrequencySpan* span = nullptr);
+SharedPointList readReplyDirectly(QByteArrayView packet);
 } // namespace PointListReader
 
 // One debug message for each reply readReply() or readReplyDirectly() read directly; off unless

@@ -50,13 +50,14 @@ RemoteResponder::ReplyReader FetchDataCommand::replyReader() const {
         if (prepared.snapshots[line])
             prepared.mapped[line] = appModel->tracePreparation().prepare(line);
     return [prepared = std::move(prepared), both](QByteArrayView reply) -> std::any {
-        FrequencySpan span;
-        SharedPointList sweep = PointListReader::readReplyDirectly(reply, &span);
+        SharedPointList sweep = PointListReader::readReplyDirectly(reply);
         if (!sweep)
             return {};
         FetchedSweep fetched = prepared;
         fetched.sweep = std::move(sweep);
-        fetched.span = span;
+        // While the points just made are still in the cache; the screen reader's description would
+        // otherwise scan them on the interface thread, fetched from memory.
+        fetched.span = FrequencySpan::of(*fetched.sweep);
         if (fetched.keepArrived)
             fetched.arrived = std::make_shared<PointList>(*fetched.sweep);
         for (int line = 0; line < 2; ++line) {

@@ -29,7 +29,7 @@ public:
     // and while averaging is on the sweep averaged before the hold.
     struct FetchedSweep {
         SharedPointList sweep;
-        // The sweep's frequency range, taken as it was read; every trace made of it shares it.
+        // The sweep's frequency range, taken right after it was read; every trace made of it shares it.
         FrequencySpan span;
         std::array<std::optional<MonitoringSession::SweepSnapshot>, 2> snapshots;
         std::array<SharedPointList, 2> held;

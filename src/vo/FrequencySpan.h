@@ -15,6 +15,26 @@ struct FrequencySpan {
         low = frequency < low ? frequency : low;
         high = frequency > high ? frequency : high;
     }
+    // The points [begin, end): four ends apart, so that the comparisons do not wait on each other.
+    // The accumulated ends are never NaN, so they combine in any order.
+    void take(const FrequencyLineChartPointVO* begin, const FrequencyLineChartPointVO* end) {
+        const auto lower = [](double f, double low) { return f < low ? f : low; };
+        const auto higher = [](double f, double high) { return f > high ? f : high; };
+        double low0 = low, low1 = low, high0 = high, high1 = high;
+        const FrequencyLineChartPointVO* p = begin;
+        for (; end - p >= 2; p += 2) {
+            low0 = lower(p[0].frequency, low0);
+            high0 = higher(p[0].frequency, high0);
+            low1 = lower(p[1].frequency, low1);
+            high1 = higher(p[1].frequency, high1);
+        }
+        if (p != end) {
+            low0 = lower(p->frequency, low0);
+            high0 = higher(p->frequency, high0);
+        }
+        low = lower(low1, low0);
+        high = higher(high1, high0);
+    }
     // The ends as told: NaN for both when nothing was taken but NaN.
     FrequencySpan finished() const {
         if (low <= high)
@@ -23,8 +43,7 @@ struct FrequencySpan {
     }
     static FrequencySpan of(const PointList& points) {
         FrequencySpan span;
-        for (const FrequencyLineChartPointVO& p : points)
-            span.take(p.frequency);
+        span.take(points.data(), points.data() + points.size());
         return span.finished();
     }
 };

@@ -333,13 +333,6 @@ private slots:
         QCOMPARE(got->size(), want->size());
         if (QByteArray(QTest::currentDataTag()).contains("runs"))
             QVERIFY(PointListReader::readReplyDirectly(bytes));
-        // Where a reply is read directly, the range taken on the way is the list's own.
-        FrequencySpan span;
-        if (const SharedPointList direct =
-                packet ? PointListReader::readReplyDirectly(bytes, &span) : nullptr) {
-            const FrequencySpan scanned = FrequencySpan::of(*direct);
-            QVERIFY(same(span.low, scanned.low) && same(span.high, scanned.high));
-        }
         if (QByteArray(QTest::currentDataTag()).contains("where an earlier point had it"))
             QCOMPARE((*want)[1].frequency, 2.0);
         for (std::size_t i = 0; i < got->size(); ++i) {
@@ -356,49 +349,6 @@ private slots:
                                     .arg(w.amplitude)
                                     .arg(w.alertLevel)));
         }
-    }
-
-    // The frequency range is taken while the points are made, in runs and in single points alike: a NaN
-    // frequency is no end, the ends need not be the first and last points, and a list without any
-    // other frequency than NaN has NaN for both.
-    void theFrequencyRangeComesWithTheList_data() {
-        QTest::addColumn<QList<double>>("frequencies");
-        QTest::addColumn<double>("low");
-        QTest::addColumn<double>("high");
-        QList<double> rising, falling, nanInside;
-        for (int i = 0; i < 700; ++i) {
-            rising << 57.5 + 0.25 * i;
-            falling << 900.0 - i;
-            nanInside << (i % 97 == 0 || i == 699 ? qQNaN() : 100.0 + (i * 37) % 500);
-        }
-        QTest::newRow("rising, in runs") << rising << 57.5 << 57.5 + 0.25 * 699;
-        QTest::newRow("falling, in runs") << falling << 201.0 << 900.0;
-        QTest::newRow("NaN first, last and inside blocks") << nanInside << 100.0 << 599.0;
-        QTest::newRow("one point") << QList<double>{88.0} << 88.0 << 88.0;
-        QTest::newRow("only NaN") << QList<double>{qQNaN(), qQNaN()} << qQNaN() << qQNaN();
-    }
-    void theFrequencyRangeComesWithTheList() {
-        QFETCH(QList<double>, frequencies);
-        QFETCH(double, low);
-        QFETCH(double, high);
-        const QByteArray bytes = reply([&](amf::Amf3Writer& w) {
-            w.beginArray(frequencies.size());
-            for (const double f : frequencies) {
-                w.beginObject(shape("peer.SpectrumPoint", javaNames, false));
-                w.writeDouble(-20.0);
-                w.writeString(QStringLiteral("OK"));
-                w.writeDouble(f);
-                w.endObject();
-            }
-        });
-        FrequencySpan span;
-        const SharedPointList points = PointListReader::readReplyDirectly(bytes, &span);
-        QVERIFY(points);
-        QCOMPARE(points->size(), std::size_t(frequencies.size()));
-        QVERIFY2(same(span.low, low) && same(span.high, high),
-                 qPrintable(QStringLiteral("%1 to %2").arg(span.low).arg(span.high)));
-        const FrequencySpan scanned = FrequencySpan::of(*points);
-        QVERIFY(same(scanned.low, low) && same(scanned.high, high));
     }
 
     // The small acknowledgement (what the Java server and the simulator send) is read directly where
