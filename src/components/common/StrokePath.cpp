@@ -3,6 +3,7 @@
 #include "utils/VectorState.h"
 
 #include <QMetaMethod>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
@@ -272,6 +273,8 @@ public:
         const int rows = bottom - top, width = right - left + 1;
         if (rows <= 0 || width <= 0 || qint64(rows) * width > (qint64(1) << 26))
             return;
+        if (drawInkOnto(painter, ink))
+            return;
         QImage& image = m_lines->image;
         if (image.width() < width || image.height() < rows ||
             image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -319,6 +322,83 @@ public:
         painter->drawImage(QRectF(left / dpr, top / dpr, width / dpr, rows / dpr), image,
                            QRectF(0, 0, width, rows));
         painter->restore();
+    }
+
+    // Where the painter draws on an image of the raster engine at the ink's own pixels (the software
+    // scene graph's window), the inked pixels are blended straight onto it within the painter's clip,
+    // with no image of the trace's whole extent to clear and blend: false where it does not.
+    bool drawInkOnto(QPainter* painter, const StrokeInk& ink) {
+        QPaintDevice* const device = painter->device();
+        if (!device || device->devType() != QInternal::Image || !painter->paintEngine() ||
+            painter->paintEngine()->type() != QPaintEngine::Raster)
+            return false;
+        auto* const target = static_cast<QImage*>(device);
+        const qreal dpr = m_window->effectiveDevicePixelRatio();
+        painter->save();
+        painter->resetTransform();
+        const QTransform toDevice = painter->deviceTransform();
+        if ((target->format() != QImage::Format_ARGB32_Premultiplied &&
+             target->format() != QImage::Format_RGB32) ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+            toDevice.type() > QTransform::TxScale || std::abs(toDevice.m11() - dpr) > 1e-9 ||
+            std::abs(toDevice.m22() - dpr) > 1e-9 || toDevice.dx() != std::floor(toDevice.dx()) ||
+            toDevice.dy() != std::floor(toDevice.dy())) {
+            painter->restore();
+            return false;
+        }
+        // The pen's colour at each strength, the painter's opacity in it, premultiplied.
+        const QRgb colour = m_pen.color().rgba();
+        const qreal opacity = std::clamp<qreal>(painter->opacity(), 0, 1);
+        quint32 table[256];
+        for (int a = 0; a < 256; ++a) {
+            const int alpha = int(std::lround(qAlpha(colour) * opacity * a / 255));
+            table[a] = qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
+                             qBlue(colour) * alpha / 255, alpha);
+        }
+        // x * a / 255 per byte, rounded.
+        const auto byteMul = [](quint32 x, quint32 a) {
+            quint32 t = (x & 0xff00ff) * a;
+            t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+            x = ((x >> 8) & 0xff00ff) * a;
+            x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+            return x | t;
+        };
+        const int dx = int(toDevice.dx()), dy = int(toDevice.dy());
+        QRegion clip(target->rect());
+        if (painter->hasClipping())
+            clip &= toDevice.map(painter->clipRegion());
+        uchar* const bits = target->bits();
+        const qsizetype stride = target->bytesPerLine();
+        const std::uint8_t* const coverage = ink.coverage.data();
+        // Most inked pixels lie on the plain background: the blend before serves again.
+        int lastStrength = 0;
+        quint32 lastUnder = 0, lastBlended = 0;
+        for (const QRect& area : clip) {
+            for (const StrokeInk::Column& c : ink.columns) {
+                const int x = c.x + dx;
+                if (x < area.left() || x > area.right())
+                    continue;
+                const int r0 = std::max(0, area.top() - (c.row0 + dy));
+                const int r1 = std::min(c.rows, area.bottom() + 1 - (c.row0 + dy));
+                const std::uint8_t* const strength = coverage + c.offset;
+                uchar* pixel = bits + qsizetype(c.row0 + dy + r0) * stride + qsizetype(x) * 4;
+                for (int r = r0; r < r1; ++r, pixel += stride) {
+                    const int a = strength[r];
+                    if (!a)
+                        continue;
+                    auto* const d = reinterpret_cast<quint32*>(pixel);
+                    if (a != lastStrength || *d != lastUnder) {
+                        lastStrength = a;
+                        lastUnder = *d;
+                        const quint32 src = table[a];
+                        lastBlended = src + byteMul(*d, 255 - (src >> 24));
+                    }
+                    *d = lastBlended;
+                }
+            }
+        }
+        painter->restore();
+        return true;
     }
 
     // The ink of the dense pieces, one coverage value per device pixel, so each pixel is blended once
