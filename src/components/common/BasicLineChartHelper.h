@@ -7,14 +7,14 @@
 #include "model/SpectrumModel.h"
 #include "model/TraceWork.h"
 
-class PreparedTrace;
-
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
 #include <array>
 #include <memory>
 #include <vector>
+
+class PreparedTrace;
 
 namespace bus {
 class EventBus;

@@ -209,6 +209,25 @@ void reduceToColumns(const MLPath& path, qreal scaleX, qreal offsetX, Polylines&
         out.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
 }
 
+// The pen's colour at each ink strength 0 to 255, `opacity` in it, premultiplied.
+void inkColours(QRgb colour, qreal opacity, quint32 (&table)[256]) {
+    for (int a = 0; a < 256; ++a) {
+        const int alpha = int(std::lround(qAlpha(colour) * opacity * a / 255));
+        table[a] = qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
+                         qBlue(colour) * alpha / 255, alpha);
+    }
+}
+
+// Premultiplied `src` over `dst`, each byte rounded.
+quint32 sourceOver(quint32 src, quint32 dst) {
+    const quint32 keep = 255 - (src >> 24);
+    quint32 t = (dst & 0xff00ff) * keep;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 x = ((dst >> 8) & 0xff00ff) * keep;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return src + (x | t);
+}
+
 void setMapping(Polylines& lines, qreal scaleX, qreal offsetX, qreal scaleY, qreal offsetY) {
     lines.scaleX = scaleX;
     lines.offsetX = offsetX;
@@ -282,13 +301,9 @@ public:
                            QImage::Format_ARGB32_Premultiplied);
         for (int r = 0; r < rows; ++r)
             std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(r)), width, QRgb(0));
-        const QRgb colour = m_pen.color().rgba();
-        QRgb premultiplied[256];
-        for (int a = 0; a < 256; ++a) {
-            const int alpha = (qAlpha(colour) * a + 127) / 255;
-            premultiplied[a] = qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
-                                     qBlue(colour) * alpha / 255, alpha);
-        }
+        // The painter's opacity comes in as the image is drawn.
+        quint32 premultiplied[256];
+        inkColours(m_pen.color().rgba(), 1, premultiplied);
         uchar* const bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
         const std::uint8_t* const coverage = ink.coverage.data();
@@ -308,12 +323,8 @@ public:
                 const int a = strength[r];
                 if (!a)
                     continue;
-                const QRgb s = premultiplied[a];
-                const QRgb d = *reinterpret_cast<QRgb*>(pixel);
-                const int keep = 255 - qAlpha(s);
-                const auto over = [&](int sc, int dc) { return sc + (dc * keep + 127) / 255; };
-                *reinterpret_cast<QRgb*>(pixel) = qRgba(over(qRed(s), qRed(d)), over(qGreen(s), qGreen(d)),
-                                                        over(qBlue(s), qBlue(d)), over(qAlpha(s), qAlpha(d)));
+                auto* const d = reinterpret_cast<quint32*>(pixel);
+                *d = sourceOver(premultiplied[a], *d);
             }
         }
         const qreal dpr = m_window->effectiveDevicePixelRatio();
@@ -346,23 +357,8 @@ public:
             painter->restore();
             return false;
         }
-        // The pen's colour at each strength, the painter's opacity in it, premultiplied.
-        const QRgb colour = m_pen.color().rgba();
-        const qreal opacity = std::clamp<qreal>(painter->opacity(), 0, 1);
         quint32 table[256];
-        for (int a = 0; a < 256; ++a) {
-            const int alpha = int(std::lround(qAlpha(colour) * opacity * a / 255));
-            table[a] = qRgba(qRed(colour) * alpha / 255, qGreen(colour) * alpha / 255,
-                             qBlue(colour) * alpha / 255, alpha);
-        }
-        // x * a / 255 per byte, rounded.
-        const auto byteMul = [](quint32 x, quint32 a) {
-            quint32 t = (x & 0xff00ff) * a;
-            t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-            x = ((x >> 8) & 0xff00ff) * a;
-            x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-            return x | t;
-        };
+        inkColours(m_pen.color().rgba(), std::clamp<qreal>(painter->opacity(), 0, 1), table);
         const int dx = int(toDevice.dx()), dy = int(toDevice.dy());
         QRegion clip(target->rect());
         if (painter->hasClipping())
@@ -390,8 +386,7 @@ public:
                     if (a != lastStrength || *d != lastUnder) {
                         lastStrength = a;
                         lastUnder = *d;
-                        const quint32 src = table[a];
-                        lastBlended = src + byteMul(*d, 255 - (src >> 24));
+                        lastBlended = sourceOver(table[a], *d);
                     }
                     *d = lastBlended;
                 }
